@@ -1,0 +1,25 @@
+// The CommandTable: final bytes from "A" to "u" index it directly, so finding a
+// command costs one comparison and one load. Final bytes are compared exactly.
+
+#include "commands.h"
+
+const uint8_t FirstFinalByte = 'A';
+const uint8_t LastFinalByte = 'u';
+
+static const Command CommandTable[LastFinalByte - FirstFinalByte + 1] = {
+    /* A */ CursorUp,       /* B */ CursorDown, /* C */ CursorForward, /* D */ CursorBack,
+    /* E */ 0,              /* F */ 0,          /* G */ 0,             /* H */ CursorPosition,
+    /* I */ 0,              /* J */ EraseScreen, /* K */ EraseToLineEnd, /* L */ 0,
+    /* M */ 0, /* N */ 0, /* O */ 0, /* P */ 0, /* Q */ 0, /* R */ 0, /* S */ 0, /* T */ 0,
+    /* U */ 0, /* V */ 0, /* W */ 0, /* X */ 0, /* Y */ 0, /* Z */ 0,
+    /* [ */ 0, /* \ */ 0, /* ] */ 0, /* ^ */ 0, /* _ */ 0, /* ` */ 0,
+    /* a */ 0, /* b */ 0, /* c */ 0, /* d */ 0, /* e */ 0, /* f */ CursorPosition,
+    /* g */ 0, /* h */ 0, /* i */ 0, /* j */ 0, /* k */ 0, /* l */ 0,
+    /* m */ SelectRendition, /* n */ 0, /* o */ 0, /* p */ 0, /* q */ 0, /* r */ 0,
+    /* s */ SaveCursor, /* t */ 0, /* u */ RestoreCursor,
+};
+
+Command FindCommand(uint8_t finalByte) {
+    if (finalByte < FirstFinalByte || finalByte > LastFinalByte) return 0;
+    return CommandTable[finalByte - FirstFinalByte];
+}

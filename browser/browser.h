@@ -1,0 +1,47 @@
+// The file browser: the catalogue of the current directory, the lazy SAUCE probe
+// and the selection screen.
+#pragma once
+
+#include <stdint.h>
+
+#include "../platform/bounded_text.h"
+
+enum EntryKind : uint8_t {
+    Drive = 0,      // Name is a letter and a colon, as "C:"
+    Directory = 1,  // a sub-directory of the current directory
+    SauceFile = 2,  // a file whose last 128 bytes are a SAUCE record
+    PlainFile = 3,  // a file not (yet) found to carry a SAUCE record
+    EmptySlot = 4,  // a slot that holds no entry
+};
+
+struct DirEntry {
+    BoundedText<12> Name;   // as the directory search returns it, or "C:"
+    uint8_t Kind;           // an EntryKind
+    uint8_t SauceProbed;    // 1 once ProbeSauce has run for this file
+    uint8_t TailBytes[128]; // the file's last 128 bytes; a SauceRecord for a SauceFile
+};
+
+const uint16_t CatalogueSlots = 256;
+const uint8_t MostFilesAndDirectories = 225;
+
+extern DirEntry Catalogue[CatalogueSlots];
+extern uint8_t EntryCount;
+
+// Offsets in a SauceRecord.
+const uint8_t SauceTitleOffset = 7;
+const uint8_t SauceTitleLength = 35;
+const uint8_t SauceAuthorOffset = 42;
+const uint8_t SauceAuthorLength = 20;
+
+extern int16_t TopIndex;     // catalogue index on the list window's first line
+extern int16_t BottomIndex;  // last index shown; recomputed every pass
+extern int16_t CursorIndex;  // index of the highlighted entry
+
+// The browser's screen image: rows 1-24, character and attribute per cell.
+const uint16_t BrowserTemplateBytes = 24 * 160;
+extern const uint8_t BrowserTemplate[BrowserTemplateBytes];
+
+void BuildCatalogue();
+void OpenSlot(uint8_t p);
+void ProbeSauce(DirEntry& entry);
+void RunBrowser();

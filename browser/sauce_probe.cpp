@@ -1,0 +1,33 @@
+// The SAUCE probe: whether a file ends with a 128-byte SAUCE record, found out once
+// per file and catalogue build, when its line is first drawn. The probe only
+// reads, so it opens the file read-only: read-only files and files on read-only
+// media show their title and author like any other.
+
+#include "browser.h"
+
+#include "../platform/dos_files.h"
+
+const uint8_t SauceRecordBytes = 128;
+
+static bool StartsWithSauce(const uint8_t* tail) {
+    return tail[0] == 'S' && tail[1] == 'A' && tail[2] == 'U' && tail[3] == 'C' && tail[4] == 'E';
+}
+
+void ProbeSauce(DirEntry& entry) {
+    entry.SauceProbed = 1;  // first: never probed twice in one build, whatever happens
+    FileHandle file = OpenFile(entry.Name, ReadOnlyAccess);
+    // Also takes a code an earlier operation left pending: the file then counts as
+    // not openable.
+    if (PendingIoError() != 0) {
+        if (file != NoFile) CloseFile(file);
+        return;
+    }
+    uint32_t length = FileLength(file);
+    if (length > SauceRecordBytes) {
+        SeekTo(file, length - SauceRecordBytes);
+        // No count taken: a short read leaves 100 pending for the next query.
+        ReadBytes(file, entry.TailBytes, SauceRecordBytes, ShortReadIsError);
+        if (StartsWithSauce(entry.TailBytes)) entry.Kind = SauceFile;
+    }
+    CloseFile(file);
+}

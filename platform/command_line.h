@@ -1,0 +1,17 @@
+// The command line and the splitting of paths.
+#pragma once
+
+#include <stdint.h>
+
+#include "bounded_text.h"
+
+// An argument is a run of characters above 20h; there is no quoting.
+uint8_t ArgumentCount();
+// The n-th argument (1-based); empty when there is none.
+void ArgumentText(uint8_t n, BoundedText<255>& argument);
+
+// Directory: up to and including the last "\" or ":" (67 characters kept); name:
+// from there up to the next "." (8 kept); extension: from that "." on, dot
+// included (4 kept).
+void SplitPath(TextRef path, BoundedText<67>& directory, BoundedText<8>& name,
+               BoundedText<4>& extension);

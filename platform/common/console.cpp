@@ -1,0 +1,97 @@
+// The console layer: colours, cursor and text output over the BIOS cursor and the
+// first rows of video memory, written directly, as fast text output on a PC is.
+
+#include "../console.h"
+
+#include "../display.h"
+#include "../dos_files.h"
+#include "../machine.h"
+#include "../speaker.h"
+#include "console_internal.h"
+
+uint8_t CurrentAttribute;
+
+// The mode the console started in, set again when Ctrl-Break ends the program.
+uint8_t ConsoleStartMode;
+bool ConsoleStarted;
+
+void StartConsole() {
+    uint8_t mode = GetVideoMode();
+    if (mode > 3 && mode != 7) {
+        SetVideoMode(3);
+        mode = 3;
+    }
+    ConsoleStartMode = mode;
+    ConsoleStarted = true;
+    CurrentAttribute = BiosAttributeAtCursor() & 0x7F;
+}
+
+void SetForeground(uint8_t v) {
+    if (v & 0xF0) v = (v & 0x0F) | 0x80;
+    CurrentAttribute = (CurrentAttribute & 0x70) | v;
+}
+
+void SetBackground(uint8_t v) {
+    CurrentAttribute = (CurrentAttribute & 0x8F) | ((v & 7) << 4);
+}
+
+void ClearIntensity() { CurrentAttribute &= 0xF7; }
+
+void SetIntensity() { CurrentAttribute |= 0x08; }
+
+void MoveConsoleCursor(uint8_t column, uint8_t row) {
+    if (column < 1 || column > BiosScreenColumns()) return;
+    if (row < 1 || row > BiosScreenRows()) return;
+    BiosSetCursor(column - 1, row - 1);
+}
+
+void WriteConsoleBytes(TextRef text, bool glyphsOnly) {
+    uint8_t columns = BiosScreenColumns();
+    uint8_t rows = BiosScreenRows();
+    uint8_t column, row;
+    BiosGetCursor(column, row);
+    for (uint8_t i = 0; i < text.Length; i++) {
+        uint8_t b = text.Chars[i];
+        if (!glyphsOnly && b == 7) {
+            StartTone(2000);
+            PauseMs(75);
+            StopTone();
+        } else if (!glyphsOnly && b == 8) {
+            if (column > 0) column--;
+        } else if (!glyphsOnly && b == 13) {
+            column = 0;
+        } else if (!glyphsOnly && b == 10) {
+            row++;
+        } else {
+            uint16_t offset = static_cast<uint16_t>((row * columns + column) * 2);
+            StoreVideoByte(ColourTextSegment, offset, b);
+            StoreVideoByte(ColourTextSegment, offset + 1, CurrentAttribute);
+            if (++column >= columns) {
+                column = 0;
+                row++;
+            }
+        }
+        if (row >= rows) {
+            BiosScrollUp(1, CurrentAttribute, 0, 0, rows - 1, columns - 1);
+            row = rows - 1;
+        }
+    }
+    BiosSetCursor(column, row);
+}
+
+void WriteConsoleText(TextRef text) {
+    if (BreakRequested()) EndAfterBreak();
+    if (IoErrorPending()) return;
+    WriteConsoleBytes(text, false);
+}
+
+void WriteConsoleGlyphs(TextRef text) {
+    if (BreakRequested()) EndAfterBreak();
+    if (IoErrorPending()) return;
+    WriteConsoleBytes(text, true);
+}
+
+void ClearConsoleWindow() {
+    BiosScrollUp(0, CurrentAttribute, 0, 0, BiosScreenRows() - 1, BiosScreenColumns() - 1);
+    BiosSetCursor(0, 0);
+}

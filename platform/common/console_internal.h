@@ -1,0 +1,13 @@
+// Shared between the console and the Ctrl-Break exit of platform/common/.
+#pragma once
+
+#include <stdint.h>
+
+#include "../bounded_text.h"
+
+extern uint8_t ConsoleStartMode;
+extern bool ConsoleStarted;
+
+// Console output without the Ctrl-Break and pending-error checks. glyphsOnly: every
+// byte is a cell, control bytes included.
+void WriteConsoleBytes(TextRef text, bool glyphsOnly);

@@ -1,0 +1,42 @@
+// The console layer over the first rows of video memory (the screen size the BIOS
+// reports, 80 x 25 in mode 3), from the start of video memory whatever the display
+// start. Its cursor is the BIOS cursor. CurrentAttribute is shared with the
+// interpreter, the viewer and the browser, which each set the colours they draw with.
+#pragma once
+
+#include <stdint.h>
+
+#include "bounded_text.h"
+
+// CellAttribute: bits 0-2 foreground, bit 3 intensity, bits 4-6 background, bit 7 blink.
+extern uint8_t CurrentAttribute;
+
+// Console start-up: a video mode other than 0-3 and 7 becomes mode 3; then
+// CurrentAttribute := the attribute of the cell under the cursor, bit 7 cleared.
+void StartConsole();
+
+// When any of bits 4-7 of v is set, v := (v and 0Fh) or 80h; then
+// attribute := (attribute and 70h) or v.
+void SetForeground(uint8_t v);
+// attribute := (attribute and 8Fh) or ((v and 7) shl 4).
+void SetBackground(uint8_t v);
+void ClearIntensity();  // attribute and F7h
+void SetIntensity();    // attribute or 08h
+
+// 1-based column and row; ignored outside the console.
+void MoveConsoleCursor(uint8_t column, uint8_t row);
+
+// Nothing while an I/O error is pending. Otherwise the bytes at the cursor in
+// CurrentAttribute: BEL beeps, BS steps left within the row, CR goes to column 1,
+// LF one row down; every other byte is a cell. Past the last column the text goes
+// on in the next row; past the last row the console scrolls up one row.
+void WriteConsoleText(TextRef text);
+
+// As WriteConsoleText, but every byte is a cell showing its CP437 glyph, control
+// bytes included: text from a file's metadata can never beep, move the cursor
+// other than by writing, or scroll the screen by what it holds.
+void WriteConsoleGlyphs(TextRef text);
+
+// int 10h AH=06h AL=0: the whole console becomes blanks (20h) in CurrentAttribute;
+// the cursor goes to (1, 1).
+void ClearConsoleWindow();

@@ -1,0 +1,38 @@
+// The colour text display: video memory, the video BIOS services the system uses,
+// and the I/O ports of the CRT controller, the timer and the speaker.
+#pragma once
+
+#include <stdint.h>
+
+// Video memory as the system addresses it: segment B800h, 64 KB, 32,768 cells of
+// two bytes (character, attribute), 409 rows of 160 bytes. A standard VGA in colour
+// text mode maps only the first 32 KB; a provider that does not back the rest drops
+// every store there and loads 0 from it.
+const uint16_t ColourTextSegment = 0xB800;
+const uint16_t BytesPerRow = 160;
+
+void StoreVideoByte(uint16_t segment, uint16_t offset, uint8_t value);
+uint8_t LoadVideoByte(uint16_t segment, uint16_t offset);
+// Copies count bytes to consecutive offsets from offset on (wrapping at 64 KB).
+void CopyToVideo(uint16_t segment, uint16_t offset, const uint8_t* bytes, uint16_t count);
+// Stores the word (low byte first) count times from offset on (wrapping at 64 KB).
+void FillVideoWords(uint16_t segment, uint16_t offset, uint16_t word, uint16_t count);
+
+// Video BIOS, int 10h.
+uint8_t GetVideoMode();                           // AH=0Fh: the current mode
+void SetVideoMode(uint8_t mode);                  // AH=00h: blanks the screen, display start to 0
+void SetCursorShape(uint8_t start, uint8_t end);  // AH=01h: CH=start, CL=end; start bit 5 hides
+
+// I/O ports.
+const uint16_t CrtcIndexPort = 0x3D4;    // CRT controller index; data at 3D5h
+const uint16_t InputStatusPort = 0x3DA;  // input status register 1
+const uint8_t VerticalRetraceBit = 0x08; // bit 3 of 3DAh: 1 during vertical retrace
+const uint8_t CrtcPresetRowScan = 0x08;
+const uint8_t CrtcStartAddressHigh = 0x0C;
+const uint8_t CrtcStartAddressLow = 0x0D;
+
+uint8_t ReadPortByte(uint16_t port);
+void WritePortByte(uint16_t port, uint8_t value);
+// One 16-bit output: the low byte goes to port, the high byte to port + 1. For the
+// CRT controller that is the register index to 3D4h and its value to 3D5h.
+void WritePortWord(uint16_t port, uint16_t value);

@@ -1,0 +1,183 @@
+#include "pc.h"
+
+#include "../display.h"
+#include "../machine.h"
+
+EmulatedPc Pc;
+
+static const uint16_t VgaWindowBytes = 32768;
+
+void ResetEmulatedPc(bool fullVideoMemory) {
+    uint8_t* bytes = reinterpret_cast<uint8_t*>(&Pc);
+    for (unsigned i = 0; i < sizeof Pc; i++) bytes[i] = 0;
+    Pc.FullVideoMemory = fullVideoMemory;
+    SetVideoMode(3);
+    Pc.TimerLowByteNext = true;
+}
+
+static bool Backed(uint16_t offset) { return Pc.FullVideoMemory || offset < VgaWindowBytes; }
+
+void StoreVideoByte(uint16_t segment, uint16_t offset, uint8_t value) {
+    if (segment != ColourTextSegment || !Backed(offset)) return;
+    Pc.VideoMemory[offset] = value;
+}
+
+uint8_t LoadVideoByte(uint16_t segment, uint16_t offset) {
+    if (segment != ColourTextSegment || !Backed(offset)) return 0;
+    return Pc.VideoMemory[offset];
+}
+
+void CopyToVideo(uint16_t segment, uint16_t offset, const uint8_t* bytes, uint16_t count) {
+    for (uint16_t i = 0; i < count; i++) StoreVideoByte(segment, static_cast<uint16_t>(offset + i), bytes[i]);
+}
+
+void FillVideoWords(uint16_t segment, uint16_t offset, uint16_t word, uint16_t count) {
+    for (uint16_t i = 0; i < count; i++) {
+        StoreVideoByte(segment, static_cast<uint16_t>(offset + 2 * i), word & 0xFF);
+        StoreVideoByte(segment, static_cast<uint16_t>(offset + 2 * i + 1), word >> 8);
+    }
+}
+
+uint8_t GetVideoMode() { return Pc.VideoMode; }
+
+// Setting a text mode blanks its page (20h on 07h), homes the cursor, gives the
+// mode's cursor shape and puts the display start and row scan back to 0.
+void SetVideoMode(uint8_t mode) {
+    Pc.VideoMode = mode & 0x7F;
+    if ((mode & 0x80) == 0) {
+        for (uint16_t i = 0; i < VgaWindowBytes; i += 2) {
+            Pc.VideoMemory[i] = 0x20;
+            Pc.VideoMemory[i + 1] = 0x07;
+        }
+    }
+    Pc.CursorColumn = 0;
+    Pc.CursorRow = 0;
+    Pc.CursorStart = 6;
+    Pc.CursorEnd = 7;
+    Pc.CrtcRegisters[CrtcStartAddressHigh] = 0;
+    Pc.CrtcRegisters[CrtcStartAddressLow] = 0;
+    Pc.CrtcRegisters[CrtcPresetRowScan] = 0;
+    VideoModeSet(mode);
+}
+
+void SetCursorShape(uint8_t start, uint8_t end) {
+    Pc.CursorStart = start;
+    Pc.CursorEnd = end;
+}
+
+uint8_t ReadPortByte(uint16_t port) {
+    switch (port) {
+        case InputStatusPort: return ReadInputStatus();
+        case 0x61: return Pc.SpeakerGate;
+        case CrtcIndexPort: return Pc.CrtcIndex;
+        case CrtcIndexPort + 1: return Pc.CrtcRegisters[Pc.CrtcIndex & 31];
+        default: return 0xFF;
+    }
+}
+
+void WritePortByte(uint16_t port, uint8_t value) {
+    switch (port) {
+        case CrtcIndexPort:
+            Pc.CrtcIndex = value;
+            break;
+        case CrtcIndexPort + 1:
+            Pc.CrtcRegisters[Pc.CrtcIndex & 31] = value;
+            break;
+        case 0x61:
+            Pc.SpeakerGate = value;
+            break;
+        case 0x43:
+            Pc.TimerMode = value;
+            Pc.TimerLowByteNext = true;
+            break;
+        case 0x42:
+            if (Pc.TimerLowByteNext) {
+                Pc.TimerDivisor = (Pc.TimerDivisor & 0xFF00) | value;
+            } else {
+                Pc.TimerDivisor = static_cast<uint16_t>((Pc.TimerDivisor & 0x00FF) | (value << 8));
+                }
+            Pc.TimerLowByteNext = !Pc.TimerLowByteNext;
+            break;
+        default:
+            break;
+    }
+    PortWritten(port, value);
+}
+
+void WritePortWord(uint16_t port, uint16_t value) {
+    WritePortByte(port, value & 0xFF);
+    WritePortByte(static_cast<uint16_t>(port + 1), value >> 8);
+}
+
+uint16_t DisplayStartCell() {
+    return static_cast<uint16_t>((Pc.CrtcRegisters[CrtcStartAddressHigh] << 8) | Pc.CrtcRegisters[CrtcStartAddressLow]);
+}
+
+uint8_t PresetRowScan() { return Pc.CrtcRegisters[CrtcPresetRowScan] & 0x1F; }
+
+// ---- video BIOS ----
+
+void BiosGetCursor(uint8_t& column, uint8_t& row) {
+    column = Pc.CursorColumn;
+    row = Pc.CursorRow;
+}
+
+void BiosSetCursor(uint8_t column, uint8_t row) {
+    Pc.CursorColumn = column;
+    Pc.CursorRow = row;
+}
+
+uint8_t BiosScreenColumns() { return Pc.VideoMode <= 1 ? 40 : 80; }
+
+uint8_t BiosScreenRows() { return 25; }
+
+uint8_t BiosAttributeAtCursor() {
+    uint16_t offset = static_cast<uint16_t>((Pc.CursorRow * BiosScreenColumns() + Pc.CursorColumn) * 2);
+    return LoadVideoByte(ColourTextSegment, static_cast<uint16_t>(offset + 1));
+}
+
+// Lines 0, or more than the window holds, blank the whole window.
+void BiosScrollUp(uint8_t lines, uint8_t attribute, uint8_t top, uint8_t left, uint8_t bottom, uint8_t right) {
+    uint8_t columns = BiosScreenColumns();
+    if (right >= columns) right = columns - 1;
+    if (bottom >= BiosScreenRows()) bottom = BiosScreenRows() - 1;
+    if (top > bottom || left > right) return;
+    uint8_t height = bottom - top + 1;
+    if (lines == 0 || lines > height) lines = height;
+    for (uint8_t row = top; row <= bottom; row++) {
+        for (uint8_t column = left; column <= right; column++) {
+            uint16_t to = static_cast<uint16_t>((row * columns + column) * 2);
+            uint8_t character = 0x20, attr = attribute;
+            if (row + lines <= bottom) {
+                uint16_t from = static_cast<uint16_t>(((row + lines) * columns + column) * 2);
+                character = Pc.VideoMemory[from];
+                attr = Pc.VideoMemory[from + 1];
+            }
+            Pc.VideoMemory[to] = character;
+            Pc.VideoMemory[to + 1] = attr;
+        }
+    }
+}
+
+// ---- keyboard BIOS ----
+
+bool PushKey(uint16_t key) {
+    uint8_t next = (Pc.KeyTail + 1) & 15;
+    if (next == Pc.KeyHead) return false;
+    Pc.KeyBuffer[Pc.KeyTail] = key;
+    Pc.KeyTail = next;
+    return true;
+}
+
+bool BiosKeyAvailable() {
+    PollKeys();
+    return Pc.KeyHead != Pc.KeyTail;
+}
+
+uint16_t BiosReadKey() {
+    PollKeys();
+    while (Pc.KeyHead == Pc.KeyTail) WaitForKey();
+    uint16_t key = Pc.KeyBuffer[Pc.KeyHead];
+    Pc.KeyHead = (Pc.KeyHead + 1) & 15;
+    return key;
+}

@@ -1,0 +1,63 @@
+// A PC held in memory, for the providers that do not run on one (sim/ and host/):
+// 64 KB of colour text video memory, the video BIOS state, the CRT controller's
+// registers, the timer and speaker ports, and the BIOS key buffer. It implements
+// display.h and the BIOS half of machine.h; each provider supplies the hooks below
+// for what only it can know: when a frame begins, where keys come from, and what
+// becomes of the speaker.
+#pragma once
+
+#include <stdint.h>
+
+struct EmulatedPc {
+    uint8_t VideoMemory[65536];
+    // A standard VGA backs only the first 32 KB of the colour text window; with
+    // FullVideoMemory false, stores beyond it are dropped and loads give 0.
+    bool FullVideoMemory;
+
+    uint8_t VideoMode;
+    uint8_t CursorColumn;  // BIOS cursor of page 0, 0-based
+    uint8_t CursorRow;
+    uint8_t CursorStart;   // cursor shape; bit 5 of the start hides it
+    uint8_t CursorEnd;
+
+    uint8_t CrtcIndex;
+    uint8_t CrtcRegisters[32];  // 0Ch/0Dh display start in cells, 08h preset row scan
+
+    uint8_t SpeakerGate;    // port 61h: bit 0 timer 2 gate, bit 1 speaker data
+    uint8_t TimerMode;      // last byte written to port 43h
+    uint16_t TimerDivisor;  // channel 2 divisor
+    bool TimerLowByteNext;  // the next byte to port 42h is the divisor's low byte
+
+    uint16_t KeyBuffer[16];  // BIOS ring buffer: holds 15 keys
+    uint8_t KeyHead;
+    uint8_t KeyTail;
+};
+
+extern EmulatedPc Pc;
+
+// A PC as after power-on and DOS start: mode 3 with a blank screen (20h on 07h),
+// cursor (0, 0) with the colour text shape 0607h, everything else 0.
+void ResetEmulatedPc(bool fullVideoMemory);
+
+// Puts a key word (scan code high, character low) into the BIOS buffer; false when
+// the buffer is full and the key is lost, as the BIOS drops it.
+bool PushKey(uint16_t key);
+
+// The display start in cells and the preset row scan, as the CRT controller holds them.
+uint16_t DisplayStartCell();
+uint8_t PresetRowScan();
+
+// ---- hooks, supplied by the provider ----
+
+// A read of input status register 1 (3DAh): bit 3 tells vertical retrace.
+uint8_t ReadInputStatus();
+// The BIOS buffer is empty and a key is wanted: must push at least one key, or end
+// the program.
+void WaitForKey();
+// Called before the BIOS buffer is looked at, so that the provider can pass on keys
+// that have arrived.
+void PollKeys();
+// After a video mode has been set.
+void VideoModeSet(uint8_t mode);
+// After every byte written to a port, once the emulated PC has taken it.
+void PortWritten(uint16_t port, uint8_t value);

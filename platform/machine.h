@@ -1,0 +1,69 @@
+// What each provider (dos/, sim/, host/) supplies beneath the platform layer: the
+// BIOS and DOS calls themselves, one function per service, with the machine's own
+// results. platform/common/ builds the services of the other platform headers on
+// top of these, once for every provider, so that the rules of those services (the
+// pending I/O error, extended keys, Ctrl-Break, the console's control characters,
+// the drive-letter rule of ChangeDirectory) are the same code everywhere.
+//
+// Providers also implement display.h (video memory, video BIOS, ports),
+// speaker.h's PauseMs, and program.h's EndProgram. The core never includes this
+// header.
+#pragma once
+
+#include <stdint.h>
+
+#include "bounded_text.h"
+#include "dos_files.h"
+
+// ---- Video BIOS, int 10h (rows and columns 0-based, as the BIOS counts) ----
+
+void BiosGetCursor(uint8_t& column, uint8_t& row);     // AH=03h, page 0
+void BiosSetCursor(uint8_t column, uint8_t row);       // AH=02h, page 0
+uint8_t BiosAttributeAtCursor();                       // AH=08h: AH of the result
+uint8_t BiosScreenColumns();                           // 40:4Ah
+uint8_t BiosScreenRows();                              // 40:84h + 1 (25 in mode 3)
+// AH=06h: scroll the window up by lines (0: blank the whole window), filling with
+// blanks (20h) in attribute.
+void BiosScrollUp(uint8_t lines, uint8_t attribute, uint8_t top, uint8_t left,
+                  uint8_t bottom, uint8_t right);
+
+// ---- Keyboard BIOS, int 16h, and Ctrl-Break ----
+
+bool BiosKeyAvailable();  // AH=01h: a key waits in the buffer; never blocks
+uint16_t BiosReadKey();   // AH=00h: waits; scan code in the high byte, character low
+// True once Ctrl-Break has been pressed (int 1Bh), until the program ends.
+bool BreakRequested();
+
+// ---- DOS, int 21h (drives: 0 = A:) ----
+
+uint8_t DosCurrentDrive();                             // AH=19h
+void DosSelectDrive(uint8_t drive);                    // AH=0Eh
+// AH=47h: the current directory of drive (0 current, 1 A:) without drive and
+// leading backslash, as ASCIIZ in a 64-byte buffer; 0 or DOS's error code.
+uint8_t DosGetDirectory(uint8_t drive, char path[64]);
+uint8_t DosChangeDirectory(const char* path);          // AH=3Bh: 0 or DOS's code
+// AH=4Eh / 4Fh with the DTA at record: 0, or DOS's code (18 no more files).
+uint8_t DosFindFirst(const char* pattern, uint8_t mask, DosSearchRecord& record);
+uint8_t DosFindNext(DosSearchRecord& record);
+// AH=36h: bytes per sector x sectors per cluster x clusters; -1 when refused.
+int32_t DosDriveCapacity(uint8_t drive);
+// AH=3Dh: 0 and the handle, or DOS's code.
+uint8_t DosOpen(const char* name, uint8_t access, uint16_t& handle);
+uint8_t DosRead(uint16_t handle, uint8_t* buffer, uint16_t count, uint16_t& done);  // AH=3Fh
+// AH=42h: origin 0 start, 1 current, 2 end; the new position from the start.
+uint8_t DosSeek(uint16_t handle, int32_t offset, uint8_t origin, uint32_t& position);
+uint8_t DosClose(uint16_t handle);                     // AH=3Eh
+// The command tail of the PSP (offset 80h): up to 127 bytes, without the CR.
+void DosCommandTail(BoundedText<127>& tail);
+
+// ---- platform/common/ for the providers ----
+
+// Run by the provider's start-up once the globals are zeroed, before
+// ProgramEntry: remembers the start drive and directory that a Ctrl-Break exit
+// puts back.
+void StartPlatformServices();
+// Ends the program after Ctrl-Break (or a Ctrl-C that DOS reports): empties the
+// key buffer, sets the video mode found at console start-up, returns to the start
+// drive and directory, leaves a visible cursor, writes "^C" and a line end, and
+// ends with exit code 255.
+[[noreturn]] void EndAfterBreak();

@@ -1,0 +1,458 @@
+// The simulated PC's drives: a virtual DOS file system with directories, files,
+// attributes and injected failures, served through the int 21h calls of machine.h
+// with DOS's results and error codes.
+
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include "../emulated/dos_names.h"
+#include "../machine.h"
+#include "sim.h"
+#include "sim_internal.h"
+
+struct SimNode {
+    std::string Name;  // as stored, "PIC.ANS"
+    uint8_t Attributes;
+    std::string Bytes;
+    int Parent;  // -1 for a root
+    std::vector<int> Children;  // directory order: the order of creation
+    uint8_t FailOpen;
+    uint8_t FailRead;
+    uint32_t FailReadAfter;
+    bool Removed;
+};
+
+struct SimDrive {
+    SimDriveState State;
+    int32_t Capacity;
+    bool ReadOnlyMedium;
+    int Root;
+    int Current;
+};
+
+struct SimHandle {
+    bool Used;
+    int Node;
+    uint32_t Position;
+    uint8_t Access;
+};
+
+// DOS's handles 0 to 4 are the standard devices; files get 5 and up.
+const int FirstFileHandle = 5;
+const int HandleCount = 20;
+
+static struct {
+    std::vector<SimNode> Nodes;
+    SimDrive Drives[26];
+    uint8_t CurrentDrive;
+    SimHandle Handles[HandleCount];
+    std::vector<SimOpen> Opens;
+    std::string CommandTail;
+} Disk;
+
+static int NewNode(const std::string& name, uint8_t attributes, int parent) {
+    SimNode node{};
+    node.Name = name;
+    node.Attributes = attributes;
+    node.Parent = parent;
+    Disk.Nodes.push_back(node);
+    int index = static_cast<int>(Disk.Nodes.size()) - 1;
+    if (parent >= 0) Disk.Nodes[parent].Children.push_back(index);
+    return index;
+}
+
+void ResetSimDisks() {
+    Disk.Nodes.clear();
+    for (int d = 0; d < 26; d++) {
+        Disk.Drives[d] = SimDrive{SimDriveAbsent, 0, false, -1, -1};
+    }
+    for (SimHandle& h : Disk.Handles) h = SimHandle{};
+    Disk.Opens.clear();
+    Disk.CommandTail.clear();
+    SimSetDrive('C', SimDrivePresent);
+    Disk.CurrentDrive = 2;
+}
+
+static int DriveIndex(char letter) {
+    if (letter >= 'a' && letter <= 'z') letter -= 32;
+    return letter - 'A';
+}
+
+void SimSetDrive(char letter, SimDriveState state, int32_t capacity) {
+    SimDrive& drive = Disk.Drives[DriveIndex(letter)];
+    drive.State = state;
+    drive.Capacity = capacity;
+    if (drive.Root < 0) {
+        drive.Root = NewNode("", 0x10, -1);
+        drive.Current = drive.Root;
+    }
+}
+
+void SimSetReadOnlyMedium(char letter, bool readOnly) { Disk.Drives[DriveIndex(letter)].ReadOnlyMedium = readOnly; }
+
+// ---- names and paths ----
+
+static int FindChild(int directory, const std::string& storedName) {
+    for (int child : Disk.Nodes[directory].Children) {
+        const SimNode& node = Disk.Nodes[child];
+        if (!node.Removed && node.Name == storedName) return child;
+    }
+    return -1;
+}
+
+static std::vector<std::string> Components(const std::string& path) {
+    std::vector<std::string> parts;
+    std::string part;
+    for (char c : path) {
+        if (c == '\\') {
+            parts.push_back(part);
+            part.clear();
+        } else {
+            part += c;
+        }
+    }
+    parts.push_back(part);
+    return parts;
+}
+
+// A path as DOS takes it: an optional drive, then from the root ("\") or from the
+// drive's current directory. Every component but the last must be a directory;
+// the last is handed back raw. Gives 0, 15 (invalid drive), 152 (not ready) or 3.
+static uint8_t ResolveParent(const char* path, int& drive, int& directory, std::string& last) {
+    std::string text(path);
+    drive = Disk.CurrentDrive;
+    if (text.size() >= 2 && text[1] == ':') {
+        drive = DriveIndex(text[0]);
+        text = text.substr(2);
+    }
+    if (drive < 0 || drive >= 26 || Disk.Drives[drive].State == SimDriveAbsent) return DosInvalidDrive;
+    if (Disk.Drives[drive].State == SimDriveNotReady) return DosDriveNotReady;
+    directory = Disk.Drives[drive].Current;
+    if (!text.empty() && text[0] == '\\') {
+        directory = Disk.Drives[drive].Root;
+        text = text.substr(1);
+    }
+    std::vector<std::string> parts = Components(text);
+    last = parts.back();
+    parts.pop_back();
+    for (const std::string& part : parts) {
+        if (part == "." ) continue;
+        if (part == "..") {
+            if (Disk.Nodes[directory].Parent < 0) return DosPathNotFound;
+            directory = Disk.Nodes[directory].Parent;
+            continue;
+        }
+        char stored[13];
+        ToStoredName(part.c_str(), stored);
+        int child = FindChild(directory, stored);
+        if (child < 0 || !(Disk.Nodes[child].Attributes & AttrDirectory)) return DosPathNotFound;
+        directory = child;
+    }
+    return 0;
+}
+
+// The node a whole path names, directories and files alike; "" and "\" name
+// directories themselves.
+static uint8_t ResolveNode(const char* path, int& drive, int& node) {
+    int directory;
+    std::string last;
+    uint8_t code = ResolveParent(path, drive, directory, last);
+    if (code != 0) return code;
+    if (last.empty() || last == ".") {
+        node = directory;
+        return 0;
+    }
+    if (last == "..") {
+        if (Disk.Nodes[directory].Parent < 0) return DosPathNotFound;
+        node = Disk.Nodes[directory].Parent;
+        return 0;
+    }
+    char stored[13];
+    ToStoredName(last.c_str(), stored);
+    node = FindChild(directory, stored);
+    return node < 0 ? DosFileNotFound : 0;
+}
+
+static std::string PathOf(int drive, int node) {
+    std::string path;
+    while (Disk.Nodes[node].Parent >= 0) {
+        path = "\\" + Disk.Nodes[node].Name + path;
+        node = Disk.Nodes[node].Parent;
+    }
+    return std::string(1, static_cast<char>('A' + drive)) + ":" + (path.empty() ? "\\" : path);
+}
+
+// ---- setting up ----
+
+static int MakePath(const std::string& path, uint8_t attributes, bool directory, const std::string& bytes) {
+    int drive = DriveIndex(path[0]);
+    if (Disk.Drives[drive].Root < 0) SimSetDrive(path[0], SimDrivePresent);
+    std::vector<std::string> parts = Components(path.substr(3));
+    int node = Disk.Drives[drive].Root;
+    for (size_t i = 0; i < parts.size(); i++) {
+        bool lastPart = i + 1 == parts.size();
+        int child = FindChild(node, parts[i]);
+        if (child < 0) {
+            if (lastPart && !directory) {
+                child = NewNode(parts[i], attributes, node);
+                Disk.Nodes[child].Bytes = bytes;
+            } else {
+                child = NewNode(parts[i], lastPart ? (attributes | AttrDirectory) : AttrDirectory, node);
+            }
+        } else if (lastPart) {
+            Disk.Nodes[child].Attributes = directory ? (attributes | AttrDirectory) : attributes;
+            Disk.Nodes[child].Bytes = bytes;
+        }
+        node = child;
+    }
+    return node;
+}
+
+void SimAddDirectory(const std::string& path, uint8_t attributes) { MakePath(path, attributes, true, ""); }
+
+void SimAddFile(const std::string& path, const std::string& bytes, uint8_t attributes) {
+    MakePath(path, attributes, false, bytes);
+}
+
+static int ExistingNode(const std::string& path) {
+    int drive, node;
+    uint8_t saved = Disk.CurrentDrive;
+    uint8_t code = ResolveNode(path.c_str(), drive, node);
+    Disk.CurrentDrive = saved;
+    return code == 0 ? node : -1;
+}
+
+void SimRemove(const std::string& path) {
+    int node = ExistingNode(path);
+    if (node >= 0) Disk.Nodes[node].Removed = true;
+}
+
+void SimSetCurrentDirectory(const std::string& path) {
+    int drive = DriveIndex(path[0]);
+    int node = ExistingNode(path.size() <= 3 ? path.substr(0, 2) + "\\" : path);
+    if (node < 0) return;
+    Disk.CurrentDrive = static_cast<uint8_t>(drive);
+    Disk.Drives[drive].Current = node;
+}
+
+std::string SimCurrentDirectory() { return SimDriveDirectory(static_cast<char>('A' + Disk.CurrentDrive)); }
+
+std::string SimDriveDirectory(char letter) {
+    int drive = DriveIndex(letter);
+    if (Disk.Drives[drive].Root < 0) return std::string(1, letter) + ":\\";
+    return PathOf(drive, Disk.Drives[drive].Current);
+}
+
+void SimFailOpen(const std::string& path, uint8_t code) {
+    int node = ExistingNode(path);
+    if (node >= 0) Disk.Nodes[node].FailOpen = code;
+}
+
+void SimFailRead(const std::string& path, uint8_t code, uint32_t afterBytes) {
+    int node = ExistingNode(path);
+    if (node >= 0) {
+        Disk.Nodes[node].FailRead = code;
+        Disk.Nodes[node].FailReadAfter = afterBytes;
+    }
+}
+
+const std::vector<SimOpen>& SimOpens() { return Disk.Opens; }
+
+int SimOpenHandles() {
+    int open = 0;
+    for (const SimHandle& h : Disk.Handles) open += h.Used ? 1 : 0;
+    return open;
+}
+
+void SimSetCommandLine(const std::string& tail) { Disk.CommandTail = tail; }
+
+void DosCommandTail(BoundedText<127>& tail) {
+    AssignText(tail, TextRef(reinterpret_cast<const uint8_t*>(Disk.CommandTail.data()),
+                             static_cast<uint8_t>(Disk.CommandTail.size() > 127 ? 127 : Disk.CommandTail.size())));
+}
+
+// ---- int 21h ----
+
+uint8_t DosCurrentDrive() { return Disk.CurrentDrive; }
+
+// A drive that exists can be selected even when it holds no medium.
+void DosSelectDrive(uint8_t drive) {
+    if (drive < 26 && Disk.Drives[drive].State != SimDriveAbsent) Disk.CurrentDrive = drive;
+}
+
+uint8_t DosGetDirectory(uint8_t drive, char path[64]) {
+    int d = drive == 0 ? Disk.CurrentDrive : drive - 1;
+    path[0] = 0;
+    if (d < 0 || d >= 26 || Disk.Drives[d].State == SimDriveAbsent) return DosInvalidDrive;
+    if (Disk.Drives[d].State == SimDriveNotReady) return DosDriveNotReady;
+    std::string full = PathOf(d, Disk.Drives[d].Current).substr(3);
+    strncpy(path, full.c_str(), 63);
+    path[63] = 0;
+    return 0;
+}
+
+uint8_t DosChangeDirectory(const char* path) {
+    int drive, node;
+    uint8_t code = ResolveNode(path, drive, node);
+    if (code == DosFileNotFound) return DosPathNotFound;
+    if (code != 0) return code;
+    if (!(Disk.Nodes[node].Attributes & AttrDirectory)) return DosPathNotFound;
+    Disk.Drives[drive].Current = node;
+    return 0;
+}
+
+int32_t DosDriveCapacity(uint8_t drive) {
+    int d = drive == 0 ? Disk.CurrentDrive : drive - 1;
+    if (d < 0 || d >= 26 || Disk.Drives[d].State != SimDrivePresent) return -1;
+    return Disk.Drives[d].Capacity;
+}
+
+// The search state lives in the 21 bytes DOS keeps in the record: the drive, the
+// directory, the next position in it, the mask and the pattern's field form.
+struct SearchState {
+    uint8_t Drive;
+    uint16_t Directory;
+    uint16_t Position;
+    uint8_t Mask;
+    char Fields[11];
+} __attribute__((packed));
+static_assert(sizeof(SearchState) <= 21, "the search state must fit DOS's reserved bytes");
+
+static bool Selected(const SimNode& node, uint8_t mask) {
+    if (node.Removed) return false;
+    if (node.Attributes & AttrVolumeLabel) return mask == AttrVolumeLabel;
+    uint8_t special = node.Attributes & (AttrHidden | AttrSystem | AttrDirectory);
+    return (special & ~mask) == 0;
+}
+
+static uint8_t SearchFrom(DosSearchRecord& record) {
+    SearchState state;
+    memcpy(&state, record.Reserved, sizeof state);
+    const SimNode& directory = Disk.Nodes[state.Directory];
+    // A sub-directory begins with its "." and ".." entries.
+    int dots = directory.Parent >= 0 ? 2 : 0;
+    char pattern[13];
+    memcpy(pattern, state.Fields, 11);
+    for (;;) {
+        int position = state.Position++;
+        if (position >= dots + static_cast<int>(directory.Children.size())) break;
+        std::string name;
+        uint8_t attributes = AttrDirectory;
+        uint32_t size = 0;
+        if (position < dots) {
+            name = position == 0 ? "." : "..";
+        } else {
+            const SimNode& node = Disk.Nodes[directory.Children[position - dots]];
+            if (!Selected(node, state.Mask)) continue;
+            name = node.Name;
+            attributes = node.Attributes;
+            size = static_cast<uint32_t>(node.Bytes.size());
+        }
+        if (!(state.Mask & AttrDirectory) && position < dots) continue;
+        char fields[11];
+        ToFieldForm(name.c_str(), fields);
+        bool match = true;
+        for (int i = 0; i < 11; i++) {
+            if (pattern[i] != '?' && pattern[i] != fields[i]) match = false;
+        }
+        if (!match) continue;
+        memcpy(record.Reserved, &state, sizeof state);
+        record.Attribute = attributes;
+        record.Time = 0;
+        record.Date = 0;
+        record.Size = size;
+        memset(record.Name, 0, sizeof record.Name);
+        strncpy(record.Name, name.c_str(), 12);
+        return 0;
+    }
+    memcpy(record.Reserved, &state, sizeof state);
+    return DosNoMoreFiles;
+}
+
+uint8_t DosFindFirst(const char* pattern, uint8_t mask, DosSearchRecord& record) {
+    int drive, directory;
+    std::string last;
+    uint8_t code = ResolveParent(pattern, drive, directory, last);
+    if (code == DosInvalidDrive) return DosPathNotFound;
+    if (code != 0) return code;
+    SearchState state{};
+    state.Drive = static_cast<uint8_t>(drive);
+    state.Directory = static_cast<uint16_t>(directory);
+    state.Position = 0;
+    state.Mask = mask;
+    ToFieldForm(last.c_str(), state.Fields);
+    memset(record.Reserved, 0, sizeof record.Reserved);
+    memcpy(record.Reserved, &state, sizeof state);
+    return SearchFrom(record);
+}
+
+uint8_t DosFindNext(DosSearchRecord& record) { return SearchFrom(record); }
+
+uint8_t DosOpen(const char* name, uint8_t access, uint16_t& handle) {
+    int drive, node;
+    uint8_t code = ResolveNode(name, drive, node);
+    bool found = code == 0;
+    if (found) {
+        const SimNode& file = Disk.Nodes[node];
+        if (file.Attributes & (AttrDirectory | AttrVolumeLabel)) {
+            code = DosAccessDenied;
+        } else if (file.FailOpen) {
+            code = file.FailOpen;
+        } else if (access != 0 && ((file.Attributes & AttrReadOnly) || Disk.Drives[drive].ReadOnlyMedium)) {
+            code = DosAccessDenied;
+        } else {
+            code = DosTooManyOpenFiles;
+            for (int h = FirstFileHandle; h < HandleCount; h++) {
+                if (!Disk.Handles[h].Used) {
+                    Disk.Handles[h] = SimHandle{true, node, 0, access};
+                    handle = static_cast<uint16_t>(h);
+                    code = 0;
+                    break;
+                }
+            }
+        }
+    }
+    Disk.Opens.push_back(SimOpen{found ? PathOf(drive, node) : std::string(name), access, code});
+    return code;
+}
+
+static SimHandle* HandleFor(uint16_t handle) {
+    if (handle >= HandleCount || !Disk.Handles[handle].Used) return nullptr;
+    return &Disk.Handles[handle];
+}
+
+const uint8_t DosInvalidHandle = 6;
+
+uint8_t DosRead(uint16_t handle, uint8_t* buffer, uint16_t count, uint16_t& done) {
+    done = 0;
+    SimHandle* h = HandleFor(handle);
+    if (!h) return DosInvalidHandle;
+    const SimNode& file = Disk.Nodes[h->Node];
+    if (file.FailRead && h->Position >= file.FailReadAfter) return file.FailRead;
+    uint32_t size = static_cast<uint32_t>(file.Bytes.size());
+    uint32_t available = h->Position < size ? size - h->Position : 0;
+    done = static_cast<uint16_t>(available < count ? available : count);
+    memcpy(buffer, file.Bytes.data() + h->Position, done);
+    h->Position += done;
+    return 0;
+}
+
+uint8_t DosSeek(uint16_t handle, int32_t offset, uint8_t origin, uint32_t& position) {
+    SimHandle* h = HandleFor(handle);
+    if (!h) return DosInvalidHandle;
+    int64_t base = origin == 0 ? 0 : origin == 1 ? h->Position : static_cast<int64_t>(Disk.Nodes[h->Node].Bytes.size());
+    int64_t target = base + offset;
+    if (target < 0) return 25;  // seek error
+    h->Position = static_cast<uint32_t>(target);
+    position = h->Position;
+    return 0;
+}
+
+uint8_t DosClose(uint16_t handle) {
+    SimHandle* h = HandleFor(handle);
+    if (!h) return DosInvalidHandle;
+    h->Used = false;
+    return 0;
+}

@@ -1,0 +1,103 @@
+// Start-up and shutdown: what is put back at exit is recorded, video memory is
+// blanked, the cursor hidden, the drives probed and the command line read. An
+// argument naming exactly one file is viewed at once and the program ends.
+
+#include "shell.h"
+
+#include "../browser/browser.h"
+#include "../platform/command_line.h"
+#include "../platform/display.h"
+#include "../platform/dos_files.h"
+#include "../platform/program.h"
+#include "../viewer/picture.h"
+
+BoundedText<14> FileMask;
+BoundedText<79> StartDirectory;
+BoundedText<14> SelectedName;
+uint8_t LastDrive;
+uint8_t SavedVideoMode;
+
+const uint16_t VideoMemoryWords = 32768;
+const uint8_t SearchFiles = AttrReadOnly;  // ordinary and read-only files only
+const uint8_t CursorOff = 0x20;            // bit 5 of the cursor start line
+
+void ClearVideoMemory() { FillVideoWords(ColourTextSegment, 0, 0x0000, VideoMemoryWords); }
+
+bool DriveExists(uint8_t letter) {
+    if (letter >= 'a' && letter <= 'z') letter -= 32;
+    uint8_t drive = static_cast<uint8_t>(letter - 'A' + 1);
+    return DriveCapacity(drive) > 0;
+}
+
+// The length of the directory part of a path: up to and including the last "\" or ":".
+static uint8_t DirectoryPartLength(TextRef path) {
+    uint8_t length = 0;
+    for (uint8_t i = 0; i < path.Length; i++) {
+        if (path.Chars[i] == '\\' || path.Chars[i] == ':') length = i + 1;
+    }
+    return length;
+}
+
+// The argument names exactly one file: that file is viewed. The viewer opens the
+// argument's directory part followed by the name the search found, so that a
+// pattern with a single match opens its match; for a plain name it is the same file.
+static void ViewSingleFile(TextRef argument, const BoundedText<12>& found) {
+    BoundedText<255> name;
+    AssignText(name, TextRef(argument.Chars, DirectoryPartLength(argument)));
+    AppendText(name, found);
+    ViewPicture(name);
+    ShutDown();
+    EndProgram(0);
+}
+
+static void FoundName(BoundedText<12>& name) {
+    name.Length = 0;
+    for (uint8_t i = 0; i < 12 && SearchRecord.Name[i] != 0; i++) {
+        AppendByte(name, static_cast<uint8_t>(SearchRecord.Name[i]));
+    }
+}
+
+void StartUp() {
+    GetCurrentDirectory(0, StartDirectory);
+    ClearVideoMemory();
+    AssignText(FileMask, "*.*");
+    SavedVideoMode = GetVideoMode();
+    SetCursorShape(CursorOff, 0);
+
+    // Stops at the first absent letter from C: on; A: and B: are always listed.
+    LastDrive = 'C';
+    while (DriveExists(LastDrive)) LastDrive++;
+    LastDrive--;
+
+    TopIndex = 0;
+    CursorIndex = 0;
+
+    if (ArgumentCount() == 0) return;
+    BoundedText<255> argument;
+    ArgumentText(1, argument);
+
+    FindFirstMatch(argument, SearchFiles);
+    if (LastFindError == 0) {
+        BoundedText<12> found;
+        FoundName(found);
+        FindNextMatch();
+        if (LastFindError == DosNoMoreFiles) ViewSingleFile(argument, found);
+    }
+
+    BoundedText<67> directory;
+    BoundedText<8> name;
+    BoundedText<4> extension;
+    SplitPath(argument, directory, name, extension);
+    if (name.Length == 0) AssignText(name, "*");
+    if (extension.Length == 0) AssignText(extension, ".*");
+    AssignText(FileMask, name);
+    AppendText(FileMask, extension);
+    // Not tested here: a failure stays pending until the first catalogue build.
+    ChangeDirectory(directory);
+}
+
+void ShutDown() {
+    SetVideoMode(SavedVideoMode);  // also puts the display start back to the top
+    ChangeDirectory(StartDirectory);
+    SetCursorShape(7, 8);
+}

@@ -1,0 +1,173 @@
+// The byte interpreter: text, control characters, ESC and ESC [ collection, the
+// cell writes, MaxRow, and the 16-bit offset wrap.
+
+#include <string.h>
+
+#include "support/system_test.h"
+#include "shell/shell.h"
+#include "platform/console.h"
+
+namespace {
+
+struct Cell {
+    int Column, Row;
+    uint8_t Char, Attr;
+};
+
+// A case: the cursor and attribute to start from, the bytes fed, and the cursor,
+// MaxRow, attribute and cells expected afterwards. A cell's Attr of 0 is not checked.
+struct InterpreterCase {
+    const char* Name;
+    int StartColumn, StartRow;
+    uint8_t StartAttribute;
+    std::string Bytes;
+    int Column, Row, MaxRow;
+    uint8_t Attribute;
+    std::vector<Cell> Cells;
+};
+
+const std::string Esc = "\x1b";
+
+const InterpreterCase ByteCases[] = {
+    {"plain text is written in the current attribute", 1, 1, 0x1E, "Hi", 3, 1, 1, 0x1E,
+     {{1, 1, 'H', 0x1E}, {2, 1, 'i', 0x1E}}},
+    {"ESC and the byte after it vanish", 1, 1, 0x07, Esc + "xA", 2, 1, 1, 0x07, {{1, 1, 'A', 0x07}}},
+    {"a second ESC is the byte after the first", 1, 1, 0x07, Esc + Esc + "[1m", 4, 1, 1, 0x07,
+     {{1, 1, '[', 0}, {2, 1, '1', 0}, {3, 1, 'm', 0}}},
+    {"ESC inside a sequence ends it and is dropped", 1, 1, 0x07, Esc + "[1" + Esc + "[2J", 4, 1, 1, 0x07,
+     {{1, 1, '[', 0}, {2, 1, '2', 0}, {3, 1, 'J', 0}}},
+    {"a private mode sequence changes nothing", 5, 5, 0x07, Esc + "[?7h", 5, 5, 0, 0x07, {{5, 5, 0, 0}}},
+    {"CR inside a sequence ends it without effect", 5, 5, 0x1E, Esc + "[3\rX", 6, 5, 5, 0x1E, {{5, 5, 'X', 0x1E}}},
+    {"column 80 wraps to the next row and raises MaxRow", 80, 3, 0x07, "X", 1, 4, 4, 0x07, {{80, 3, 'X', 0x07}}},
+    {"LF moves down, keeps the column, counts the row at once", 17, 3, 0x07, "\n", 17, 4, 4, 0x07, {}},
+    {"CR turns the background black and keeps blink and foreground", 9, 2, 0x9E, "\r", 1, 2, 2, 0x8E, {}},
+    {"LF turns the background black", 1, 1, 0xF1, "\n", 1, 2, 2, 0x81, {}},
+    {"FF homes without clearing and blacks the background", 30, 9, 0x4F, "\f", 1, 1, 1, 0x0F, {}},
+    {"VT homes and keeps the whole attribute", 30, 9, 0x4F, "\v", 1, 1, 1, 0x4F, {}},
+    {"BS blanks the cell to the left and stands on it", 10, 5, 0x1E, "\b", 9, 5, 5, 0x1E, {{9, 5, ' ', 0x1E}}},
+    {"BS at column 1 blanks column 80 of the row above", 1, 5, 0x1E, "\b", 80, 4, 4, 0x1E, {{80, 4, ' ', 0x1E}}},
+    {"BS at the home position does nothing", 1, 1, 0x1E, "\b", 1, 1, 1, 0x1E, {{1, 1, 0, 0}}},
+    {"TAB from column 1 goes to 8", 1, 7, 0x07, "\t", 8, 7, 0, 0x07, {{1, 7, 0, 0}}},
+    {"TAB from column 8 goes to 16", 8, 7, 0x07, "\t", 16, 7, 0, 0x07, {}},
+    {"TAB from column 79 goes to 80", 79, 7, 0x07, "\t", 80, 7, 0, 0x07, {}},
+    {"TAB from column 80 goes to the next row, MaxRow untouched", 80, 7, 0x07, "\t", 1, 8, 0, 0x07, {}},
+    {"NUL, 1Ah and high bytes are glyphs", 1, 1, 0x07, std::string("\0\x1a\x80\xff", 4), 5, 1, 1, 0x07,
+     {{1, 1, 0x00, 0x07}, {2, 1, 0x1A, 0x07}, {3, 1, 0x80, 0x07}, {4, 1, 0xFF, 0x07}}},
+    {"a command moves the cursor but never raises MaxRow", 1, 1, 0x07, Esc + "[20H", 1, 20, 0, 0x07, {}},
+};
+
+class InterpreterCases : public SystemTest, public ::testing::WithParamInterface<InterpreterCase> {};
+
+TEST_P(InterpreterCases, GiveCursorMaxRowAttributeAndCells) {
+    const InterpreterCase& c = GetParam();
+    CursorTo(static_cast<uint8_t>(c.StartColumn), static_cast<uint8_t>(c.StartRow));
+    CurrentAttribute = c.StartAttribute;
+    Feed(c.Bytes);
+    EXPECT_EQ(CursorColumn, c.Column);
+    EXPECT_EQ(CursorRow, c.Row);
+    EXPECT_EQ(MaxRow, c.MaxRow);
+    EXPECT_EQ(CurrentAttribute, c.Attribute);
+    EXPECT_EQ(ParserState, ParserText);
+    for (const Cell& cell : c.Cells) {
+        EXPECT_EQ(SimChar(cell.Column, cell.Row), cell.Char) << "cell " << cell.Column << "," << cell.Row;
+        if (cell.Attr) EXPECT_EQ(SimAttr(cell.Column, cell.Row), cell.Attr) << "cell " << cell.Column << "," << cell.Row;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Bytes, InterpreterCases, ::testing::ValuesIn(ByteCases),
+                         [](const ::testing::TestParamInfo<InterpreterCase>& info) {
+                             std::string name;
+                             for (const char* p = info.param.Name; *p; p++) {
+                                 name += isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+                             }
+                             return name;
+                         });
+
+using Interpreter = SystemTest;
+
+TEST_F(Interpreter, FillsTheScreenWith2000CharactersAndEndsOnRow26) {
+    CursorTo(1, 1);
+    Feed(Repeat('x', 2000));
+    EXPECT_EQ(MaxRow, 26);
+    EXPECT_EQ(CursorColumn, 1);
+    EXPECT_EQ(CursorRow, 26);
+    EXPECT_EQ(SimChar(80, 25), 'x');
+    EXPECT_EQ(SimChar(1, 26), 0);
+}
+
+TEST_F(Interpreter, KeepsTheFirst255ParameterBytesAndStillRunsTheCommand) {
+    CurrentAttribute = 0x07;
+    Feed(Esc + "[1;" + Repeat('9', 298));
+    EXPECT_EQ(ParserState, ParserSequence);
+    EXPECT_EQ(ParamText.Length, 255);
+    Feed("m");
+    EXPECT_EQ(ParserState, ParserText);
+    EXPECT_EQ(ParamText.Length, 0);
+    EXPECT_EQ(CurrentAttribute & 0x08, 0x08);  // code 1 ran
+}
+
+// A picture split anywhere between two fed texts is the same picture.
+TEST_F(Interpreter, GivesTheSamePictureForEverySplitOfTheInput) {
+    const std::string bytes = Esc + "[1;33;44mAB" + Esc + "[5;10HC\tD\r\n" + Esc + "[7mE" + Esc + "[s" + Esc +
+                              "[2;3fF" + Esc + "[u" + Esc + "[KG" + Esc + "[0m\bH\x1bxI" + Esc + "[?7hJ";
+    auto run = [&](size_t split) {
+        SetUp();
+        CursorTo(1, 1);
+        CurrentAttribute = 0x07;
+        Feed(bytes.substr(0, split));
+        Feed(bytes.substr(split));
+        std::string state(reinterpret_cast<const char*>(Pc.VideoMemory), 4000);
+        char extra[64];
+        snprintf(extra, sizeof extra, "%d,%d,%u,%u,%u", CursorColumn, CursorRow, MaxRow, CurrentAttribute,
+                 ParserState);
+        return state + extra;
+    };
+    const std::string whole = run(bytes.size());
+    for (size_t split = 0; split < bytes.size(); split++) {
+        EXPECT_EQ(run(split), whole) << "split at byte " << split;
+    }
+}
+
+TEST_F(Interpreter, WrapsCellOffsetsAt64KB) {
+    // Row 411, column 1 lies 410 x 160 = 65,600 bytes in: offset 64, column 33 of row 1.
+    CursorColumn = 1;
+    CursorRow = 411;
+    Feed("W");
+    EXPECT_EQ(SimChar(33, 1), 'W');
+    EXPECT_EQ(MaxRow, 411);
+    // Column 0, row 0 (a restore before any save) is offset 65,374.
+    CursorTo(0, 0);
+    Feed("Z");
+    EXPECT_EQ(Pc.VideoMemory[65374], 'Z');
+    EXPECT_EQ(CursorColumn, 1);
+}
+
+TEST_F(Interpreter, DropsCellsBeyondAStandardVgaButMovesOn) {
+    SimReset(false);
+    InitInterpreter();
+    ClearVideoMemory();
+    CursorColumn = 64;
+    CursorRow = 205;  // offset 32,766: the last cell a standard VGA maps
+    Feed("ab");
+    EXPECT_EQ(SimChar(64, 205), 'a');
+    EXPECT_EQ(Pc.VideoMemory[32768], 0);
+    EXPECT_EQ(CursorColumn, 66);
+    EXPECT_EQ(MaxRow, 205);
+}
+
+TEST_F(Interpreter, RingsTheBellAt2000HzFor75Ms) {
+    CursorTo(4, 4);
+    Feed("\a");
+    std::vector<std::pair<uint16_t, uint8_t>> writes;
+    for (const SimPortWrite& w : SimPortWrites()) writes.push_back({w.Port, w.Value});
+    // 1234DDh div 2000 = 596 = 0254h.
+    std::vector<std::pair<uint16_t, uint8_t>> expected = {
+        {0x61, 0x03}, {0x43, 0xB6}, {0x42, 0x54}, {0x42, 0x02}, {0x61, 0x00}};
+    EXPECT_EQ(writes, expected);
+    EXPECT_EQ(SimPauses(), std::vector<uint16_t>{75});
+    EXPECT_EQ(CursorColumn, 4);
+    EXPECT_EQ(MaxRow, 4);
+    EXPECT_EQ(SimChar(4, 4), 0);
+}
+
+}  // namespace
