@@ -1,0 +1,4 @@
+// The SDL2 window. (Not written yet: never available.)
+#include "host.h"
+
+const HostDisplay SdlDisplay = {"sdl", [] { return false; }, [] {}, [] {}};
