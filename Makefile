@@ -1,9 +1,15 @@
 # The commands a user types. Each installs the Debian packages it needs first.
 
 BUILD ?= build
+SANITIZE_BUILD ?= build-sanitize
+FUZZ_BUILD ?= build-fuzz
 JOBS ?= $(shell nproc)
+# Seconds each fuzz target runs within `make test`, and within `make fuzz-long`.
+FUZZ_SECONDS ?= 12
+FUZZ_LONG_SECONDS ?= 1800
+FUZZ_TARGETS = feed_text load_picture sauce_probe catalogue program_keys
 
-.PHONY: all packages configure build test run clean
+.PHONY: all packages configure build test test-normal test-sanitize test-fuzz fuzz-long bench run clean
 
 all: build
 
@@ -16,9 +22,46 @@ configure: packages
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-# Builds everything and runs every test.
-test: build
+# Builds everything and runs every test: the normal build's tests, the same tests
+# under AddressSanitizer and UndefinedBehaviorSanitizer, and a bounded run of
+# every fuzz target.
+test: test-normal test-sanitize test-fuzz
+
+test-normal: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+test-sanitize: packages
+	@cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DDRIFT_SANITIZE=ON > /dev/null
+	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	@cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS)
+
+$(FUZZ_BUILD)/build.ninja: packages
+	@cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DDRIFT_FUZZ=ON -DDRIFT_FUZZ_SECONDS=$(FUZZ_SECONDS) > /dev/null
+
+test-fuzz: $(FUZZ_BUILD)/build.ninja
+	@cmake -S . -B $(FUZZ_BUILD) -DDRIFT_FUZZ_SECONDS=$(FUZZ_SECONDS) > /dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	@cd $(FUZZ_BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# Every fuzz target at once for FUZZ_LONG_SECONDS, each keeping what it finds in
+# build-fuzz/fuzz/work/TARGET/corpus and any failing input in .../artifacts.
+fuzz-long: $(FUZZ_BUILD)/build.ninja
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	@status=0; jobs=""; for target in $(FUZZ_TARGETS); do \
+		sh fuzz/run_fuzz_target.sh $(FUZZ_BUILD)/fuzz/$${target}_fuzz fuzz/corpus/$$target \
+			$(FUZZ_BUILD)/fuzz/work/$$target $(FUZZ_LONG_SECONDS) > $(FUZZ_BUILD)/fuzz/$$target.log 2>&1 & \
+		jobs="$$jobs $$!"; \
+	done; \
+	for job in $$jobs; do wait $$job || status=1; done; \
+	for target in $(FUZZ_TARGETS); do echo "$$target: $$(grep -E 'stat::number_of_executed_units|invariant broken|ERROR' $(FUZZ_BUILD)/fuzz/$$target.log | tr '\n' ' ')"; done; \
+	exit $$status
+
+# Runs the benchmarks and the whole-process measurements; the figures go to
+# $(BUILD)/bench/figures.md.
+bench: build
+	@sh bench/run_benchmarks.sh $(BUILD)
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)

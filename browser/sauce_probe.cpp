@@ -26,8 +26,11 @@ void ProbeSauce(DirEntry& entry) {
     if (length > SauceRecordBytes) {
         SeekTo(file, length - SauceRecordBytes);
         // No count taken: a short read leaves 100 pending for the next query.
-        ReadBytes(file, entry.TailBytes, SauceRecordBytes, ShortReadIsError);
-        if (StartsWithSauce(entry.TailBytes)) entry.Kind = SauceFile;
+        // Only a whole record read from this file counts: after a failed or short
+        // read TailBytes may still hold the record of the file this slot held in
+        // an earlier build, whose title and author are not this file's.
+        uint16_t read = ReadBytes(file, entry.TailBytes, SauceRecordBytes, ShortReadIsError);
+        if (read == SauceRecordBytes && StartsWithSauce(entry.TailBytes)) entry.Kind = SauceFile;
     }
     CloseFile(file);
 }

@@ -86,6 +86,10 @@ const int SimSpace = 32;
 // next scripted key arrives: the moment to look at the screen.
 void SimOnKeyWait(std::function<void()> observer);
 
+// Called at the start of every frame, when a poll of 3DAh finds the retrace begin:
+// the moment to look at the viewer's state between two passes of its frame loop.
+void SimOnFrame(std::function<void()> observer);
+
 // ---- running ----
 
 enum SimOutcome {

@@ -23,6 +23,7 @@ static struct {
     uint32_t LastScriptFrame;
     bool BreakSeen;
     std::function<void()> KeyWaitObserver;
+    std::function<void()> FrameObserver;
     std::vector<SimPortWrite> PortWrites;
     std::vector<SimCrtcWrite> CrtcWrites;
     std::vector<uint16_t> Pauses;
@@ -54,6 +55,7 @@ void SimReset(bool fullVideoMemory) {
     Sim.LastScriptFrame = 0;
     Sim.BreakSeen = false;
     Sim.KeyWaitObserver = nullptr;
+    Sim.FrameObserver = nullptr;
     Sim.PortWrites.clear();
     Sim.CrtcWrites.clear();
     Sim.Pauses.clear();
@@ -115,6 +117,8 @@ void SimKeysLater(uint32_t frames, const std::vector<int>& keys) { Schedule(Sim.
 
 void SimOnKeyWait(std::function<void()> observer) { Sim.KeyWaitObserver = std::move(observer); }
 
+void SimOnFrame(std::function<void()> observer) { Sim.FrameObserver = std::move(observer); }
+
 bool BreakRequested() { return Sim.BreakSeen; }
 
 // Keys whose frame has come go into the BIOS buffer while it has room; Ctrl-Break
@@ -151,6 +155,7 @@ uint8_t ReadInputStatus() {
     Sim.Frame++;
     Sim.InRetrace = true;
     if (Sim.Script.empty() && Sim.Frame > Sim.LastScriptFrame + Sim.IdleFrames) EndRun(SimIdle, -1);
+    if (Sim.FrameObserver) Sim.FrameObserver();
     return VerticalRetraceBit;
 }
 

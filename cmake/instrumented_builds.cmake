@@ -1,0 +1,30 @@
+# The instrumented builds, each in a build directory of its own and built with clang:
+#   DRIFT_SANITIZE  the whole test suite under AddressSanitizer and
+#                   UndefinedBehaviorSanitizer, halting at the first report;
+#   DRIFT_FUZZ      the libFuzzer targets of fuzz/, the system and the simulated PC
+#                   instrumented for coverage and both sanitizers.
+# Neither builds the real-mode objects, the Linux program or the benchmarks: the
+# sanitizers have no 16-bit runtime, and the displays are no input path.
+
+option(DRIFT_SANITIZE "Build the tests with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+option(DRIFT_FUZZ "Build the libFuzzer targets" OFF)
+
+if(DRIFT_SANITIZE AND DRIFT_FUZZ)
+    message(FATAL_ERROR "DRIFT_SANITIZE and DRIFT_FUZZ are separate builds; configure one of them")
+endif()
+
+set(DRIFT_INSTRUMENTED OFF)
+if(DRIFT_SANITIZE OR DRIFT_FUZZ)
+    set(DRIFT_INSTRUMENTED ON)
+    if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+        message(FATAL_ERROR "the sanitized and fuzz builds need clang: configure with -DCMAKE_CXX_COMPILER=clang++")
+    endif()
+    # -fno-sanitize-recover: every report ends the process with a failure.
+    set(DRIFT_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+    if(DRIFT_FUZZ)
+        # Coverage for libFuzzer in every object; only the fuzz targets link its main.
+        list(APPEND DRIFT_SANITIZER_FLAGS -fsanitize=fuzzer-no-link)
+    endif()
+    add_compile_options(${DRIFT_SANITIZER_FLAGS})
+    add_link_options(-fsanitize=address,undefined)
+endif()

@@ -1,0 +1,137 @@
+// BuildCatalogue over arbitrary directories: names of any bytes a directory may
+// hold, any attributes, counts past the cap of 225, any last drive and mask, a
+// code left pending by the directory change before the build, and slots still
+// holding whatever an earlier build left.
+//
+// Afterwards the catalogue must be what the directory searches give: the first
+// 225 sub-directories and matching files in search order, directories first,
+// each group in ascending byte order, files unprobed, then the drives from A: to
+// LastDrive, and every further slot empty.
+
+#include <string.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "browser/browser.h"
+#include "platform/dos_files.h"
+#include "platform/sim/sim.h"
+#include "shell/shell.h"
+#include "support/fuzz_support.h"
+
+namespace {
+
+const char* const Masks[] = {"*.*", "*.ANS", "A*.*", "????????.???", "*.", "*", "X.Y", "*.A?S", "..", "*.*.*"};
+
+std::string SearchName() {
+    std::string name;
+    for (int i = 0; i < 12 && SearchRecord.Name[i] != 0; i++) name += SearchRecord.Name[i];
+    return name;
+}
+
+// A name a directory can hold: no NUL, no backslash, never "." or "..".
+std::string NameFrom(const std::string& bytes) {
+    std::string name;
+    for (char c : bytes) name += c == 0 ? '_' : c == '\\' ? '-' : c;
+    if (name.empty() || name == "." || name == "..") name = "X" + name;
+    return name;
+}
+
+std::string Text(const BoundedText<12>& text) { return std::string(reinterpret_cast<const char*>(text.Chars), text.Length); }
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    FuzzBytes input(data, size);
+    uint8_t flags = input.Byte();
+    bool inSubdirectory = (flags & 0x01) != 0;
+    bool codePending = (flags & 0x02) != 0;
+    bool staleSlots = (flags & 0x04) != 0;
+    bool unusableStart = (flags & 0x08) != 0;
+    uint8_t lastDrive = static_cast<uint8_t>('B' + input.Byte() % 25);
+    const char* mask = Masks[input.Byte() % (sizeof Masks / sizeof Masks[0])];
+    uint32_t generated = input.Word() % 400;
+
+    SimReset();
+    std::string directory = inSubdirectory ? "C:\\D\\" : "C:\\";
+    if (inSubdirectory) {
+        SimAddDirectory("C:\\D");
+        SimAddFile("C:\\ROOT.ANS", "root file");
+        SimAddDirectory("C:\\ROOTDIR");
+    }
+    // Entries spelt out by the input: attributes, then a name of 1 to 16 bytes.
+    while (!input.Empty()) {
+        uint8_t attributes = input.Byte() & 0x3F;
+        std::string name = NameFrom(input.Take(1 + input.Byte() % 16));
+        if (attributes & AttrDirectory) {
+            SimAddDirectory(directory + name, attributes);
+        } else {
+            SimAddFile(directory + name, "", attributes);
+        }
+    }
+    // And many more, to pass the cap.
+    Choices choices(InputHash(data, size));
+    for (uint32_t i = 0; i < generated; i++) {
+        uint32_t kind = choices.Below(8);
+        std::string name = "G" + std::to_string(choices.Below(100000)) + (kind < 4 ? ".ANS" : "");
+        if (kind == 0) {
+            SimAddDirectory(directory + name);
+        } else {
+            SimAddFile(directory + name, "", kind == 7 ? AttrHidden : 0);
+        }
+    }
+    SimSetCurrentDirectory(inSubdirectory ? "C:\\D" : "C:\\");
+
+    AssignText(FileMask, mask);
+    AssignText(StartDirectory, unusableStart ? "Q:\\" : "C:\\");
+    LastDrive = lastDrive;
+    if (codePending) ChangeDirectory("NOWHERE");
+    if (staleSlots) {
+        for (uint16_t i = 0; i < CatalogueSlots; i++) {
+            Catalogue[i].Kind = static_cast<uint8_t>(choices.Below(256));
+            Catalogue[i].SauceProbed = static_cast<uint8_t>(choices.Below(256));
+            Catalogue[i].Name.Length = static_cast<uint8_t>(choices.Below(13));
+        }
+    }
+
+    BuildCatalogue();
+
+    // What the searches give, in the directory the build ended in.
+    std::vector<std::string> directories, files;
+    FindFirstMatch(codePending ? TextRef(mask) : TextRef("*.*"), AttrDirectory);
+    while (LastFindError == 0 && directories.size() < MostFilesAndDirectories) {
+        if ((SearchRecord.Attribute & AttrDirectory) && SearchName() != ".") directories.push_back(SearchName());
+        FindNextMatch();
+    }
+    FindFirstMatch(mask, AttrReadOnly);
+    while (LastFindError == 0 && directories.size() + files.size() < MostFilesAndDirectories) {
+        files.push_back(SearchName());
+        FindNextMatch();
+    }
+    std::sort(directories.begin(), directories.end());
+    std::sort(files.begin(), files.end());
+
+    size_t count = directories.size() + files.size() + (lastDrive - 'A' + 1);
+    FUZZ_CHECK(EntryCount == count);
+    FUZZ_CHECK(EntryCount >= 2 && EntryCount <= 251);
+    size_t slot = 0;
+    for (const std::string& name : directories) {
+        FUZZ_CHECK(Catalogue[slot].Kind == Directory);
+        FUZZ_CHECK(Text(Catalogue[slot].Name) == name);
+        slot++;
+    }
+    for (const std::string& name : files) {
+        FUZZ_CHECK(Catalogue[slot].Kind == PlainFile);
+        FUZZ_CHECK(Catalogue[slot].SauceProbed == 0);
+        FUZZ_CHECK(Text(Catalogue[slot].Name) == name);
+        slot++;
+    }
+    for (char letter = 'A'; letter <= static_cast<char>(lastDrive); letter++) {
+        FUZZ_CHECK(Catalogue[slot].Kind == Drive);
+        FUZZ_CHECK(Text(Catalogue[slot].Name) == std::string(1, letter) + ":");
+        slot++;
+    }
+    for (; slot < CatalogueSlots; slot++) FUZZ_CHECK(Catalogue[slot].Kind == EmptySlot);
+    return 0;
+}

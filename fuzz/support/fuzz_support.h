@@ -1,0 +1,91 @@
+// What the fuzz targets share: a check that stops the run on a broken invariant,
+// a reader of the fuzzer's bytes, a generator of further choices, and a snapshot
+// of everything the interpreter can change.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+#include <stdio.h>
+
+#include <string>
+#include <vector>
+
+// A broken invariant is reported like a crash, so that libFuzzer keeps the input.
+#define FUZZ_CHECK(condition)                                                              \
+    do {                                                                                   \
+        if (!(condition)) {                                                                \
+            fprintf(stderr, "invariant broken at %s:%d: %s\n", __FILE__, __LINE__, #condition); \
+            __builtin_trap();                                                              \
+        }                                                                                  \
+    } while (0)
+
+// The fuzzer's bytes taken from the front; past the end every byte reads as 0.
+class FuzzBytes {
+  public:
+    FuzzBytes(const uint8_t* data, size_t size) : Data(data), Size(size), At(0) {}
+    bool Empty() const { return At >= Size; }
+    size_t Left() const { return Empty() ? 0 : Size - At; }
+    uint8_t Byte() { return Empty() ? 0 : Data[At++]; }
+    uint16_t Word() {
+        uint16_t low = Byte();
+        return static_cast<uint16_t>(low | (Byte() << 8));
+    }
+    // Up to count bytes.
+    std::string Take(size_t count) {
+        if (count > Left()) count = Left();
+        std::string bytes(reinterpret_cast<const char*>(Data + At), count);
+        At += count;
+        return bytes;
+    }
+    std::string Rest() { return Take(Left()); }
+
+  private:
+    const uint8_t* Data;
+    size_t Size;
+    size_t At;
+};
+
+// FNV-1a of the input: a seed for choices the input does not spell out, so that
+// every mutation of it also varies them.
+uint64_t InputHash(const uint8_t* data, size_t size);
+
+// splitmix64.
+class Choices {
+  public:
+    explicit Choices(uint64_t seed) : State(seed) {}
+    uint64_t Next();
+    // 0 .. n - 1; n > 0.
+    uint32_t Below(uint32_t n) { return static_cast<uint32_t>(Next() % n); }
+
+  private:
+    uint64_t State;
+};
+
+// Video memory, the canvas state, the attribute and the speaker's record: all that
+// feeding bytes to the interpreter may change.
+struct InterpreterSnapshot {
+    std::vector<uint8_t> Video;
+    int16_t CursorColumn, CursorRow;
+    uint16_t MaxRow;
+    uint8_t ParserState;
+    std::string ParamText;
+    uint8_t SavedColumn, SavedRow;
+    uint8_t Attribute;
+    std::vector<uint32_t> Ports;  // port << 8 | value, in order
+    std::vector<uint16_t> Pauses;
+
+    bool operator==(const InterpreterSnapshot& other) const;
+};
+
+InterpreterSnapshot TakeInterpreterSnapshot();
+
+// ParserState is 0, 1 or 2; ParamText holds digits and semicolons only, and only
+// inside an ESC [ sequence.
+void CheckInterpreterState();
+
+// On a machine with a standard VGA's 32 KB, nothing was stored past them.
+void CheckNothingStoredPastTheVgaWindow();
+
+// A fresh machine with the interpreter started, as before a view: video memory
+// cleared, the cursor at (1, 1), MaxRow 0, light grey on black.
+void StartCanvas(bool fullVideoMemory);

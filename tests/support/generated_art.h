@@ -1,0 +1,23 @@
+// Pictures made by program, the same bytes on every run: ANSI art as the 1990s
+// packs hold it, and plain text. The fuzz targets' seeds, the regression tests
+// and the benchmarks use them.
+#pragma once
+
+#include <stdint.h>
+
+#include <string>
+
+// Art of the given number of rows: a reset and ESC [ 2 J, ESC [ H at the top,
+// then every row a run of blocks, shades and a few letters whose colours change
+// every two to six cells (ESC [ ... m with intensity, foreground and background),
+// with cursor moves (ESC [ n C) between them, each row ending in CR LF before
+// column 80. No 1Ah, no SAUCE record.
+std::string GeneratedArt(int rows, uint32_t seed = 1);
+
+// Plain text of the given number of rows: words of letters and punctuation,
+// about 70 columns a row, CR LF line ends, no escape sequences.
+std::string GeneratedPlainText(int rows, uint32_t seed = 1);
+
+// A 128-byte SAUCE record with the title and author blank-padded, as the
+// published layout has them.
+std::string GeneratedSauceRecord(const std::string& title, const std::string& author);
