@@ -11,6 +11,9 @@ Command FindCommand(uint8_t finalByte);
 
 // Takes the leading number off ParamText (and the ";" or cut digit after it).
 int16_t NextParam();
+// The leading number of the parameter text chars[0 .. length) as NextParam reads
+// it; taken becomes the count of characters NextParam would take off with it.
+int16_t ReadParam(const uint8_t* chars, uint8_t length, uint8_t& taken);
 
 void CursorUp();        // ESC [ n A
 void CursorDown();      // ESC [ n B

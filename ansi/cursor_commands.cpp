@@ -7,32 +7,34 @@
 #include "commands.h"
 #include "../platform/console.h"
 
-// ParamText is cut at the first ";", or at the digit before which the number read
+// The number is cut at the first ";", or at the digit before which the number read
 // so far is worth 2^28 or more; a number of 2^31 or more reads as 0.
-int16_t NextParam() {
+int16_t ReadParam(const uint8_t* chars, uint8_t length, uint8_t& taken) {
     const uint32_t CutValue = 1UL << 28;
     const uint32_t TooLarge = 1UL << 31;
-    uint8_t length = ParamText.Length;
     uint32_t value = 0;
     uint8_t digits = 0;
-    uint8_t cut = 0;  // 1-based place where the number ends; 0: it is the whole text
+    taken = length;  // no cut: the number is the whole text
     for (uint8_t i = 0; i < length; i++) {
-        uint8_t c = ParamText.Chars[i];
+        uint8_t c = chars[i];
         if (c == ';' || value >= CutValue) {
-            cut = i + 1;
+            taken = i + 1;
             break;
         }
         value = value * 10 + (c - '0');
         digits++;
     }
-    if (cut == 0) {
-        ParamText.Length = 0;
-    } else {
-        for (uint8_t i = cut; i < length; i++) ParamText.Chars[i - cut] = ParamText.Chars[i];
-        ParamText.Length = length - cut;
-    }
     if (digits == 0 || value >= TooLarge) return 0;
     return static_cast<int16_t>(static_cast<uint16_t>(value & 0xFFFF));
+}
+
+int16_t NextParam() {
+    uint8_t length = ParamText.Length;
+    uint8_t taken;
+    int16_t value = ReadParam(ParamText.Chars, length, taken);
+    for (uint8_t i = taken; i < length; i++) ParamText.Chars[i - taken] = ParamText.Chars[i];
+    ParamText.Length = length - taken;
+    return value;
 }
 
 static int16_t NextCount() {

@@ -107,6 +107,19 @@ static void RenderByte(uint8_t b) {
     if (static_cast<uint16_t>(CursorRow) > MaxRow) MaxRow = static_cast<uint16_t>(CursorRow);
 }
 
+static void StartSequence() {
+    ParserState = ParserSequence;
+    ParamText.Length = 0;
+}
+
+// A byte inside ESC [ that is no digit, ";" or "?": its command, if it has one,
+// runs on the parameters collected, and the sequence ends either way.
+static void FinalByte(uint8_t b) {
+    Command command = FindCommand(b);
+    if (command) command();
+    EndSequence();
+}
+
 void FeedByte(uint8_t b) {
     switch (ParserState) {
         case ParserText:
@@ -120,8 +133,7 @@ void FeedByte(uint8_t b) {
             break;
         case ParserEscape:
             if (b == '[') {
-                ParserState = ParserSequence;
-                ParamText.Length = 0;
+                StartSequence();
             } else {
                 ParserState = ParserText;  // the byte after a lone ESC is dropped
             }
@@ -132,14 +144,87 @@ void FeedByte(uint8_t b) {
             } else if (b == '?') {
                 // private-mode marker: ignored, the sequence goes on
             } else {
-                Command command = FindCommand(b);
-                if (command) command();
-                EndSequence();
+                FinalByte(b);
             }
             break;
     }
 }
 
+// The two runs that make up most of a picture go round FeedByte, with the same
+// effect as feeding them to it byte by byte.
+
+// A run of bytes from 20h up in the text state: every one is a cell. The cell's
+// offset, the cursor and MaxRow are carried from cell to cell in locals; offsets
+// grow by 2 from each cell to the next, across a wrap to the next row as well.
+static uint8_t WriteGlyphRun(const uint8_t* chars, uint8_t i, uint8_t length) {
+    int16_t column = CursorColumn;
+    int16_t row = CursorRow;
+    uint16_t maxRow = MaxRow;
+    uint16_t offset = CellOffset(column, row);
+    uint8_t attribute = CurrentAttribute;
+    uint16_t segment = VideoSegment;
+    do {
+        StoreVideoByte(segment, offset, chars[i]);
+        StoreVideoByte(segment, static_cast<uint16_t>(offset + 1), attribute);
+        offset = static_cast<uint16_t>(offset + 2);
+        column++;
+        if (column == 81) {
+            column = 1;
+            row++;
+        }
+        if (static_cast<uint16_t>(row) > maxRow) maxRow = static_cast<uint16_t>(row);
+        i++;
+    } while (i < length && chars[i] >= Blank);
+    CursorColumn = column;
+    CursorRow = row;
+    MaxRow = maxRow;
+    return i;
+}
+
+static bool IsParameterByte(uint8_t b) { return (b >= '0' && b <= '9') || b == ';'; }
+
+// A run of digits, semicolons and "?" inside an ESC [ sequence.
+static uint8_t CollectParameters(const uint8_t* chars, uint8_t i, uint8_t length) {
+    uint8_t held = ParamText.Length;
+    do {
+        uint8_t b = chars[i];
+        if (IsParameterByte(b)) {
+            if (held < sizeof ParamText.Chars) ParamText.Chars[held++] = b;  // dropped once 255 are held
+        } else if (b != '?') {
+            break;
+        }
+        i++;
+    } while (i < length);
+    ParamText.Length = held;
+    return i;
+}
+
 void FeedText(TextRef text) {
-    for (uint8_t i = 0; i < text.Length; i++) FeedByte(text.Chars[i]);
+    const uint8_t* chars = text.Chars;
+    uint8_t length = text.Length;
+    uint8_t i = 0;
+    while (i < length) {
+        uint8_t b = chars[i];
+        if (ParserState == ParserText) {
+            if (b >= Blank) {
+                i = WriteGlyphRun(chars, i, length);
+                continue;
+            }
+            if (b == Escape && i + 1 < length && chars[i + 1] == '[') {
+                StartSequence();
+                i += 2;
+                continue;
+            }
+        } else if (ParserState == ParserSequence) {
+            if (IsParameterByte(b) || b == '?') {
+                i = CollectParameters(chars, i, length);
+            } else {
+                FinalByte(b);
+                i++;
+            }
+            continue;
+        }
+        FeedByte(b);
+        i++;
+    }
 }

@@ -5,38 +5,48 @@
 #include "commands.h"
 #include "../platform/console.h"
 
-// Codes 30-37 in the order of the PC's colour numbers: black, red, green, brown,
-// blue, magenta, cyan, light grey.
-static const uint8_t AnsiToPcColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
 void ReverseAttribute() {
     ClearIntensity();
     uint8_t a = CurrentAttribute;
     CurrentAttribute = (a & 0x80) | ((a & 0x07) << 4) | ((a & 0x70) >> 4);
 }
 
+// Codes 0 to 47 as a mask and bits: attribute := (attribute and mask) or bits.
+// 0: 07h; 1: intensity on; 5: blink on; 30-37: the foreground colour (bits 0-2);
+// 40-47: the background colour (bits 4-6; 43 and 47 are 14 and 15 for the BIOS,
+// of which only the low three bits count). Every other code changes nothing.
+struct RenditionCode {
+    uint8_t Mask;
+    uint8_t Bits;
+};
+
+static const RenditionCode RenditionCodes[48] = {
+    {0x00, 0x07}, {0xFF, 0x08}, {0xFF, 0x00}, {0xFF, 0x00}, {0xFF, 0x00}, {0xFF, 0x80}, {0xFF, 0x00}, {0xFF, 0x00},
+    {0xFF, 0x00}, {0xFF, 0x00}, {0xFF, 0x00}, {0xFF, 0x00}, {0xFF, 0x00}, {0xFF, 0x00}, {0xFF, 0x00}, {0xFF, 0x00},
+    {0xFF, 0x00}, {0xFF, 0x00}, {0xFF, 0x00}, {0xFF, 0x00}, {0xFF, 0x00}, {0xFF, 0x00}, {0xFF, 0x00}, {0xFF, 0x00},
+    {0xFF, 0x00}, {0xFF, 0x00}, {0xFF, 0x00}, {0xFF, 0x00}, {0xFF, 0x00}, {0xFF, 0x00},
+    {0xF8, 0x00}, {0xF8, 0x04}, {0xF8, 0x02}, {0xF8, 0x06}, {0xF8, 0x01}, {0xF8, 0x05}, {0xF8, 0x03}, {0xF8, 0x07},
+    {0xFF, 0x00}, {0xFF, 0x00},
+    {0x8F, 0x00}, {0x8F, 0x40}, {0x8F, 0x20}, {0x8F, 0x60}, {0x8F, 0x10}, {0x8F, 0x50}, {0x8F, 0x30}, {0x8F, 0x70},
+};
+
 static void ApplyRendition(int16_t code) {
-    if (code == 0) {
-        ClearIntensity();
-        SetForeground(7);
-        SetBackground(0);
-    } else if (code == 1) {
-        SetIntensity();
-    } else if (code == 5) {
-        CurrentAttribute |= 0x80;
-    } else if (code == 7) {
+    if (code == 7) {
         ReverseAttribute();
-    } else if (code >= 30 && code <= 37) {
-        CurrentAttribute = (CurrentAttribute & 0xF8) | AnsiToPcColour[code - 30];
-    } else if (code >= 40 && code <= 47) {
-        // 43 and 47 pass 14 and 15: only the low three bits count.
-        static const uint8_t Background[8] = {0, 4, 2, 14, 1, 5, 3, 15};
-        SetBackground(Background[code - 40]);
+    } else if (code >= 0 && code < 48) {
+        CurrentAttribute = (CurrentAttribute & RenditionCodes[code].Mask) | RenditionCodes[code].Bits;
     }
 }
 
-// An empty parameter list reads as "0"; a trailing ";" adds no further code.
+// An empty parameter list reads as "0"; a trailing ";" adds no further code. The
+// codes are read in one pass, as repeated NextParam calls would take them off.
 void SelectRendition() {
     if (ParamText.Length == 0) AssignText(ParamText, "0");
-    while (ParamText.Length > 0) ApplyRendition(NextParam());
+    uint8_t at = 0;
+    while (at < ParamText.Length) {
+        uint8_t taken;
+        ApplyRendition(ReadParam(ParamText.Chars + at, ParamText.Length - at, taken));
+        at += taken;
+    }
+    ParamText.Length = 0;
 }
