@@ -8,7 +8,7 @@ PACKAGES="cmake ninja-build g++ binutils make python3 pkg-config
 libgtest-dev libgmock-dev libbenchmark-dev
 libfreetype-dev libpng-dev fonts-pc libsdl2-dev
 dosbox xvfb xauth xdotool tmux imagemagick
-clang libclang-rt-dev libvterm-dev hyperfine"
+clang libclang-rt-dev libvterm-dev hyperfine ansilove valgrind time"
 
 missing=""
 for package in $PACKAGES; do

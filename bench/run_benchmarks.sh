@@ -1,0 +1,75 @@
+#!/bin/sh
+# The figures of docs/performance.md, from one run on this machine:
+#   sh bench/run_benchmarks.sh [BUILD]        (BUILD defaults to build)
+# runs the Google Benchmark targets, drift-render against ansilove on the same
+# files (hyperfine, in turn, medians), the peak resident sizes of drift-render,
+# ansilove and drift viewing a picture in a terminal, and reads the DOS
+# executable's size report. Writes BUILD/bench/figures/figures.md, with the raw
+# measurements beside it. A measurement whose program is not built here is
+# reported as missing, not left out silently.
+set -e
+here=$(cd "$(dirname "$0")" && pwd)
+build=$(cd "${1:-build}" && pwd)
+out=$build/bench/figures
+rm -rf "$out"
+mkdir -p "$out/pictures" "$out/renders"
+
+"$build/bench/bench_pictures" "$out/pictures"
+for picture in "$here"/../art/*.ANS; do
+    if [ -f "$picture" ]; then cp "$picture" "$out/pictures/"; fi
+done
+
+echo "== benchmarks"
+"$build/bench/drift_benchmarks" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+    --benchmark_out="$out/benchmarks.json" --benchmark_out_format=json
+
+render=$(find "$build" -type f -name drift-render -perm -u+x | head -n 1)
+drift=$(find "$build" -type f -name drift -perm -u+x | head -n 1)
+
+echo "== drift-render and ansilove, in turn on the same files"
+if [ -n "$render" ] && command -v ansilove > /dev/null && command -v hyperfine > /dev/null; then
+    for picture in "$out"/pictures/*; do
+        name=$(basename "$picture")
+        hyperfine -N --warmup 3 --runs 30 --export-json "$out/render-$name.json" \
+            -n drift-render "$render $picture $out/renders/$name.drift.png" \
+            -n ansilove "ansilove -q -o $out/renders/$name.ansilove.png $picture"
+    done
+else
+    echo "Not measured: drift-render, ansilove or hyperfine is missing." | tee "$out/render-missing.txt"
+fi
+
+echo "== peak resident sizes"
+big=$out/pictures/ART255.ANS
+if [ -n "$render" ]; then
+    /usr/bin/time -f "%M %x" -o "$out/rss-drift-render.txt" "$render" "$big" "$out/renders/rss.drift.png" > /dev/null
+fi
+if command -v ansilove > /dev/null; then
+    /usr/bin/time -f "%M %x" -o "$out/rss-ansilove.txt" ansilove -q -o "$out/renders/rss.ansilove.png" "$big"
+fi
+# drift viewing the tall picture in a terminal of 80 x 25 under tmux: a few
+# glides, then Esc. The pane must show the picture for the figure to count.
+if [ -n "$drift" ] && command -v tmux > /dev/null; then
+    socket=drift-bench-$$
+    trap 'tmux -L "$socket" kill-server 2> /dev/null || true' EXIT
+    tmux -L "$socket" new-session -d -x 80 -y 25 \
+        "/usr/bin/time -f '%M %x' -o '$out/rss-drift.txt' env DRIFT_DISPLAY=terminal '$drift' '$big'; sleep 30"
+    sleep 2
+    for key in PgDn PgDn PgDn End Home; do
+        tmux -L "$socket" send-keys "$key"
+        sleep 0.5
+    done
+    tmux -L "$socket" capture-pane -p > "$out/drift-screen.txt"
+    tmux -L "$socket" send-keys Escape
+    for wait in 1 2 3 4 5 6 7 8 9 10; do
+        if [ -s "$out/rss-drift.txt" ]; then break; fi
+        sleep 1
+    done
+    tmux -L "$socket" kill-server 2> /dev/null || true
+fi
+
+dos_report=$(find "$build" -type f -name DRIFT.size.txt | head -n 1)
+if [ -n "$dos_report" ]; then cp "$dos_report" "$out/dos-size.txt"; fi
+
+python3 "$here/summarise_figures.py" "$out" > "$out/figures.md"
+echo "== figures: $out/figures.md"
+cat "$out/figures.md"

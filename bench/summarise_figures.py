@@ -1,0 +1,127 @@
+"""Turns the measurements of run_benchmarks.sh into the Markdown of docs/performance.md.
+
+usage: summarise_figures.py FIGURES_DIRECTORY > figures.md
+"""
+import glob
+import json
+import os
+import platform
+import subprocess
+import sys
+
+figures = sys.argv[1]
+
+
+def read(name):
+    path = os.path.join(figures, name)
+    return open(path).read().strip() if os.path.exists(path) else None
+
+
+def machine():
+    model = "unknown processor"
+    for line in open("/proc/cpuinfo"):
+        if line.startswith("model name"):
+            model = line.split(":", 1)[1].strip()
+            break
+    cores = os.cpu_count()
+    memory = "?"
+    for line in open("/proc/meminfo"):
+        if line.startswith("MemTotal"):
+            memory = "%.0f GiB" % (int(line.split()[1]) / 1024 / 1024)
+    return "%s, %d cores, %s, Linux %s" % (model, cores, memory, platform.release())
+
+
+def commit():
+    try:
+        return subprocess.check_output(["git", "rev-parse", "--short", "HEAD"], cwd=os.path.dirname(__file__),
+                                       stderr=subprocess.DEVNULL).decode().strip()
+    except Exception:
+        return "unknown"
+
+
+def medians():
+    data = json.load(open(os.path.join(figures, "benchmarks.json")))
+    result = {}
+    for b in data["benchmarks"]:
+        if b.get("aggregate_name") == "median":
+            result[b["run_name"]] = b
+    return data["context"], result
+
+
+def megabytes(b):
+    return b["bytes_per_second"] / 1e6
+
+
+print("Machine: %s. Commit %s." % (machine(), commit()))
+print()
+context, bench = medians()
+print("## FeedText against libvterm (median of 5 repetitions)")
+print()
+print("| Input | drift FeedText | libvterm | ratio |")
+print("|---|---|---|---|")
+for name, label in (("Art", "255 rows of realistic art"), ("PlainText", "255 rows of plain text")):
+    drift = bench["BM_FeedText_" + name]
+    vterm = bench["BM_Libvterm_" + name]
+    print("| %s | %.0f MB/s | %.0f MB/s | %.1f x |" % (label, megabytes(drift), megabytes(vterm),
+                                                      megabytes(drift) / megabytes(vterm)))
+print()
+print("## Loading, scrolling, catalogue (median of 5 repetitions)")
+print()
+print("| Benchmark | Figure |")
+print("|---|---|")
+load = bench["BM_LoadPicture_255Rows"]
+print("| LoadPicture, 255-row art (%d bytes) | %.0f us (%.0f MB/s) |" % (load["file_bytes"], load["real_time"] / 1000 if load["time_unit"] == "ns" else load["real_time"], megabytes(load)))
+for name, label in (("BM_ScrollPictureFrame", "one ScrollPicture frame, without the retrace wait"),
+                    ("BM_SetScrollOrigin", "SetScrollOrigin alone, without the retrace wait")):
+    print("| %s | %.1f ns |" % (label, bench[name]["per_frame"] * 1e9))
+for name, label in (("BM_BuildCatalogue_225_Descending", "BuildCatalogue, 225 entries, search in descending order"),
+                    ("BM_BuildCatalogue_225_Shuffled", "BuildCatalogue, 225 entries, search in shuffled order")):
+    print("| %s | %.1f us |" % (label, bench[name]["real_time"]))
+print()
+
+print("## Whole process: drift-render against ansilove, PNG output (median of 30 runs)")
+print()
+renders = sorted(glob.glob(os.path.join(figures, "render-*.json")))
+if not renders:
+    print(read("render-missing.txt") or "Not measured.")
+else:
+    print("| File | drift-render | ansilove | ansilove / drift-render |")
+    print("|---|---|---|---|")
+    for path in renders:
+        results = {r["command"]: r for r in json.load(open(path))["results"]}
+        name = os.path.basename(path)[len("render-"):-len(".json")]
+        d, a = results["drift-render"]["median"], results["ansilove"]["median"]
+        print("| %s | %.1f ms | %.1f ms | %.2f |" % (name, d * 1000, a * 1000, a / d))
+print()
+
+print("## Memory")
+print()
+print("| Program | Peak resident size |")
+print("|---|---|")
+
+
+def rss(name, label):
+    text = read(name)
+    if text is None:
+        print("| %s | not measured |" % label)
+        return
+    kilobytes, status = text.split()[-2:]
+    note = "" if status == "0" else " (exit status %s)" % status
+    print("| %s | %.1f MB%s |" % (label, int(kilobytes) / 1024, note))
+
+
+rss("rss-drift-render.txt", "drift-render, ART255.ANS to PNG")
+rss("rss-ansilove.txt", "ansilove, ART255.ANS to PNG")
+viewing = read("rss-drift.txt")
+if viewing is None:
+    print("| drift viewing ART255.ANS in a terminal | not measured: drift or tmux is missing |")
+elif viewing.split()[-1] != "0":
+    print("| drift viewing ART255.ANS in a terminal | not measured: drift ended with status %s, showing: %s |"
+          % (viewing.split()[-1], " ".join((read("drift-screen.txt") or "").split())[:80]))
+else:
+    rss("rss-drift.txt", "drift viewing ART255.ANS in a terminal")
+print()
+print("## The DOS executable")
+print()
+dos = read("dos-size.txt")
+print("```\n%s\n```" % dos if dos else "Not measured: no DOS executable in this build.")
