@@ -174,12 +174,13 @@ class Pane:
         script = os.path.join(self.state, "run.sh")
         with open(script, "w") as f:
             f.write(RUN_SCRIPT)
-        environment = ["env", "DRIFT_DISPLAY=terminal", "LC_ALL=C.UTF-8"]
-        environment += ["COLORTERM=truecolor"] if true_colour else ["-u", "COLORTERM"]
-        # Kills the server once this script has gone, however it went.
+        environment = ["env", "-u", "COLORTERM", "DRIFT_DISPLAY=terminal", "LC_ALL=C.UTF-8"]
+        environment += ["COLORTERM=truecolor"] if true_colour else []
+        # Kills the server and removes the work once this script has gone, however
+        # it went.
         self.watchdog = subprocess.Popen(
-            ["sh", "-c", 'while kill -0 %d 2>/dev/null; do sleep 0.5; done; tmux -L %s kill-server 2>/dev/null'
-             % (os.getpid(), self.server)], start_new_session=True)
+            ["sh", "-c", "while kill -0 %d 2>/dev/null; do sleep 0.5; done; tmux -L %s kill-server 2>/dev/null;"
+             " rm -rf '%s'" % (os.getpid(), self.server, work)], start_new_session=True)
         command = "FIXTURE='%s' STATE='%s' sh '%s' %s" % (
             fixture, self.state, script, " ".join("'%s'" % a for a in environment + [DRIFT] + list(args)))
         subprocess.run(["tmux", "-L", self.server, "-f", "/dev/null", "new-session", "-d",
@@ -196,7 +197,7 @@ class Pane:
         if self in Pane.running:
             Pane.running.remove(self)
         subprocess.run(["tmux", "-L", self.server, "kill-server"], capture_output=True, timeout=WAIT_SECONDS)
-        self.watchdog.kill()
+        os.killpg(self.watchdog.pid, signal.SIGKILL)  # its own group: the shell and its sleep
         self.watchdog.wait()
 
     def keys(self, *keys):
@@ -406,11 +407,19 @@ def viewer(work, fixture):
     # view comes to rest one whole row down in every case.
     pane.keys("Down")
     expect_same_as_sim(pane, fixture, ["End", "Home", "Down"], args=["TALL.ANS"])
-    # One PgDn glides 376 to 408 scan lines: 24 to 26 rows.
+    time.sleep(0.5)  # at rest
+    # One PgDn from rest glides 376, 392 or 408 scan lines, by the friction phase.
+    # The terminal shows the row that holds more than half of the top scan lines.
+    rows = set()
+    for start in (12, 15, 18):
+        for glide in (376, 392, 408):
+            position = start + glide
+            rows.add(position // 16 + (1 if position % 16 >= 8 else 0) + 1)
     pane.keys("PgDn")
-    pane.wait_for("the glide after PgDn", lambda: top_row_number(pane) in (25, 26, 27))
+    pane.wait_for("the glide after PgDn", lambda: top_row_number(pane) in rows)
     time.sleep(1)
-    check(top_row_number(pane) in (25, 26, 27), "PgDn came to rest at row %s" % top_row_number(pane))
+    check(top_row_number(pane) in rows, "PgDn came to rest at row %s, not one of %s" % (
+        top_row_number(pane), sorted(rows)))
     pane.keys("Escape")
     pane.expect_restored(0)
 
