@@ -4,9 +4,14 @@
 // The terminal is taken over in raw mode on its alternate screen with the cursor
 // hidden and autowrap off, and given back on every way out: the normal end, Ctrl-C
 // (which the system ends as Ctrl-Break), exit() from anywhere (atexit), SIGTERM,
-// SIGHUP, SIGINT, and the crash signals. The signal handlers put the terminal back
-// with async-signal-safe calls only and then die of the signal by its default
-// action, so the parent sees how drift ended.
+// SIGHUP, SIGINT, SIGQUIT and the crash signals. The signal handlers put the
+// terminal back with async-signal-safe calls only and then die of the signal by
+// its default action, so the parent sees how drift ended (a shell reports 128 plus
+// the signal's number: 143 for SIGTERM, 129 for SIGHUP).
+//
+// A terminal smaller than 80x25 at the start gets one line on standard error and
+// no screen; one that shrinks below it while drift runs shows a message in place
+// of the screen, keys still working, until it is large enough again.
 
 #include <errno.h>
 #include <poll.h>
@@ -32,7 +37,7 @@ static const char TakeOverSequence[] = "\x1b[?1049h\x1b[?25l\x1b[?7l\x1b[0m\x1b[
 // autowrap on, cursor shown, back to the normal screen and its cursor.
 static const char GiveBackSequence[] = "\x1b[0m\x1b[2J\x1b[H\x1b[?7h\x1b[?25h\x1b[?1049l";
 
-static const int EndingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+static const int EndingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
 static struct {
     int InputFd, OutputFd;

@@ -318,7 +318,8 @@ def restore_on_ctrl_c(work, fixture):
 
 def restore_on_signals(work, fixture):
     # Each signal ends drift by its default action: the shell sees 128 + the signal.
-    for signal_number in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT, signal.SIGSEGV, signal.SIGABRT):
+    for signal_number in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT, signal.SIGQUIT, signal.SIGSEGV,
+                          signal.SIGABRT):
         pane = Pane(work, fixture)
         try:
             pane.wait_for_text("Drive")
