@@ -67,6 +67,7 @@ static std::string DosFormOf(const std::string& argument) {
         if (!found) {
             rest.push_back(Unbroken(part));
         } else if (part == ".") {
+            continue;
         } else if (part == "..") {
             directory = ParentPath(directory);  // "/.." is "/", as on Linux
         } else if (last && part.find_first_of("*?") != std::string::npos) {
