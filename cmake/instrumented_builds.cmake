@@ -3,8 +3,8 @@
 #                   UndefinedBehaviorSanitizer, halting at the first report;
 #   DRIFT_FUZZ      the libFuzzer targets of fuzz/, the system and the simulated PC
 #                   instrumented for coverage and both sanitizers.
-# Neither builds the real-mode objects, the Linux program or the benchmarks: the
-# sanitizers have no 16-bit runtime, and the displays are no input path.
+# Neither builds the real-mode objects (the sanitizers have no 16-bit runtime) or
+# the benchmarks; the sanitized build takes the Linux program and its tests too.
 
 option(DRIFT_SANITIZE "Build the tests with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 option(DRIFT_FUZZ "Build the libFuzzer targets" OFF)
