@@ -1,7 +1,8 @@
 #!/bin/sh
 # The figures of docs/performance.md, from one run on this machine:
 #   sh bench/run_benchmarks.sh [BUILD]        (BUILD defaults to build)
-# runs the Google Benchmark targets, drift-render against ansilove on the same
+# runs the Google Benchmark targets (on the simulated PC, and over the Linux
+# program's file services on a real directory), drift-render against ansilove on the same
 # files (hyperfine, in turn, medians), the peak resident sizes of drift-render,
 # ansilove and drift viewing a picture in a terminal, and reads the DOS
 # executable's size report. Writes BUILD/bench/figures/figures.md, with the raw
@@ -22,6 +23,8 @@ done
 echo "== benchmarks"
 "$build/bench/drift_benchmarks" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
     --benchmark_out="$out/benchmarks.json" --benchmark_out_format=json
+"$build/bench/drift_host_benchmarks" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+    --benchmark_out="$out/host_benchmarks.json" --benchmark_out_format=json
 
 render=$(find "$build" -type f -name drift-render -perm -u+x | head -n 1)
 drift=$(find "$build" -type f -name drift -perm -u+x | head -n 1)

@@ -40,12 +40,17 @@ def commit():
 
 
 def medians():
-    data = json.load(open(os.path.join(figures, "benchmarks.json")))
     result = {}
-    for b in data["benchmarks"]:
-        if b.get("aggregate_name") == "median":
-            result[b["run_name"]] = b
-    return data["context"], result
+    for name in ("benchmarks.json", "host_benchmarks.json"):
+        for b in json.load(open(os.path.join(figures, name)))["benchmarks"]:
+            if b.get("aggregate_name") == "median":
+                result[b["run_name"]] = b
+    return result
+
+
+def microseconds(b):
+    scale = {"ns": 1e-3, "us": 1.0, "ms": 1e3, "s": 1e6}[b["time_unit"]]
+    return b["real_time"] * scale
 
 
 def megabytes(b):
@@ -54,7 +59,7 @@ def megabytes(b):
 
 print("Machine: %s. Commit %s." % (machine(), commit()))
 print()
-context, bench = medians()
+bench = medians()
 print("## FeedText against libvterm (median of 5 repetitions)")
 print()
 print("| Input | drift FeedText | libvterm | ratio |")
@@ -67,16 +72,21 @@ for name, label in (("Art", "255 rows of realistic art"), ("PlainText", "255 row
 print()
 print("## Loading, scrolling, catalogue (median of 5 repetitions)")
 print()
-print("| Benchmark | Figure |")
-print("|---|---|")
-load = bench["BM_LoadPicture_255Rows"]
-print("| LoadPicture, 255-row art (%d bytes) | %.0f us (%.0f MB/s) |" % (load["file_bytes"], load["real_time"] / 1000 if load["time_unit"] == "ns" else load["real_time"], megabytes(load)))
-for name, label in (("BM_ScrollPictureFrame", "one ScrollPicture frame, without the retrace wait"),
-                    ("BM_SetScrollOrigin", "SetScrollOrigin alone, without the retrace wait")):
-    print("| %s | %.1f ns |" % (label, bench[name]["per_frame"] * 1e9))
-for name, label in (("BM_BuildCatalogue_225_Descending", "BuildCatalogue, 225 entries, search in descending order"),
-                    ("BM_BuildCatalogue_225_Shuffled", "BuildCatalogue, 225 entries, search in shuffled order")):
-    print("| %s | %.1f us |" % (label, bench[name]["real_time"]))
+print("On the simulated PC (its DOS is a table in memory; it records every port write),")
+print("and over the Linux program's own file services on a real directory in the")
+print("temporary file system and its emulated PC (nothing recorded).")
+print()
+print("| Benchmark | simulated PC | Linux file services |")
+print("|---|---|---|")
+print("| LoadPicture, 255-row art (%d bytes) | %.0f us | %.0f us |" % (
+    bench["BM_LoadPicture_255Rows"]["file_bytes"], microseconds(bench["BM_LoadPicture_255Rows"]),
+    microseconds(bench["BM_Host_LoadPicture_255Rows"])))
+print("| one ScrollPicture frame, without the retrace wait | %.1f ns | %.1f ns |" % (
+    bench["BM_ScrollPictureFrame"]["per_frame"] * 1e9, bench["BM_Host_ScrollPictureFrame"]["per_frame"] * 1e9))
+print("| SetScrollOrigin alone, without the retrace wait | %.1f ns | |" % (bench["BM_SetScrollOrigin"]["per_frame"] * 1e9))
+print("| BuildCatalogue, 225 entries (25 directories, 200 files) | %.0f us (descending), %.0f us (shuffled) | %.0f us |" % (
+    microseconds(bench["BM_BuildCatalogue_225_Descending"]), microseconds(bench["BM_BuildCatalogue_225_Shuffled"]),
+    microseconds(bench["BM_Host_BuildCatalogue_225"])))
 print()
 
 print("## Whole process: drift-render against ansilove, PNG output (median of 30 runs)")

@@ -1,0 +1,96 @@
+// The system over the Linux program's own file services and emulated PC, with
+// nothing recorded: BuildCatalogue for 225 entries of a real directory, LoadPicture
+// of a 255-row picture from a real file, and one ScrollPicture frame without the
+// retrace wait and without the simulated PC's records of port writes.
+
+#include <benchmark/benchmark.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "ansi/canvas.h"
+#include "bench_machine.h"
+#include "browser/browser.h"
+#include "platform/emulated/pc.h"
+#include "shell/shell.h"
+#include "tests/support/generated_art.h"
+#include "viewer/picture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const uint16_t PgDnKey = 0x5100, PgUpKey = 0x4900, EscKey = 0x011B;
+const uint32_t FramesPerRun = 20000;
+
+void BM_Host_BuildCatalogue_225(benchmark::State& state) {
+    for (auto _ : state) {
+        BuildCatalogue();
+        benchmark::DoNotOptimize(Catalogue);
+    }
+    state.counters["entries"] = EntryCount;
+}
+
+void BM_Host_LoadPicture_255Rows(benchmark::State& state) {
+    for (auto _ : state) {
+        LoadPicture("ART255.ANS");
+        benchmark::DoNotOptimize(Pc.VideoMemory);
+    }
+    state.counters["rows"] = MaxRow;
+}
+
+void BM_Host_ScrollPictureFrame(benchmark::State& state) {
+    LoadPicture("ART255.ANS");
+    uint64_t frames = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ClearBenchKeys();
+        for (uint32_t frame = 1; frame < FramesPerRun; frame += 40) {
+            ScheduleBenchKey(frame, (frame / 40) % 8 < 4 ? PgDnKey : PgUpKey);
+        }
+        ScheduleBenchKey(FramesPerRun, EscKey);
+        ScrollPosition = 0;
+        ScrollVelocity = 0;
+        FrictionPhase = 0;
+        LastKey = 0;
+        state.ResumeTiming();
+        ScrollPicture();
+        frames += BenchFrames();
+    }
+    state.counters["per_frame"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+}  // namespace
+
+BENCHMARK(BM_Host_BuildCatalogue_225)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Host_LoadPicture_255Rows)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Host_ScrollPictureFrame)->Unit(benchmark::kMillisecond);
+
+// A directory of 25 sub-directories and 200 pictures, made under the temporary
+// directory for the run and removed afterwards.
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    std::string pattern = (fs::temp_directory_path() / "drift-bench-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) return 1;
+    fs::path directory = pattern;
+    for (int i = 0; i < 25; i++) fs::create_directory(directory / ("DIR" + std::to_string(i)));
+    for (int i = 0; i < 200; i++) std::ofstream(directory / ("PIC" + std::to_string(i) + ".ANS")) << "picture\r\n";
+    std::ofstream(directory / "ART255.ANS", std::ios::binary) << GeneratedArt(255);
+    std::string started = fs::current_path().string();
+    if (chdir(directory.c_str()) != 0) return 1;
+
+    ResetEmulatedPc(false);
+    InitInterpreter();
+    AssignText(FileMask, "*.*");
+    AssignText(StartDirectory, "C:\\");
+    LastDrive = 'C';
+    benchmark::RunSpecifiedBenchmarks();
+
+    if (chdir(started.c_str()) != 0) return 1;
+    fs::remove_all(directory);
+    return 0;
+}
