@@ -1,5 +1,5 @@
-// FeedText's throughput on realistic art and on plain text, and libvterm's on the
-// same bytes: a terminal of 80 columns and 25 rows in 8-bit mode with its screen
+// FeedText's throughput on realistic art (generated, and the demo art's TIDES.ANS)
+// and on plain text, and libvterm's on the same bytes: a terminal of 80 columns and 25 rows in 8-bit mode with its screen
 // layer, which keeps the cells as drift's canvas does.
 
 #include <benchmark/benchmark.h>
@@ -8,6 +8,8 @@ extern "C" {
 #include <vterm.h>
 }
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "ansi/canvas.h"
@@ -22,6 +24,17 @@ const int PictureRows = 255;
 
 const std::string& Art() {
     static const std::string art = GeneratedArt(PictureRows);
+    return art;
+}
+
+// The project's demo picture made for gliding, up to its end-of-file mark, as the
+// viewer feeds it.
+const std::string& DemoArt() {
+    static const std::string art = [] {
+        std::ifstream in(DRIFT_ART_DIR "/TIDES.ANS", std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return bytes.substr(0, bytes.find('\x1a'));
+    }();
     return art;
 }
 
@@ -63,6 +76,8 @@ void LibvtermInputWrite(benchmark::State& state, const std::string& bytes) {
 
 void BM_FeedText_Art(benchmark::State& state) { DriftFeedText(state, Art()); }
 void BM_Libvterm_Art(benchmark::State& state) { LibvtermInputWrite(state, Art()); }
+void BM_FeedText_DemoArt(benchmark::State& state) { DriftFeedText(state, DemoArt()); }
+void BM_Libvterm_DemoArt(benchmark::State& state) { LibvtermInputWrite(state, DemoArt()); }
 void BM_FeedText_PlainText(benchmark::State& state) { DriftFeedText(state, PlainText()); }
 void BM_Libvterm_PlainText(benchmark::State& state) { LibvtermInputWrite(state, PlainText()); }
 
@@ -70,5 +85,7 @@ void BM_Libvterm_PlainText(benchmark::State& state) { LibvtermInputWrite(state, 
 
 BENCHMARK(BM_FeedText_Art);
 BENCHMARK(BM_Libvterm_Art);
+BENCHMARK(BM_FeedText_DemoArt);
+BENCHMARK(BM_Libvterm_DemoArt);
 BENCHMARK(BM_FeedText_PlainText);
 BENCHMARK(BM_Libvterm_PlainText);

@@ -64,7 +64,8 @@ print("## FeedText against libvterm (median of 5 repetitions)")
 print()
 print("| Input | drift FeedText | libvterm | ratio |")
 print("|---|---|---|---|")
-for name, label in (("Art", "255 rows of realistic art"), ("PlainText", "255 rows of plain text")):
+for name, label in (("Art", "255 rows of realistic art, generated"), ("DemoArt", "art/TIDES.ANS (160 rows)"),
+                    ("PlainText", "255 rows of plain text")):
     drift = bench["BM_FeedText_" + name]
     vterm = bench["BM_Libvterm_" + name]
     print("| %s | %.0f MB/s | %.0f MB/s | %.1f x |" % (label, megabytes(drift), megabytes(vterm),

@@ -1,7 +1,7 @@
 // The whole program, browser and viewer, over arbitrary key sequences: keys of
 // every kind at any pace, on a disk with pictures tall and small, SAUCE records,
 // a file that will not open, sub-directories and drives that answer or not, and
-// any of a few command lines. The script always ends in enough Esc keys to
+// any of a few command lines or one of arbitrary bytes. The script always ends in enough Esc keys to
 // leave whatever screen the program is on, so the program must reach its exit;
 // waiting for keys after the script or gliding on without end is a failure.
 //
@@ -113,8 +113,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzBytes input(data, size);
     SimReset(input.Byte() & 1);
     MakeDisk();
-    const char* line = CommandLines[input.Byte() % (sizeof CommandLines / sizeof CommandLines[0])];
-    SimSetCommandLine(line);
+    // One of the command lines above, or a command tail of the input's own bytes.
+    uint8_t choice = input.Byte();
+    const size_t lines = sizeof CommandLines / sizeof CommandLines[0];
+    SimSetCommandLine(choice < 0x80 ? std::string(CommandLines[choice % lines]) : input.Take(choice & 0x3F));
 
     bool breakTyped = false;
     int keys = 0;
