@@ -48,6 +48,13 @@ static void ReplaceVectors() {
     }
 }
 
+uint32_t VectorAtStart(uint8_t number) {
+    for (uint8_t i = 0; i < ReplacedCount; i++) {
+        if (Replaced[i].Number == number) return (static_cast<uint32_t>(SavedSegments[i]) << 16) | SavedOffsets[i];
+    }
+    return 0;
+}
+
 void StartDosProgram() {
     ReplaceVectors();
     KeepCommandTail();

@@ -99,6 +99,9 @@ extern "C" void CriticalErrorHandler();
 
 // The provider's start-up once the globals are zeroed (program_ends.cpp).
 extern "C" [[noreturn]] void StartDosProgram();
+// A replaced vector (1Bh, 23h or 24h) as it was before the program replaced it,
+// segment high and offset low: what EndProgram puts back.
+uint32_t VectorAtStart(uint8_t number);
 // A Ctrl-C that DOS reported (int 23h): the program ends as after Ctrl-Break.
 extern "C" [[noreturn]] void EndAfterCtrlC();
 
