@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <iostream>
 #include <sstream>
 
 #include "dos_fixtures.h"
@@ -77,13 +78,18 @@ const char* const RunBatch =
     ":broke\r\n"
     "echo 255> d:\\exit.txt\r\n"
     ":after\r\n"
+    "d:\\drifttst.exe /C\r\n"
+    "if errorlevel 255 echo 255> d:\\ctrlc.txt\r\n"
     "d:\\drifttst.exe /V2\r\n"
+    "ver set 3 20\r\n"
+    "d:\\drift.exe > d:\\olddos.txt\r\n"
+    "if errorlevel 1 echo 1> d:\\olddosrc.txt\r\n"
     "exit\r\n";
 
 struct DosSide {
     std::vector<ScenarioRecord> Records;
     bool Complete = false;
-    std::string ExitText, VectorsBefore, VectorsAfter, Log;
+    std::string ExitText, VectorsBefore, VectorsAfter, OldDosText, OldDosExit, CtrlCExit, Log;
 };
 
 DosSide RunInDosBox(const std::vector<FixtureEntry>& fixture) {
@@ -92,6 +98,7 @@ DosSide RunInDosBox(const std::vector<FixtureEntry>& fixture) {
     MakeDirectories(scratch / "d");
     WriteFixture(scratch / "c", fixture);
     std::filesystem::copy_file(DRIFT_DOS_TEST_EXE, scratch / "d/DRIFTTST.EXE");
+    std::filesystem::copy_file(DRIFT_DOS_EXE, scratch / "d/DRIFT.EXE");
     WriteWholeFile(scratch / "d/RUN.BAT", RunBatch);
 
     DosSide side;
@@ -107,6 +114,9 @@ DosSide RunInDosBox(const std::vector<FixtureEntry>& fixture) {
     side.ExitText = ReadWholeFile(scratch / "d/EXIT.TXT");
     side.VectorsBefore = ReadWholeFile(scratch / "d/V1.BIN");
     side.VectorsAfter = ReadWholeFile(scratch / "d/V2.BIN");
+    side.CtrlCExit = ReadWholeFile(scratch / "d/CTRLC.TXT");
+    side.OldDosText = ReadWholeFile(scratch / "d/OLDDOS.TXT");
+    side.OldDosExit = ReadWholeFile(scratch / "d/OLDDOSRC.TXT");
     return side;
 }
 
@@ -140,7 +150,14 @@ TEST(DosBoxDifferential, TheScenariosGiveTheSameResultsInDosBoxAsOnTheSimulatedP
     EXPECT_EQ(sim.ExitCode, 255) << "the scenarios end through Ctrl-Break";
     EXPECT_EQ(dos.ExitText.substr(0, 3), "255") << "ERRORLEVEL after the scenarios in DOSBox";
 
-    // The vectors the program replaced are back when it has ended through Ctrl-Break.
+    // DRIFT.EXE refuses a DOS older than 3.3 with a message and exit code 1.
+    EXPECT_EQ(dos.OldDosText, "drift needs MS-DOS 3.3 or later.\r\n");
+    EXPECT_EQ(dos.OldDosExit.substr(0, 1), "1");
+
+    // A Ctrl-C that DOS reports (int 23h) ends the program with 255 too.
+    EXPECT_EQ(dos.CtrlCExit.substr(0, 3), "255") << "ERRORLEVEL after DRIFTTST.EXE /C";
+
+    // The vectors the program replaced are back after both ways of ending.
     EXPECT_EQ(dos.VectorsBefore.size(), 12u);
     EXPECT_EQ(dos.VectorsBefore, dos.VectorsAfter) << "int 1Bh, 23h or 24h not put back at exit";
 
@@ -150,6 +167,14 @@ TEST(DosBoxDifferential, TheScenariosGiveTheSameResultsInDosBoxAsOnTheSimulatedP
     EXPECT_EQ(dos.Records[0].Bytes, std::string("\x03\x98\x53", 3))
         << "int 24h must answer fail (3); the failed call gives 152, a plain failure DOS's 83";
     dos.Records.erase(dos.Records.begin());
+
+    // Only on the PC: how deep the scenarios took the stack, against its 8 KB.
+    ASSERT_EQ(dos.Records.back().Name, "stack use (DOS only)");
+    const std::string& used = dos.Records.back().Bytes;
+    int stackUsed = static_cast<uint8_t>(used[0]) | (static_cast<uint8_t>(used[1]) << 8);
+    std::cout << "DRIFTTST.EXE used " << stackUsed << " of its 8192 stack bytes\n";
+    EXPECT_LT(stackUsed, 8192) << "the stack ran into the bss";
+    dos.Records.pop_back();
 
     ASSERT_EQ(dos.Records.size(), SimScenarioRecords.size());
     for (size_t i = 0; i < dos.Records.size(); i++) {

@@ -2,7 +2,8 @@
 // scenarios in place of the browser and viewer. Run without a switch it records
 // every scenario in D:\RESULTS.BIN and ends through Ctrl-Break; /V1 and /V2 record
 // the interrupt vectors it found at start in D:\V1.BIN or D:\V2.BIN; /G shows
-// every glyph and colour until a key is pressed.
+// every glyph and colour until a key is pressed; /C ends through the Ctrl-C
+// handler, as when DOS reports a Ctrl-C.
 
 #include "tests/dos/scenarios.h"
 
@@ -12,7 +13,28 @@
 #include "platform/machine.h"
 #include "platform/program.h"
 
+// From the linker script: the end of the bss, where the stack's lowest byte lies,
+// and the top of the stack.
+extern "C" char __bss_end[];
+extern "C" char StackTop[];
+
 namespace {
+
+const uint8_t StackPaint = 0xA5;
+
+// The stack below the current frame is painted, so that how deep the scenarios
+// went shows at the end as the lowest byte that is no longer paint.
+void PaintStack() {
+    uint32_t here;
+    asm volatile("movl %%esp, %0" : "=r"(here));
+    for (char* p = __bss_end; reinterpret_cast<uintptr_t>(p) < here - 256; p++) *p = static_cast<char>(StackPaint);
+}
+
+uint16_t StackUsed() {
+    const char* p = __bss_end;
+    while (p < StackTop && static_cast<uint8_t>(*p) == StackPaint) p++;
+    return static_cast<uint16_t>(StackTop - p);
+}
 
 uint16_t OutputHandle;
 uint8_t OutputBuffer[1024];
@@ -116,6 +138,9 @@ void RecordBytes(const uint8_t* bytes, uint16_t count) {
 }
 
 void EndScenarios() {
+    BeginScenario("stack use (DOS only)");
+    uint16_t used = StackUsed();
+    RecordBytes(reinterpret_cast<const uint8_t*>(&used), 2);
     PutByte('E');
     CloseOutput();
 }
@@ -138,6 +163,11 @@ void ProgramEntry() {
     if (SameText(argument, "/V1")) RecordVectors("D:\\V1.BIN");
     if (SameText(argument, "/V2")) RecordVectors("D:\\V2.BIN");
     if (SameText(argument, "/G")) ShowGlyphs();
+    if (SameText(argument, "/C")) {
+        asm volatile("int $0x23" : : : "memory");
+        EndProgram(0);  // only when the handler came back
+    }
+    PaintStack();
     CreateOutput("D:\\RESULTS.BIN");
     CriticalErrorHandlerScenario();
     RunScenarios();
