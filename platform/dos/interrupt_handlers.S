@@ -29,13 +29,12 @@ CtrlBreakHandler:
     .type CriticalErrorHandler, @function
 CriticalErrorHandler:
     pushw %ds
-    pushw %di
+    pushw %ax
     movw %cs:HandlerDataSegment, %ds
-    andw $0x00FF, %di
-    movw %di, %ax                 // AH is DOS's, but AL is the answer anyway
+    movw %di, %ax
     movb %al, CriticalErrorNumber
     movb $1, CriticalErrorSeen
-    popw %di
+    popw %ax
     popw %ds
     movb $3, %al
     iret

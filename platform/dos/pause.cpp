@@ -7,13 +7,14 @@
 
 static uint32_t LoopsPerMillisecond;
 
-// One pass reads the tick count, as the measuring passes do, so that both run at
-// the same speed. With watch set it stops once the tick count is no longer start.
-static uint32_t Spin(uint32_t passes, uint16_t start, bool watch) {
+// The measuring passes and the waiting passes are the same code, reading and
+// comparing the tick count each time, so that both run at the same speed. With
+// watch set the loop stops once the tick count is no longer start.
+__attribute__((noinline)) static uint32_t Spin(uint32_t passes, uint16_t start, bool watch) {
     uint32_t done = 0;
     while (done < passes) {
         uint16_t tick = LoadFarWord(BiosDataSegment, BiosTickCountOffset);
-        if (watch && tick != start) break;
+        if ((tick != start) & watch) break;
         done++;
     }
     return done;
@@ -27,6 +28,10 @@ void CalibratePause() {
     LoopsPerMillisecond = perTick / 55 + 1;
 }
 
+// Each millisecond's passes start from the tick count of the moment, so that they
+// take the measuring passes' path through the loop.
 void PauseMs(uint16_t ms) {
-    for (uint16_t i = 0; i < ms; i++) Spin(LoopsPerMillisecond, 0, false);
+    for (uint16_t i = 0; i < ms; i++) {
+        Spin(LoopsPerMillisecond, LoadFarWord(BiosDataSegment, BiosTickCountOffset), false);
+    }
 }

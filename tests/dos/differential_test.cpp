@@ -168,6 +168,13 @@ TEST(DosBoxDifferential, TheScenariosGiveTheSameResultsInDosBoxAsOnTheSimulatedP
         << "int 24h must answer fail (3); the failed call gives 152, a plain failure DOS's 83";
     dos.Records.erase(dos.Records.begin());
 
+    // Only on the PC: a pause of 1,100 ms against the BIOS tick, 20 ticks.
+    ASSERT_EQ(dos.Records[0].Name, "pause (DOS only)");
+    const std::string& ticks = dos.Records[0].Bytes;
+    std::cout << "PauseMs(1100) lasted " << (static_cast<uint8_t>(ticks[0]) | (static_cast<uint8_t>(ticks[1]) << 8))
+              << " BIOS ticks (20 expected)\n";
+    dos.Records.erase(dos.Records.begin());
+
     // Only on the PC: how deep the scenarios took the stack, against its 8 KB.
     ASSERT_EQ(dos.Records.back().Name, "stack use (DOS only)");
     const std::string& used = dos.Records.back().Bytes;

@@ -12,6 +12,7 @@
 #include "platform/dos/real_mode.h"
 #include "platform/machine.h"
 #include "platform/program.h"
+#include "platform/speaker.h"
 
 // From the linker script: the end of the bss, where the stack's lowest byte lies,
 // and the top of the stack.
@@ -102,6 +103,16 @@ void CriticalErrorHandlerScenario() {
     RecordBytes(&code, 1);
 }
 
+// How many BIOS ticks (54.9 ms each) a pause of 1,100 ms lasts: 20 when the
+// calibration is right.
+void PauseScenario() {
+    BeginScenario("pause (DOS only)");
+    uint16_t start = LoadFarWord(BiosDataSegment, BiosTickCountOffset);
+    PauseMs(1100);
+    uint16_t ticks = static_cast<uint16_t>(LoadFarWord(BiosDataSegment, BiosTickCountOffset) - start);
+    RecordBytes(reinterpret_cast<const uint8_t*>(&ticks), 2);
+}
+
 [[noreturn]] void ShowGlyphs() {
     SetVideoMode(3);
     SetCursorShape(0x20, 0);
@@ -170,6 +181,7 @@ void ProgramEntry() {
     PaintStack();
     CreateOutput("D:\\RESULTS.BIN");
     CriticalErrorHandlerScenario();
+    PauseScenario();
     RunScenarios();
     EndProgram(0);
 }
