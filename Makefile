@@ -9,7 +9,7 @@ FUZZ_SECONDS ?= 12
 FUZZ_LONG_SECONDS ?= 1800
 FUZZ_TARGETS = feed_text load_picture sauce_probe catalogue program_keys
 
-.PHONY: all packages configure build test test-normal test-sanitize test-fuzz fuzz-long bench run clean
+.PHONY: all packages configure build test test-normal test-sanitize test-fuzz fuzz-long bench run dos dosbox clean
 
 all: build
 
@@ -62,6 +62,16 @@ fuzz-long: $(FUZZ_BUILD)/build.ninja
 # $(BUILD)/bench/figures.md.
 bench: build
 	@sh bench/run_benchmarks.sh $(BUILD)
+
+# The real DOS program: builds DRIFT.EXE and shows its size against the segments.
+dos: configure
+	@cmake --build $(BUILD) --target drift_dos
+	@cat $(BUILD)/dos/DRIFT.size.txt
+
+# Runs DRIFT.EXE in DOSBox with the demo art folder as drive C:.
+dosbox: dos
+	@dosbox -conf platform/dos/dosbox.conf -c "mount c \"$(CURDIR)/art\"" \
+		-c "mount d \"$(abspath $(BUILD))/dos\"" -c "c:" -c "d:\drift.exe" -c "exit"
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)
