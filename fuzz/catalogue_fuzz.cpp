@@ -86,7 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     AssignText(FileMask, mask);
     AssignText(StartDirectory, unusableStart ? "Q:\\" : "C:\\");
     LastDrive = lastDrive;
-    if (codePending) ChangeDirectory("NOWHERE");
+    // Drive Q: is never there: the change fails whatever the directory holds.
+    if (codePending) ChangeDirectory("Q:\\");
     if (staleSlots) {
         for (uint16_t i = 0; i < CatalogueSlots; i++) {
             Catalogue[i].Kind = static_cast<uint8_t>(choices.Below(256));

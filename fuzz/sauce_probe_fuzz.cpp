@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     size_t failAt = length ? (filler + tail.size() / 2) % (length + 1) : 0;
     if (openFails) SimFailOpen("C:\\PIC.ANS", DosAccessDenied);
     if (readFails) SimFailRead("C:\\PIC.ANS", 152, static_cast<uint32_t>(failAt));
-    if (earlierCode) ChangeDirectory("NOWHERE");
+    if (earlierCode) ChangeDirectory("Q:\\");  // drive Q: is never there
 
     DirEntry& entry = Catalogue[0];
     AssignText(entry.Name, "PIC.ANS");
