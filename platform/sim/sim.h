@@ -74,8 +74,10 @@ void SimKeys(uint32_t frame, const std::vector<int>& keys);
 // Keys typed a number of frames after the last ones scheduled.
 void SimKeysLater(uint32_t frames, const std::vector<int>& keys);
 
-// Extended keys as the script takes them.
-extern const std::vector<int> SimUp, SimDown, SimPgUp, SimPgDn, SimHome, SimEnd;
+// Extended keys as the script takes them. Inline, so that tables of keys in the
+// tests, initialised after this header, see them initialised.
+inline const std::vector<int> SimUp = {0, 72}, SimDown = {0, 80}, SimPgUp = {0, 73}, SimPgDn = {0, 81},
+                              SimHome = {0, 71}, SimEnd = {0, 79};
 const int SimEnter = 13;
 const int SimEsc = 27;
 const int SimSpace = 32;

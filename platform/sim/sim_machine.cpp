@@ -11,9 +11,6 @@
 #include "sim.h"
 #include "sim_internal.h"
 
-const std::vector<int> SimUp = {0, 72}, SimDown = {0, 80}, SimPgUp = {0, 73}, SimPgDn = {0, 81},
-                       SimHome = {0, 71}, SimEnd = {0, 79};
-
 struct ScriptedKey {
     uint32_t Frame;
     int Key;  // a key word (scan code high, character low), or SimCtrlBreak

@@ -1,1 +1,202 @@
+// The catalogue: directories, then matching files, then drives, sorted by byte
+// order, capped at 225 directories and files.
+
+#include <algorithm>
+
 #include "support/system_test.h"
+#include "browser/browser.h"
+#include "platform/dos_files.h"
+#include "shell/shell.h"
+
+namespace {
+
+class CatalogueTest : public SystemTest {
+  protected:
+    void SetUp() override {
+        SystemTest::SetUp();
+        AssignText(FileMask, "*.*");
+        AssignText(StartDirectory, "C:\\");
+        LastDrive = 'C';
+    }
+
+    std::vector<std::string> Names() {
+        std::vector<std::string> names;
+        for (int i = 0; i < EntryCount; i++) names.push_back(Text(Catalogue[i].Name));
+        return names;
+    }
+
+    // What every build must leave, whatever the directory held.
+    void ExpectInvariants() {
+        ASSERT_GE(EntryCount, 2);
+        int i = 0;
+        for (; i < EntryCount && Catalogue[i].Kind == Directory; i++) {
+            if (i > 0) EXPECT_LT(CompareText(Catalogue[i - 1].Name, Catalogue[i].Name), 0);
+        }
+        int firstFile = i;
+        for (; i < EntryCount && Catalogue[i].Kind == PlainFile; i++) {
+            EXPECT_EQ(Catalogue[i].SauceProbed, 0);
+            if (i > firstFile) EXPECT_LT(CompareText(Catalogue[i - 1].Name, Catalogue[i].Name), 0);
+        }
+        EXPECT_LE(i, MostFilesAndDirectories);
+        for (char letter = 'A'; i < EntryCount; i++, letter++) {
+            EXPECT_EQ(Catalogue[i].Kind, Drive);
+            EXPECT_EQ(Text(Catalogue[i].Name), std::string(1, letter) + ":");
+            EXPECT_LE(letter, LastDrive);
+        }
+        for (int slot = EntryCount; slot < 256; slot++) EXPECT_EQ(Catalogue[slot].Kind, EmptySlot) << slot;
+    }
+};
+
+TEST_F(CatalogueTest, SortsByByteOrderWithDotDotAmongTheDirectories) {
+    for (const char* d : {"ZETA", "_UNDER", "0DIGIT", "-DASH", "!FIRST", "MIDDLE"}) {
+        SimAddDirectory(std::string("C:\\ART\\") + d);
+    }
+    for (const char* f : {"Z.ANS", "A.ANS", "_X.ANS", "10.ANS", "!.ANS"}) SimAddFile(std::string("C:\\ART\\") + f, "x");
+    SimSetCurrentDirectory("C:\\ART");
+    BuildCatalogue();
+    std::vector<std::string> expected = {"!FIRST", "-DASH", "..", "0DIGIT", "MIDDLE", "ZETA", "_UNDER",
+                                         "!.ANS", "10.ANS", "A.ANS", "Z.ANS", "_X.ANS", "A:", "B:", "C:"};
+    EXPECT_EQ(Names(), expected);
+    EXPECT_EQ(Catalogue[2].Kind, Directory);
+    ExpectInvariants();
+}
+
+TEST_F(CatalogueTest, NeverListsHiddenOrSystemEntries) {
+    SimAddDirectory("C:\\SHOWN");
+    SimAddDirectory("C:\\HIDDEN", AttrDirectory | AttrHidden);
+    SimAddDirectory("C:\\SYSDIR", AttrDirectory | AttrSystem);
+    SimAddFile("C:\\PLAIN.ANS", "p");
+    SimAddFile("C:\\LOCKED.ANS", "r", AttrReadOnly);
+    SimAddFile("C:\\ARCHIVE.ANS", "a", AttrArchive);
+    SimAddFile("C:\\SECRET.ANS", "h", AttrHidden);
+    SimAddFile("C:\\IO.SYS", "s", AttrSystem | AttrHidden | AttrReadOnly);
+    SimAddFile("C:\\LABEL", "", AttrVolumeLabel);
+    BuildCatalogue();
+    std::vector<std::string> expected = {"SHOWN", "ARCHIVE.ANS", "LOCKED.ANS", "PLAIN.ANS", "A:", "B:", "C:"};
+    EXPECT_EQ(Names(), expected);
+    ExpectInvariants();
+}
+
+TEST_F(CatalogueTest, ARootWithNothingMatchingListsOnlyTheDrives) {
+    SimAddFile("C:\\README.TXT", "r");
+    AssignText(FileMask, "*.ANS");
+    BuildCatalogue();
+    EXPECT_EQ(Names(), (std::vector<std::string>{"A:", "B:", "C:"}));  // no "." or ".." at a root
+    ExpectInvariants();
+}
+
+TEST_F(CatalogueTest, ListsADirectoryMatchingTheMaskOnceAsADirectory) {
+    SimAddDirectory("C:\\PICS.ANS");
+    SimAddFile("C:\\ONE.ANS", "1");
+    AssignText(FileMask, "*.ANS");
+    BuildCatalogue();
+    EXPECT_EQ(Names(), (std::vector<std::string>{"PICS.ANS", "ONE.ANS", "A:", "B:", "C:"}));
+    EXPECT_EQ(Catalogue[0].Kind, Directory);
+}
+
+TEST_F(CatalogueTest, ListsTheDrivesFromAToLastDrive) {
+    for (char last : {'B', 'E', 'Z'}) {
+        LastDrive = static_cast<uint8_t>(last);
+        BuildCatalogue();
+        std::vector<std::string> drives;
+        for (char d = 'A'; d <= last; d++) drives.push_back(std::string(1, d) + ":");
+        EXPECT_EQ(Names(), drives);
+        ExpectInvariants();
+    }
+}
+
+TEST_F(CatalogueTest, Keeps225DirectoriesInSearchOrderAndNoFilesWhen300AreThere) {
+    for (int i = 0; i < 300; i++) {
+        char name[9];
+        snprintf(name, sizeof name, "D%03d", (i * 37) % 300);  // directory order is not name order
+        SimAddDirectory(std::string("C:\\") + name);
+    }
+    SimAddFile("C:\\PIC.ANS", "p");
+    BuildCatalogue();
+    EXPECT_EQ(EntryCount, 225 + 3);
+    std::vector<std::string> kept;
+    for (int i = 0; i < 225; i++) {
+        char name[9];
+        snprintf(name, sizeof name, "D%03d", (i * 37) % 300);
+        kept.push_back(name);
+    }
+    std::sort(kept.begin(), kept.end());
+    std::vector<std::string> names = Names();
+    EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + 225), kept);
+    EXPECT_EQ(names[225], "A:");
+    ExpectInvariants();
+}
+
+TEST_F(CatalogueTest, Keeps10DirectoriesAnd215FilesOf300) {
+    for (int i = 0; i < 10; i++) SimAddDirectory("C:\\DIR" + std::to_string(i));
+    for (int i = 0; i < 300; i++) SimAddFile("C:\\F" + std::to_string(299 - i) + ".ANS", "f");
+    BuildCatalogue();
+    EXPECT_EQ(EntryCount, 10 + 215 + 3);
+    EXPECT_EQ(Catalogue[9].Kind, Directory);
+    EXPECT_EQ(Catalogue[10].Kind, PlainFile);
+    EXPECT_EQ(Catalogue[224].Kind, PlainFile);
+    EXPECT_EQ(Catalogue[225].Kind, Drive);
+    // The files kept are the first 215 the search returned: F299 down to F85.
+    for (int i = 10; i < 225; i++) {
+        int number = std::stoi(Text(Catalogue[i].Name).substr(1));
+        EXPECT_GE(number, 85);
+    }
+    ExpectInvariants();
+}
+
+TEST_F(CatalogueTest, GoesBackToTheStartDirectoryAfterAFailedStartUpChange) {
+    SimAddDirectory("C:\\HOME\\ANSI");
+    SimAddDirectory("C:\\HOME\\ART");
+    SimAddDirectory("C:\\HOME\\OTHER");
+    SimAddFile("C:\\HOME\\ANSI.TXT", "t");
+    SimAddFile("C:\\HOME\\A.ANS", "a");
+    SimSetCurrentDirectory("C:\\HOME");
+    AssignText(StartDirectory, "C:\\HOME");
+    AssignText(FileMask, "A*.*");
+    ChangeDirectory("NOWHERE\\");  // the start-up change that failed: 3 pending
+    BuildCatalogue();
+    EXPECT_EQ(SimCurrentDirectory(), "C:\\HOME");
+    // The directory pass used the mask: OTHER and ".." are left out.
+    EXPECT_EQ(Names(), (std::vector<std::string>{"ANSI", "ART", "A.ANS", "ANSI.TXT", "A:", "B:", "C:"}));
+    EXPECT_EQ(PendingIoError(), 0);
+}
+
+TEST_F(CatalogueTest, EndsAPassOnASearchThatFails) {
+    SimSetDrive('D', SimDriveNotReady);
+    SimSetCurrentDirectory("C:\\");
+    ChangeDirectory("D:");  // selected, but without a medium every search fails with 152
+    PendingIoError();
+    LastDrive = 'D';
+    BuildCatalogue();
+    EXPECT_EQ(Names(), (std::vector<std::string>{"A:", "B:", "C:", "D:"}));
+    ExpectInvariants();
+}
+
+TEST_F(CatalogueTest, RebuildsFromScratch) {
+    SimAddFile("C:\\ONE\\A.ANS", "a");
+    SimAddDirectory("C:\\TWO");
+    BuildCatalogue();
+    EXPECT_EQ(EntryCount, 5);
+    Catalogue[2].SauceProbed = 1;
+    ChangeDirectory("TWO");
+    BuildCatalogue();
+    EXPECT_EQ(Names(), (std::vector<std::string>{"..", "A:", "B:", "C:"}));
+    ExpectInvariants();
+}
+
+TEST_F(CatalogueTest, OpenSlotMovesWholeRecordsUpOnePlace) {
+    for (int i = 0; i < 256; i++) Catalogue[i].Kind = EmptySlot;
+    for (int i = 0; i < 4; i++) {
+        Catalogue[i].Kind = PlainFile;
+        Catalogue[i].TailBytes[0] = static_cast<uint8_t>(i);
+        AssignText(Catalogue[i].Name, std::to_string(i).c_str());
+    }
+    OpenSlot(1);
+    EXPECT_EQ(Text(Catalogue[1].Name), "1");  // slot 1 keeps its content
+    EXPECT_EQ(Text(Catalogue[2].Name), "1");
+    EXPECT_EQ(Catalogue[2].TailBytes[0], 1);
+    EXPECT_EQ(Text(Catalogue[4].Name), "3");
+    EXPECT_EQ(Catalogue[5].Kind, EmptySlot);
+}
+
+}  // namespace

@@ -1,1 +1,117 @@
+// The SAUCE probe: whether a file's last 128 bytes are a SAUCE record, found once
+// per file and catalogue build.
+
+#include <string.h>
+
 #include "support/system_test.h"
+#include "browser/browser.h"
+#include "platform/dos_files.h"
+#include "shell/shell.h"
+
+namespace {
+
+class SauceProbeTest : public SystemTest {
+  protected:
+    void SetUp() override {
+        SystemTest::SetUp();
+        AssignText(FileMask, "*.*");
+        LastDrive = 'C';
+    }
+
+    // Builds the catalogue of C:\ and probes its first file.
+    DirEntry& ProbeFirstFile() {
+        BuildCatalogue();
+        DirEntry& entry = Catalogue[0];
+        memset(entry.TailBytes, 0xEE, sizeof entry.TailBytes);
+        ProbeSauce(entry);
+        return entry;
+    }
+};
+
+struct ProbeCase {
+    const char* Name;
+    std::string Bytes;
+    uint8_t Attributes;
+    uint8_t Kind;
+    bool TailRead;
+};
+
+const std::string Record = SauceRecord("Title", "Author");
+
+const ProbeCase ProbeCases[] = {
+    {"a file of 129 bytes holds its record from byte 1", "x" + Record, 0, SauceFile, true},
+    {"a file of exactly 128 bytes is not read", Record, 0, PlainFile, false},
+    {"an empty file is not read", "", 0, PlainFile, false},
+    {"a file of 100,000 bytes ending with a record", std::string(100000 - 128, 'a') + Record, 0, SauceFile, true},
+    {"lower-case letters are not the identifier", "xx" + std::string("sauce") + Record.substr(5), 0, PlainFile, true},
+    {"a record followed by one more byte is not the last 128", "xx" + Record + "\x1a", 0, PlainFile, true},
+    {"a read-only file shows its record", "x" + Record, AttrReadOnly, SauceFile, true},
+    {"a plain file keeps its tail bytes too", std::string(300, 'q'), 0, PlainFile, true},
+};
+
+TEST_F(SauceProbeTest, RecognisesOnlyTheFiveIdentifierBytesOfTheLast128) {
+    for (const ProbeCase& c : ProbeCases) {
+        SetUp();
+        SimAddFile("C:\\PIC.ANS", c.Bytes, c.Attributes);
+        DirEntry& entry = ProbeFirstFile();
+        EXPECT_EQ(entry.Kind, c.Kind) << c.Name;
+        EXPECT_EQ(entry.SauceProbed, 1) << c.Name;
+        std::string tail(reinterpret_cast<const char*>(entry.TailBytes), 128);
+        if (c.TailRead) {
+            EXPECT_EQ(tail, c.Bytes.substr(c.Bytes.size() - 128)) << c.Name;
+        } else {
+            EXPECT_EQ(tail, std::string(128, '\xEE')) << c.Name;
+        }
+        EXPECT_EQ(SimOpenHandles(), 0) << c.Name;
+        EXPECT_EQ(PendingIoError(), 0) << c.Name;
+    }
+}
+
+TEST_F(SauceProbeTest, OpensForReadingOnlySoReadOnlyMediaShowTheirRecords) {
+    SimSetReadOnlyMedium('C', true);
+    SimAddFile("C:\\PIC.ANS", "x" + Record);
+    DirEntry& entry = ProbeFirstFile();
+    EXPECT_EQ(entry.Kind, SauceFile);
+    ASSERT_EQ(SimOpens().size(), 1u);
+    EXPECT_EQ(SimOpens()[0].Access, ReadOnlyAccess);
+}
+
+TEST_F(SauceProbeTest, KeepsZeroBytesOfTheTitle) {
+    SimAddFile("C:\\PIC.ANS", "x" + SauceRecord("Zero", "Pad", '\0'));
+    DirEntry& entry = ProbeFirstFile();
+    EXPECT_EQ(entry.Kind, SauceFile);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(entry.TailBytes + 7), 35), "Zero" + std::string(31, '\0'));
+}
+
+TEST_F(SauceProbeTest, TakesAFileThatWillNotOpenAsPlainUntilTheNextBuild) {
+    SimAddFile("C:\\PIC.ANS", "x" + Record);
+    SimFailOpen("C:\\PIC.ANS", DosAccessDenied);
+    DirEntry& entry = ProbeFirstFile();
+    EXPECT_EQ(entry.Kind, PlainFile);
+    EXPECT_EQ(entry.SauceProbed, 1);
+    EXPECT_EQ(PendingIoError(), 0);  // the probe's own query took the code
+    SimFailOpen("C:\\PIC.ANS", 0);
+    DirEntry& again = ProbeFirstFile();  // a new build probes it again
+    EXPECT_EQ(again.Kind, SauceFile);
+}
+
+TEST_F(SauceProbeTest, TakesACodeLeftPendingElsewhereAsAFailedOpenAndClosesTheFile) {
+    SimAddFile("C:\\PIC.ANS", "x" + Record);
+    BuildCatalogue();
+    OpenFile("MISSING", ReadOnlyAccess);  // 2 pending
+    ProbeSauce(Catalogue[0]);
+    EXPECT_EQ(Catalogue[0].Kind, PlainFile);
+    EXPECT_EQ(SimOpenHandles(), 0);
+    EXPECT_EQ(PendingIoError(), 0);
+}
+
+TEST_F(SauceProbeTest, LeavesAReadFailurePendingForTheNextQuery) {
+    SimAddFile("C:\\PIC.ANS", "x" + Record);
+    SimFailRead("C:\\PIC.ANS", 30);
+    DirEntry& entry = ProbeFirstFile();
+    EXPECT_EQ(entry.Kind, PlainFile);
+    EXPECT_EQ(SimOpenHandles(), 0);
+    EXPECT_EQ(PendingIoError(), 30);
+}
+
+}  // namespace

@@ -1,1 +1,162 @@
+// The whole program on the simulated PC: browsing, viewing, coming back, changing
+// directory and drive, and quitting.
+
+#include <algorithm>
+
 #include "support/system_test.h"
+#include "browser/browser.h"
+#include "platform/dos_files.h"
+#include "shell/shell.h"
+
+namespace {
+
+struct Wait {
+    uint32_t Frame;
+    int Top, Cursor;
+    std::string Row1, Row15, Row16;
+    uint8_t Row16Colour;
+};
+
+class WholeProgram : public SystemTest {
+  protected:
+    std::vector<Wait> Waits;
+
+    void SetUp() override {
+        SystemTest::SetUp();
+        Waits.clear();
+        SimOnKeyWait([this] {
+            Waits.push_back(Wait{SimFrame(), TopIndex, CursorIndex, SimRowText(1), SimRowText(15, 4, 77),
+                                 SimRowText(16, 4, 77), SimAttr(4, 16)});
+        });
+        // C:\ART holds two pictures (one taller than the screen) and a directory.
+        std::string tall;
+        for (int r = 1; r <= 40; r++) tall += "tall row " + std::to_string(r) + "\r\n";
+        SimAddFile("C:\\ART\\TALL.ANS", tall + "\x1a" + SauceRecord("Tall one", "Somebody"));
+        SimAddFile("C:\\ART\\SMALL.ANS", "small picture\r\n");
+        SimAddFile("C:\\ART\\OLD\\ARCHIVE.ANS", "archived");
+        SimSetCurrentDirectory("C:\\ART");
+    }
+
+    // A list line that shows a directory.
+    static std::string DirectoryLine(const std::string& name) {
+        return name + std::string(16 - name.size(), ' ') + "DIR" + std::string(55, ' ');
+    }
+};
+
+TEST_F(WholeProgram, EscOnTheFirstScreenQuitsWithoutViewingAnything) {
+    SimKeys(1, {SimEsc});
+    SimRun run = SimRunProgram();
+    EXPECT_EQ(run.End, SimExited);
+    EXPECT_EQ(run.ExitCode, 0);
+    ASSERT_EQ(Waits.size(), 1u);
+    EXPECT_EQ(Waits[0].Row15, DirectoryLine(".."));
+    EXPECT_TRUE(SimOpens().size() <= 2u);  // only the probes of the visible files
+}
+
+// Catalogue of C:\ART: .., OLD, SMALL.ANS, TALL.ANS, A:, B:, C:.
+TEST_F(WholeProgram, ViewsAPictureAndComesBackWithTheSameHighlight) {
+    SimKeys(1, SimDown);
+    SimKeys(2, SimDown);
+    SimKeys(3, SimDown);             // TALL.ANS
+    SimKeys(4, {SimEnter});          // view it
+    SimKeys(10, SimPgDn);            // glide
+    SimKeys(80, SimEnd);
+    SimKeys(90, SimHome);
+    SimKeys(100, {SimEsc});          // back to the browser
+    SimKeys(110, SimUp);             // SMALL.ANS
+    SimKeys(111, {SimEnter});
+    SimKeys(115, {SimEsc});
+    SimKeys(120, {SimEsc});          // quit
+    SimRun run = SimRunProgram();
+    EXPECT_EQ(run.ExitCode, 0);
+    // The browser after the first view: same entry highlighted, title shown.
+    const Wait* back = nullptr;
+    for (const Wait& w : Waits) {
+        if (w.Frame >= 100 && w.Frame < 110) back = &w;
+    }
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->Cursor, 3);
+    EXPECT_EQ(back->Top, 0);
+    EXPECT_EQ(SimOpens().back().Path, "C:\\ART\\SMALL.ANS");
+    // The picture was drawn into cleared video memory while the view waited.
+    bool sawSmall = false;
+    for (const Wait& w : Waits) sawSmall |= w.Row1.substr(0, 13) == "small picture";
+    EXPECT_TRUE(sawSmall);
+    // Each file was probed once: a view does not rebuild the catalogue.
+    int probesOfTall = 0;
+    for (const SimOpen& open : SimOpens()) probesOfTall += open.Path == "C:\\ART\\TALL.ANS" ? 1 : 0;
+    EXPECT_EQ(probesOfTall, 2);  // the probe and the view
+}
+
+TEST_F(WholeProgram, ScrollsThroughTheTallPictureAndPutsTheDisplayStartBack) {
+    SimKeys(1, SimDown);
+    SimKeys(2, SimDown);
+    SimKeys(3, SimDown);
+    SimKeys(4, {SimEnter});
+    SimKeys(10, SimEnd);
+    SimKeys(20, {SimEsc});
+    SimKeys(30, {SimEsc});
+    SimRunProgram();
+    int maximum = 0;
+    int high = 0, low = 0;
+    for (const SimCrtcWrite& w : SimCrtcWrites()) {
+        if (w.Index == 0x0C) high = w.Value;
+        if (w.Index == 0x0D) low = w.Value;
+        if (w.Index == 0x08) maximum = std::max(maximum, ((high << 8) | low) / 80 * 16 + w.Value);
+    }
+    EXPECT_EQ(maximum, (40 - 25) * 16);
+    EXPECT_EQ(DisplayStartCell(), 0);
+}
+
+TEST_F(WholeProgram, ChangesDirectoryAndDriveInsideTheBrowser) {
+    SimSetDrive('D', SimDrivePresent);
+    SimAddFile("D:\\D.ANS", "on d");
+    SimKeys(10, SimDown);             // OLD
+    SimKeys(20, {SimEnter});          // into it
+    SimKeys(30, SimDown);             // ARCHIVE.ANS
+    SimKeys(40, {SimEnter});          // view it
+    SimKeys(60, {SimEsc});            // back: still in OLD, same highlight
+    SimKeys(70, SimEnd);              // D:
+    SimKeys(80, {SimEnter});
+    SimKeys(90, {SimEsc});
+    SimRun run = SimRunProgram();
+    EXPECT_EQ(run.ExitCode, 0);
+    ASSERT_EQ(Waits.size(), 8u);
+    EXPECT_EQ(Waits[2].Row15, DirectoryLine(".."));
+    EXPECT_EQ(Waits[2].Row16.substr(0, 11), "ARCHIVE.ANS");
+    EXPECT_EQ(Waits[4].Row1.substr(0, 8), "archived");
+    const Wait& afterView = Waits[5];
+    EXPECT_EQ(afterView.Row16.substr(0, 11), "ARCHIVE.ANS");
+    EXPECT_EQ(afterView.Row16Colour, 0x2F);
+    EXPECT_EQ(Waits.back().Row15.substr(0, 5), "D.ANS");
+    EXPECT_EQ(SimCurrentDirectory(), "C:\\ART");  // shutdown went back
+    EXPECT_EQ(SimDriveDirectory('D'), "D:\\");
+}
+
+// After a file that would not open, the browser's list is drawn and its next
+// probe works: the stale code the view left is discarded.
+TEST_F(WholeProgram, AFileThatWouldNotOpenLeavesTheBrowserWorking) {
+    for (const char* name : {"U1.ANS", "U2.ANS", "U3.ANS", "U4.ANS", "U5.ANS"}) {
+        SimAddFile(std::string("C:\\ART\\") + name, "u");
+    }
+    SimAddFile("C:\\ART\\ZZ.ANS", "x" + SauceRecord("Late title", "Late author"));
+    SimFailOpen("C:\\ART\\SMALL.ANS", DosAccessDenied);
+    SimKeys(10, SimDown);
+    SimKeys(20, SimDown);             // SMALL.ANS
+    SimKeys(30, {SimEnter});          // its open fails: an empty picture
+    SimKeys(50, {SimEsc});
+    SimKeys(60, SimEnd);              // ZZ.ANS comes into the window and is probed
+    SimKeys(70, {SimEsc});
+    SimRunProgram();
+    ASSERT_EQ(Waits.size(), 6u);
+    EXPECT_EQ(Waits[4].Row15, DirectoryLine(".."));  // the list is drawn after the view
+    bool found = false;
+    for (int i = 0; i < EntryCount; i++) {
+        if (Text(Catalogue[i].Name) != "ZZ.ANS") continue;
+        found = true;
+        EXPECT_EQ(Catalogue[i].Kind, SauceFile);
+    }
+    EXPECT_TRUE(found);
+}
+
+}  // namespace

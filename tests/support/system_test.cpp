@@ -23,3 +23,13 @@ std::string Lines(std::initializer_list<std::string> lines) {
     for (const std::string& line : lines) bytes += line + "\r\n";
     return bytes;
 }
+
+std::string SauceRecord(const std::string& title, const std::string& author, char pad) {
+    std::string record = "SAUCE00";
+    record += (title + std::string(35, pad)).substr(0, 35);
+    record += (author + std::string(20, pad)).substr(0, 20);
+    record += std::string(20, ' ');  // group
+    record += "19960101";
+    record.resize(128, '\0');
+    return record;
+}

@@ -23,6 +23,10 @@ std::string Repeat(char c, size_t n);
 // The bytes of a file with CR LF line ends from lines.
 std::string Lines(std::initializer_list<std::string> lines);
 
+// A 128-byte SAUCE record with the title and author, blank-padded as the published
+// layout has them (or padded with pad).
+std::string SauceRecord(const std::string& title, const std::string& author, char pad = ' ');
+
 // The text of a BoundedText, for comparisons.
 template <uint8_t N>
 std::string Text(const BoundedText<N>& text) {

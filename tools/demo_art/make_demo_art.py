@@ -1,0 +1,286 @@
+#!/usr/bin/env python3
+"""Draws the demo pictures of art/: original ANSI art made for drift, each with a
+SAUCE record. Run it from anywhere; it rewrites the files in art/.
+
+    python3 tools/demo_art/make_demo_art.py
+"""
+import math
+import os
+import random
+
+ART = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "art")
+
+ESC = "\x1b["
+FULL, LOWER, UPPER, LIGHT, MEDIUM, DARK = "\xdb", "\xdc", "\xdf", "\xb0", "\xb1", "\xb2"
+
+# ANSI colour numbers (30-37) of the PC colours 0-7.
+ANSI_OF_PC = [0, 4, 2, 6, 1, 5, 3, 7]
+
+
+class Canvas:
+    """Cells of (character, attribute); characters are CP437 codes written as
+    the code points 0-255. Written out as ANSI with few colour codes."""
+
+    def __init__(self, rows, fill=(" ", 0x07)):
+        self.rows = rows
+        self.cells = [[fill for _ in range(80)] for _ in range(rows)]
+
+    def put(self, column, row, char, attr):
+        if 0 <= row < self.rows and 0 <= column < 80:
+            self.cells[row][column] = (char, attr)
+
+    def text(self, column, row, text, attr):
+        for i, ch in enumerate(text):
+            self.put(column + i, row, ch, attr)
+
+    def ansi(self, line_end="\r\n"):
+        out = [ESC + "0m"]
+        current = 0x07
+        for number, row in enumerate(self.cells):
+            # Trailing blanks on black need not be written.
+            last = 80
+            while last > 0 and row[last - 1][0] == " " and (row[last - 1][1] & 0x70) == 0:
+                last -= 1
+            # Writing column 80 of the last row would wrap below the picture.
+            if number == self.rows - 1:
+                last = min(last, 79)
+            for char, attr in row[:last]:
+                if attr != current:
+                    out.append(sgr(current, attr))
+                    current = attr
+                out.append(char)
+            if last == 80 or number == self.rows - 1:
+                continue  # the wrap after column 80 already began the next row
+            if line_end == "lf":
+                # A line feed keeps the column: go back to column 1 first.
+                out.append(ESC + "80D\n")
+                current = current & 0x8F  # a line feed turns the background black
+            else:
+                out.append(line_end)
+        out.append(ESC + "0m")
+        return "".join(out)
+
+
+def sgr(old, new):
+    """The shortest SGR sequence from attribute old to new."""
+    codes = []
+    if (old & 0x08 and not new & 0x08) or (old & 0x80 and not new & 0x80):
+        codes.append("0")
+        old = 0x07
+    if new & 0x08 and not old & 0x08:
+        codes.append("1")
+    if new & 0x80 and not old & 0x80:
+        codes.append("5")
+    if (new & 0x07) != (old & 0x07) or codes[:1] == ["0"]:
+        codes.append(str(30 + ANSI_OF_PC[new & 0x07]))
+    if (new & 0x70) != (old & 0x70) or codes[:1] == ["0"]:
+        codes.append(str(40 + ANSI_OF_PC[(new >> 4) & 0x07]))
+    return ESC + ";".join(codes) + "m"
+
+
+def sauce(title, author, rows, size, group="drift"):
+    record = b"SAUCE00"
+    record += title.encode("latin-1").ljust(35)[:35]
+    record += author.encode("latin-1").ljust(20)[:20]
+    record += group.encode("latin-1").ljust(20)[:20]
+    record += b"20261222"
+    record += size.to_bytes(4, "little")
+    record += bytes([1, 1])                      # character data, ANSi
+    record += (80).to_bytes(2, "little") + rows.to_bytes(2, "little") + bytes(4)
+    record += bytes([0, 0])                      # no comments, no flags
+    record += b"IBM VGA".ljust(22, b"\0")
+    assert len(record) == 128
+    return record
+
+
+def save(name, canvas, title, author="drift developers", line_end="\r\n"):
+    body = canvas.ansi(line_end).encode("latin-1")
+    data = body + b"\x1a" + sauce(title, author, canvas.rows, len(body))
+    with open(os.path.join(ART, name), "wb") as f:
+        f.write(data)
+    print("%-14s %3d rows %6d bytes" % (name, canvas.rows, len(data)))
+
+
+def shade(level):
+    """A shade for a level from 0 (none) to 4 (full)."""
+    return " " + LIGHT + MEDIUM + DARK + FULL if False else [" ", LIGHT, MEDIUM, DARK, FULL][max(0, min(4, level))]
+
+
+# ---- DRIFT.ANS: the name over a sea at dusk ----
+
+LETTERS = {
+    "d": ["    ##", "    ##", " #####", "##  ##", "##  ##", " #####"],
+    "r": ["      ", "      ", "## ###", "###   ", "##    ", "##    "],
+    "i": ["  ##  ", "      ", " ###  ", "  ##  ", "  ##  ", " #### "],
+    "f": ["  ### ", " ##   ", "######", " ##   ", " ##   ", " ##   "],
+    "t": ["      ", " ##   ", "######", " ##   ", " ##   ", "  ### "],
+}
+
+
+def drift_title():
+    c = Canvas(25)
+    random.seed(7)
+    # Sky: a dusk gradient from dark blue at the top to magenta over the sea.
+    for row in range(0, 14):
+        for col in range(80):
+            level = row / 13.0
+            if level < 0.35:
+                attr, ch = 0x01, shade(int(level * 8) + 1)
+            elif level < 0.7:
+                attr, ch = 0x15, shade(int((level - 0.35) * 10))
+            else:
+                attr, ch = 0x54, shade(int((level - 0.7) * 12))
+            c.put(col, row, ch, attr)
+    # Stars.
+    for _ in range(40):
+        c.put(random.randrange(80), random.randrange(0, 6), random.choice([".", "\xfa", "*"]), 0x0F)
+    # The moon.
+    for dy, line in enumerate([" ___ ", "(   )", " ~~~ "]):
+        pass
+    for (x, y, ch) in [(66, 2, LOWER), (67, 2, LOWER), (65, 3, FULL), (66, 3, FULL), (67, 3, FULL), (68, 3, FULL),
+                       (66, 4, UPPER), (67, 4, UPPER)]:
+        c.put(x, y, ch, 0x0F)
+    # The word.
+    x = 20
+    for letter in "drift":
+        shape = LETTERS[letter]
+        for dy, line in enumerate(shape):
+            for dx, p in enumerate(line):
+                if p == "#":
+                    attr = [0x0F, 0x0F, 0x0B, 0x0B, 0x03, 0x03][dy] | (c.cells[4 + dy][x + dx][1] & 0x70)
+                    c.put(x + dx, 4 + dy, FULL, attr)
+        x += len(shape[0]) + 2
+    # Sea: waves of half blocks in blues and cyans.
+    for row in range(14, 25):
+        for col in range(80):
+            phase = math.sin((col + row * 3) / 5.0) + math.sin(col / 11.0 + row)
+            depth = (row - 14) / 10.0
+            if phase > 1.0:
+                c.put(col, row, UPPER, 0x1B if depth < 0.5 else 0x13)
+            elif phase > 0.2:
+                c.put(col, row, MEDIUM, 0x13 if depth < 0.5 else 0x01)
+            else:
+                c.put(col, row, DARK if depth < 0.6 else FULL, 0x01)
+    # A little boat adrift.
+    for (x, y, ch, attr) in [(30, 11, "\xdc", 0x57), (31, 10, "|", 0x5F), (31, 9, "\xde", 0x5F), (32, 9, ">", 0x5F),
+                             (29, 12, "\xdf", 0x16), (30, 12, "\xdb", 0x06), (31, 12, "\xdb", 0x06),
+                             (32, 12, "\xdb", 0x06), (33, 12, "\xdf", 0x16)]:
+        c.put(x, y, ch, attr)
+    c.text(56, 23, " drift: ANSI art viewer ", 0x1F)
+    save("DRIFT.ANS", c, "drift at dusk")
+
+
+# ---- TIDES.ANS: a tall picture, from the surface to the sea floor ----
+
+def tides():
+    rows = 160
+    c = Canvas(rows)
+    random.seed(11)
+    for row in range(rows):
+        depth = row / (rows - 1)
+        for col in range(80):
+            wave = math.sin(col / 7.0 + row / 3.0) * 0.5 + math.sin(col / 13.0 - row / 5.0) * 0.5
+            if depth < 0.06:
+                attr = 0x3B
+                ch = UPPER if wave > 0.3 else (LIGHT if wave > -0.2 else " ")
+            elif depth < 0.35:
+                attr = 0x13
+                ch = shade(int((wave + 1) * 1.5))
+            elif depth < 0.7:
+                attr = 0x01
+                ch = shade(int((wave + 1) * 1.2))
+            else:
+                attr = 0x01 if wave > -0.5 else 0x00
+                ch = LIGHT if wave > 0.6 else " "
+            c.put(col, row, ch, attr)
+    # Bubbles rising.
+    for _ in range(60):
+        x, y = random.randrange(80), random.randrange(10, rows - 20)
+        c.put(x, y, random.choice(["o", "\xf8", "."]), 0x0B | (c.cells[y][x][1] & 0x70))
+    # Fish at several depths.
+    for (y, x, colour) in [(20, 10, 0x0E), (34, 60, 0x0C), (52, 25, 0x0A), (75, 50, 0x0D), (98, 14, 0x0E),
+                           (118, 64, 0x0B)]:
+        body = "><" + FULL * 3 + LOWER + ">"
+        for i, ch in enumerate(body):
+            c.put(x + i, y, ch, colour | (c.cells[y][x + i][1] & 0x70))
+    # A kelp forest and the sea floor.
+    for x in range(3, 80, 9):
+        top = rows - 30 - random.randrange(15)
+        for y in range(top, rows - 6):
+            c.put(x + (1 if (y // 3) % 2 else 0), y, "(" if (y // 3) % 2 else ")", 0x02)
+    for y in range(rows - 6, rows):
+        for x in range(80):
+            c.put(x, y, shade(4 - (y - (rows - 6)) // 2 if (x + y) % 5 else 3), 0x06 if y < rows - 3 else 0x66)
+    # A chest on the floor.
+    for (dx, ch) in enumerate([FULL, UPPER, UPPER, UPPER, FULL]):
+        c.put(37 + dx, rows - 8, ch, 0x06)
+    for dx in range(5):
+        c.put(37 + dx, rows - 7, FULL if dx != 2 else "\xfe", 0x06 if dx != 2 else 0x6E)
+    c.text(2, 1, " TIDES ", 0x30)
+    c.text(2, rows - 2, " the bottom: press Home to surface ", 0x6F)
+    for depth_mark in range(20, rows - 10, 20):
+        c.text(72, depth_mark, "%3dm" % (depth_mark // 2), 0x08 | (c.cells[depth_mark][72][1] & 0x70))
+    save("TIDES.ANS", c, "Tides, a deep one")
+
+
+# ---- PALETTE.ANS: all 16 colours, the 8 backgrounds, and blink ----
+
+def palette():
+    c = Canvas(25)
+    names = ["black", "blue", "green", "cyan", "red", "magenta", "brown", "light grey", "dark grey",
+             "light blue", "light green", "light cyan", "light red", "light magenta", "yellow", "white"]
+    c.text(24, 1, "the sixteen colours and blink", 0x0F)
+    for i, name in enumerate(names):
+        row = 3 + (i % 8) * 2
+        col = 2 if i < 8 else 42
+        c.text(col, row, FULL * 6, i)
+        c.text(col + 7, row, "%2d %-14s" % (i, name), i if i else 0x08)
+        c.text(col + 26, row, DARK + MEDIUM + LIGHT, i)
+    for bg in range(8):
+        c.text(2 + bg * 10, 20, "  bg %d   " % bg, (bg << 4) | (0x0F if bg < 7 else 0x00))
+    c.text(2, 22, "blinking:", 0x07)
+    for i in range(16):
+        c.put(14 + i * 3, 22, "\x0f", 0x80 | i | (0x10 if i == 0 else 0))
+    c.text(64, 22, " blink! ", 0xCE)
+    for bg in range(8):
+        c.text(2 + bg * 10, 24, " \xfe bright ", (bg << 4) | 0x0F | (0x00 if bg else 0x00))
+    save("PALETTE.ANS", c, "All sixteen colours and blink")
+
+
+# ---- LFONLY.ANS: written with line feeds alone ----
+
+def lf_only():
+    c = Canvas(20)
+    c.text(2, 1, "This picture's lines end in a line feed alone, as files made", 0x07)
+    c.text(2, 2, "on Unix often do. Each line moves back to column 1 first.", 0x07)
+    for row in range(4, 18):
+        for col in range(80):
+            v = math.sin(col / 6.0) * math.cos(row / 3.0)
+            c.put(col, row, shade(int((v + 1) * 2.2)), 0x02 if v < 0 else 0x0A)
+    c.text(30, 10, " line feeds ", 0x2F)
+    save("LFONLY.ANS", c, "Line feeds only", line_end="lf")
+
+
+# ---- more/: a sub-directory to browse into ----
+
+def small_pieces():
+    os.makedirs(os.path.join(ART, "MORE"), exist_ok=True)
+    c = Canvas(12)
+    for row in range(12):
+        for col in range(80):
+            c.put(col, row, shade((col + row * 2) % 5), 0x04 + (row % 2) * 8)
+    c.text(30, 5, " embers ", 0x4E)
+    save(os.path.join("MORE", "EMBERS.ANS"), c, "Embers")
+    c = Canvas(8)
+    for row in range(8):
+        c.text(0, row, (LOWER + UPPER) * 40, 0x1B if row % 2 else 0x31)
+    save(os.path.join("MORE", "RIPPLE.ANS"), c, "Ripple")
+
+
+if __name__ == "__main__":
+    os.makedirs(ART, exist_ok=True)
+    drift_title()
+    tides()
+    palette()
+    lf_only()
+    small_pieces()
