@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "../emulated/pc.h"
@@ -38,9 +39,12 @@ int main(int argc, char** argv) {
     });
     system.detach();
 
-    for (uint64_t frame = HostFrameNow(); !HostProgramEnded(); frame++) {
+    for (uint64_t frame = HostFrameNow(); !HostProgramEnded();) {
         display->Frame();
-        HostSleepUntilFrame(frame + 1);
+        HostFrameShown();
+        // A frame that came late is not made up for: the next keeps to the clock.
+        frame = std::max(frame, HostFrameNow()) + 1;
+        HostSleepUntilFrame(frame);
     }
     display->Close();
     return HostExitCode();
