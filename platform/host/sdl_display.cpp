@@ -102,6 +102,28 @@ static int StartingScale(int width) {
     return scale;
 }
 
+// A window, hidden until it is ready, and its renderer; null when either fails.
+static SDL_Renderer* CreateWindowAndRenderer(int scale, Uint32 flags) {
+    if (Sdl.Window) SDL_DestroyWindow(Sdl.Window);
+    Sdl.Window = SDL_CreateWindow("drift", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, Sdl.Width * scale,
+                                  ScreenHeight * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
+    if (!Sdl.Window) return nullptr;
+    SDL_SetWindowMinimumSize(Sdl.Window, Sdl.Width, ScreenHeight);
+    return SDL_CreateRenderer(Sdl.Window, -1, flags);
+}
+
+// An OpenGL renderer whose OpenGL is Mesa's drawing on the processor (no graphics
+// card at work, as under Xvfb or in many virtual machines).
+static bool RendersOnProcessor(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || strncmp(info.name, "opengl", 6) != 0) return false;
+    typedef const unsigned char* (*GetString)(unsigned);
+    GetString getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (!getString) return false;
+    const char* name = reinterpret_cast<const char*>(getString(0x1F01));  // GL_RENDERER
+    return name && (strstr(name, "llvmpipe") || strstr(name, "softpipe") || strstr(name, "Software Rasterizer"));
+}
+
 static void CloseWindow() {
     if (Sdl.Audio) SDL_CloseAudioDevice(Sdl.Audio);
     if (Sdl.Texture) SDL_DestroyTexture(Sdl.Texture);
@@ -140,14 +162,17 @@ static bool OpenWindow() {
     }
     Sdl.VideoStarted = true;
     int scale = StartingScale(Sdl.Width);
-    Sdl.Window = SDL_CreateWindow("drift", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, Sdl.Width * scale,
-                                  ScreenHeight * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (Sdl.Window) {
-        SDL_SetWindowMinimumSize(Sdl.Window, Sdl.Width, ScreenHeight);
-        // Paced by the frame clock, 70 frames a second, not by the monitor's rate.
-        Sdl.Renderer = SDL_CreateRenderer(Sdl.Window, -1, 0);
-        if (!Sdl.Renderer) Sdl.Renderer = SDL_CreateRenderer(Sdl.Window, -1, SDL_RENDERER_SOFTWARE);
+    // Paced by the frame clock, 70 frames a second, not by the monitor's rate.
+    Sdl.Renderer = CreateWindowAndRenderer(scale, 0);
+    // Unless a renderer was asked for by name: OpenGL drawn by the processor
+    // costs several times what SDL's own software renderer does.
+    if (Sdl.Renderer && !SDL_GetHint(SDL_HINT_RENDER_DRIVER) && RendersOnProcessor(Sdl.Renderer)) {
+        SDL_DestroyRenderer(Sdl.Renderer);
+        SDL_DestroyWindow(Sdl.Window);
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        Sdl.Renderer = CreateWindowAndRenderer(scale, SDL_RENDERER_SOFTWARE);
     }
+    if (!Sdl.Renderer) Sdl.Renderer = CreateWindowAndRenderer(scale, SDL_RENDERER_SOFTWARE);
     if (Sdl.Renderer) {
         Sdl.Texture = SDL_CreateTexture(Sdl.Renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, Sdl.Width,
                                         ScreenHeight);
@@ -157,6 +182,7 @@ static bool OpenWindow() {
         CloseWindow();
         return false;
     }
+    SDL_ShowWindow(Sdl.Window);
     Sdl.Pixels = new uint32_t[static_cast<size_t>(Sdl.Width) * ScreenHeight];
     Sdl.Shown = false;
     Sdl.BreakSent = false;
