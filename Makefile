@@ -3,7 +3,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all packages configure build test run clean
+.PHONY: all packages configure build test run dos dosbox clean
 
 all: build
 
@@ -19,6 +19,16 @@ build: configure
 # Builds everything and runs every test.
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The real DOS program: builds DRIFT.EXE and shows its size against the segments.
+dos: configure
+	@cmake --build $(BUILD) --target drift_dos
+	@cat $(BUILD)/dos/DRIFT.size.txt
+
+# Runs DRIFT.EXE in DOSBox with the demo art folder as drive C:.
+dosbox: dos
+	@dosbox -conf platform/dos/dosbox.conf -c "mount c \"$(CURDIR)/art\"" \
+		-c "mount d \"$(abspath $(BUILD))/dos\"" -c "c:" -c "d:\drift.exe" -c "exit"
 
 clean:
 	rm -rf $(BUILD)

@@ -38,10 +38,10 @@ static struct {
     uint64_t FramesShown = 0;
     uint64_t RetraceFrame = 0;
     bool InRetrace = false;
-    // The display start and row scan latched at the end of the retrace of LatchFrame.
+    // The display start and row scan latched at the end of the last retrace.
     uint16_t LatchedStartCell = 0;
     uint8_t LatchedRowScan = 0;
-    uint64_t LatchFrame = 0;
+    Clock::time_point LatchTime;
     std::atomic<uint32_t> ToneHz{0};
 } Host;
 
@@ -70,7 +70,7 @@ uint8_t ReadInputStatus() {
         Host.InRetrace = false;
         Host.LatchedStartCell = DisplayStartCell();
         Host.LatchedRowScan = PresetRowScan();
-        Host.LatchFrame = Host.RetraceFrame;
+        Host.LatchTime = Clock::now();
         return 0;
     }
     uint64_t next = std::max(Host.FramesShown, Host.RetraceFrame) + 1;
@@ -86,11 +86,13 @@ void HostFrameShown() {
     Host.FrameShown.notify_all();
 }
 
-// A frame loop polls the retrace every frame; when none has for two frames the
+// A frame loop polls the retrace every frame; when none has for half a second the
 // registers are not being moved frame by frame and count as they stand.
+static const std::chrono::milliseconds FrameLoopGone(500);
+
 void HostDisplayOrigin(uint16_t& startCell, uint8_t& rowScan) {
     std::lock_guard<std::mutex> guard(Host.Lock);
-    if (Host.FramesShown > Host.LatchFrame + 2) {
+    if (Clock::now() - Host.LatchTime > FrameLoopGone) {
         startCell = DisplayStartCell();
         rowScan = PresetRowScan();
     } else {
@@ -104,7 +106,7 @@ void VideoModeSet(uint8_t) {
     std::lock_guard<std::mutex> guard(Host.Lock);
     Host.LatchedStartCell = DisplayStartCell();
     Host.LatchedRowScan = PresetRowScan();
-    Host.LatchFrame = Host.FramesShown;
+    Host.LatchTime = Clock::now();
 }
 
 void PauseMs(uint16_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }

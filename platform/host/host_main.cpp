@@ -23,10 +23,24 @@ static const HostDisplay* ChooseDisplay() {
     return TerminalDisplay.Open() ? &TerminalDisplay : nullptr;
 }
 
+static const char Usage[] =
+    "usage: drift [FILE | PATTERN | DIRECTORY/]\n"
+    "\n"
+    "Shows ANSI art. With one picture file, or a pattern matching one file, drift\n"
+    "shows it and ends on Esc. Otherwise it lists the directory (the pattern's, or\n"
+    "the current one) with the files the pattern matches, their titles and authors.\n"
+    "\n"
+    "  list:    Up Down PgUp PgDn Home End move, Enter opens, Esc quits\n"
+    "  picture: Up Down PgUp PgDn glide, Home End jump, Enter Space stop, Esc returns\n"
+    "\n"
+    "DRIFT_DISPLAY=sdl or =terminal chooses the display; DRIFT_CELL_WIDTH=8 gives\n"
+    "the window 8-dot cells instead of the VGA's 9. Alt-Enter fills the screen.\n";
+
 int main(int argc, char** argv) {
-    if (argc > 2) {
-        fprintf(stderr, "usage: drift [FILE | PATTERN | DIRECTORY\\]\n");
-        return 2;
+    // As on DOS, only the first argument counts; further ones are ignored.
+    if (argc > 1 && (strcmp(argv[1], "--help") == 0 || strcmp(argv[1], "-h") == 0)) {
+        fputs(Usage, stdout);
+        return 0;
     }
     ResetEmulatedPc(false);
     StartHostFiles(argc, argv);

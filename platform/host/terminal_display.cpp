@@ -1,11 +1,237 @@
-// The terminal display. (Not written yet: never available.)
+// The terminal display: the emulated screen drawn in the terminal drift runs in,
+// for SSH sessions, consoles and wherever no window can be opened.
+//
+// The terminal is taken over in raw mode on its alternate screen with the cursor
+// hidden and autowrap off, and given back on every way out: the normal end, Ctrl-C
+// (which the system ends as Ctrl-Break), exit() from anywhere (atexit), SIGTERM,
+// SIGHUP, SIGINT, SIGQUIT and the crash signals. The signal handlers put the
+// terminal back with async-signal-safe calls only and then die of the signal by
+// its default action, so the parent sees how drift ended (a shell reports 128 plus
+// the signal's number: 143 for SIGTERM, 129 for SIGHUP).
+//
+// A terminal smaller than 80x25 at the start gets one line on standard error and
+// no screen; one that shrinks below it while drift runs shows a message in place
+// of the screen, keys still working, until it is large enough again.
+
+#include <errno.h>
+#include <poll.h>
+#include <signal.h>
 #include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
 
 #include "host.h"
+#include "terminal_keys.h"
+#include "terminal_screen.h"
 
-const HostDisplay TerminalDisplay = {"terminal",
-                                     [] {
-                                         fprintf(stderr, "drift: no display is available\n");
-                                         return false;
-                                     },
-                                     [] {}, [] {}};
+// Alternate screen (saving the cursor), cursor hidden, autowrap off, cleared.
+static const char TakeOverSequence[] = "\x1b[?1049h\x1b[?25l\x1b[?7l\x1b[0m\x1b[2J";
+// Default colours, the alternate screen cleared for terminals without one,
+// autowrap on, cursor shown, back to the normal screen and its cursor.
+static const char GiveBackSequence[] = "\x1b[0m\x1b[2J\x1b[H\x1b[?7h\x1b[?25h\x1b[?1049l";
+
+static const int EndingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+
+static struct {
+    int InputFd, OutputFd;
+    struct termios Saved;
+    volatile sig_atomic_t TakenOver;  // raw mode and the alternate screen are on
+    volatile sig_atomic_t Resized;
+    bool HandlersInstalled;
+    int Columns, Rows;
+    bool TooSmall;  // showing the message instead of the screen
+    TerminalScreen Screen;
+    TerminalCell Cells[TerminalRows * TerminalColumns];
+    TerminalKeyDecoder Keys;
+    std::vector<TerminalInput> Decoded;
+    std::string Output;
+} Terminal;
+
+// ---- output ----
+
+// write(2) until all is out; async-signal-safe. A terminal that is gone takes
+// nothing more.
+static void WriteAll(const char* bytes, size_t count) {
+    while (count > 0) {
+        ssize_t written = write(Terminal.OutputFd, bytes, count);
+        if (written > 0) {
+            bytes += written;
+            count -= static_cast<size_t>(written);
+        } else if (written < 0 && errno == EINTR) {
+            continue;
+        } else if (written < 0 && errno == EAGAIN) {
+            struct pollfd ready = {Terminal.OutputFd, POLLOUT, 0};
+            poll(&ready, 1, 100);
+        } else {
+            return;
+        }
+    }
+}
+
+// ---- giving the terminal back ----
+
+// Async-signal-safe: called from signal handlers as well as on the normal way out.
+static void GiveBackTerminal() {
+    if (!Terminal.TakenOver) return;
+    Terminal.TakenOver = 0;
+    int savedErrno = errno;
+    WriteAll(GiveBackSequence, sizeof GiveBackSequence - 1);
+    tcsetattr(Terminal.InputFd, TCSANOW, &Terminal.Saved);
+    // Keys typed but not read would otherwise reach the shell.
+    tcflush(Terminal.InputFd, TCIFLUSH);
+    errno = savedErrno;
+}
+
+// The handler was installed with SA_RESETHAND and SA_NODEFER: raising the signal
+// again ends the process by the default action (a crash still dumps core).
+static void EndOnSignal(int signalNumber) {
+    GiveBackTerminal();
+    raise(signalNumber);
+}
+
+static void NoteResize(int) { Terminal.Resized = 1; }
+
+static void GiveBackAtExit() { GiveBackTerminal(); }
+
+static void InstallHandlers() {
+    if (Terminal.HandlersInstalled) return;
+    Terminal.HandlersInstalled = true;
+    atexit(GiveBackAtExit);
+    struct sigaction action;
+    memset(&action, 0, sizeof action);
+    sigemptyset(&action.sa_mask);
+    action.sa_handler = EndOnSignal;
+    action.sa_flags = SA_RESETHAND | SA_NODEFER;
+    for (int signalNumber : EndingSignals) sigaction(signalNumber, &action, nullptr);
+    action.sa_handler = NoteResize;
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGWINCH, &action, nullptr);
+}
+
+// ---- size ----
+
+static bool ReadSize(int& columns, int& rows) {
+    struct winsize size;
+    if (ioctl(Terminal.OutputFd, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) return false;
+    columns = size.ws_col;
+    rows = size.ws_row;
+    return true;
+}
+
+static bool LargeEnough(int columns, int rows) { return columns >= TerminalColumns && rows >= TerminalRows; }
+
+// While the terminal is smaller than 80x25: one message on a cleared screen.
+static void ShowTooSmall() {
+    std::string& out = Terminal.Output;
+    out = "\x1b[0m\x1b[2J\x1b[1;1H";
+    out += "drift needs a terminal of at least 80x25.";
+    out += "\x1b[2;1H";
+    out += "This one is " + std::to_string(Terminal.Columns) + "x" + std::to_string(Terminal.Rows) +
+           ": make it larger to go on.";
+    WriteAll(out.data(), out.size());
+    out.clear();
+}
+
+// ---- the display ----
+
+static uint64_t NowMs() {
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<uint64_t>(now.tv_sec) * 1000 + static_cast<uint64_t>(now.tv_nsec) / 1000000;
+}
+
+static bool TrueColourTerminal() {
+    const char* colourTerm = getenv("COLORTERM");
+    return colourTerm && (strcmp(colourTerm, "truecolor") == 0 || strcmp(colourTerm, "24bit") == 0);
+}
+
+static bool OpenTerminal() {
+    Terminal.InputFd = STDIN_FILENO;
+    Terminal.OutputFd = STDOUT_FILENO;
+    if (!isatty(Terminal.InputFd) || !isatty(Terminal.OutputFd) || tcgetattr(Terminal.InputFd, &Terminal.Saved) != 0) {
+        fprintf(stderr, "drift: no window and no terminal to draw in (standard input and output are not a terminal)\n");
+        return false;
+    }
+    const char* term = getenv("TERM");
+    if (term && strcmp(term, "dumb") == 0) {
+        fprintf(stderr, "drift: this terminal (TERM=dumb) cannot place the cursor\n");
+        return false;
+    }
+    int columns = TerminalColumns, rows = TerminalRows;
+    if (ReadSize(columns, rows) && !LargeEnough(columns, rows)) {
+        fprintf(stderr, "drift: the terminal is %dx%d; drift needs at least 80x25\n", columns, rows);
+        return false;
+    }
+    Terminal.Columns = columns;
+    Terminal.Rows = rows;
+    Terminal.TooSmall = false;
+    Terminal.Resized = 0;
+    ResetTerminalScreen(Terminal.Screen, TrueColourTerminal());
+    ResetTerminalKeys(Terminal.Keys);
+
+    InstallHandlers();
+    struct termios raw = Terminal.Saved;
+    raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+    raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+    raw.c_cflag |= CS8;
+    // Reads return at once with what has come; poll tells whether anything has.
+    raw.c_cc[VMIN] = 0;
+    raw.c_cc[VTIME] = 0;
+    Terminal.TakenOver = 1;
+    tcsetattr(Terminal.InputFd, TCSANOW, &raw);
+    WriteAll(TakeOverSequence, sizeof TakeOverSequence - 1);
+    return true;
+}
+
+// Reads what the terminal has sent and hands the keys on.
+static void TakeInput() {
+    uint8_t bytes[256];
+    for (int reads = 0; reads < 64; reads++) {
+        struct pollfd ready = {Terminal.InputFd, POLLIN, 0};
+        if (poll(&ready, 1, 0) <= 0) break;
+        ssize_t count = (ready.revents & POLLIN) ? read(Terminal.InputFd, bytes, sizeof bytes) : 0;
+        if (count < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (count <= 0) {
+            // The terminal has gone (its end closed without a hangup signal): end
+            // as a hangup does.
+            raise(SIGHUP);
+            return;
+        }
+        DecodeTerminalBytes(Terminal.Keys, bytes, static_cast<size_t>(count), NowMs(), Terminal.Decoded);
+    }
+    ExpireTerminalKeys(Terminal.Keys, NowMs(), Terminal.Decoded);
+    for (const TerminalInput& key : Terminal.Decoded) {
+        if (key.Break) HostBreak();
+        else HostKey(key.BiosKey);
+    }
+    Terminal.Decoded.clear();
+}
+
+static void TerminalFrame() {
+    if (!Terminal.TakenOver) return;
+    if (Terminal.Resized) {
+        Terminal.Resized = 0;
+        ReadSize(Terminal.Columns, Terminal.Rows);
+        Terminal.Screen.Known = false;
+        bool tooSmall = !LargeEnough(Terminal.Columns, Terminal.Rows);
+        if (tooSmall) ShowTooSmall();
+        Terminal.TooSmall = tooSmall;
+    }
+    TakeInput();
+    if (Terminal.TooSmall) return;
+    VisibleCells(Terminal.Cells, HostBlinkVisible());
+    DrawTerminalScreen(Terminal.Screen, Terminal.Cells, Terminal.Output);
+    if (!Terminal.Output.empty()) WriteAll(Terminal.Output.data(), Terminal.Output.size());
+    Terminal.Output.clear();
+}
+
+const HostDisplay TerminalDisplay = {"terminal", OpenTerminal, TerminalFrame, GiveBackTerminal};

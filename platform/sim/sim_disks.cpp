@@ -293,10 +293,13 @@ uint8_t DosGetDirectory(uint8_t drive, char path[64]) {
     return 0;
 }
 
+// A path on a drive that does not exist is a path not found for DOS's path calls
+// (change directory, open, find first); only the calls that take a drive number
+// report an invalid drive.
 uint8_t DosChangeDirectory(const char* path) {
     int drive, node;
     uint8_t code = ResolveNode(path, drive, node);
-    if (code == DosFileNotFound) return DosPathNotFound;
+    if (code == DosFileNotFound || code == DosInvalidDrive) return DosPathNotFound;
     if (code != 0) return code;
     if (!(Disk.Nodes[node].Attributes & AttrDirectory)) return DosPathNotFound;
     Disk.Drives[drive].Current = node;
@@ -393,6 +396,7 @@ uint8_t DosFindNext(DosSearchRecord& record) { return SearchFrom(record); }
 uint8_t DosOpen(const char* name, uint8_t access, uint16_t& handle) {
     int drive, node;
     uint8_t code = ResolveNode(name, drive, node);
+    if (code == DosInvalidDrive) code = DosPathNotFound;
     bool found = code == 0;
     if (found) {
         const SimNode& file = Disk.Nodes[node];

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <string>
 #include <thread>
 
 #include "../../platform/display.h"
@@ -45,16 +46,16 @@ TEST(HostMachine, EachFrameShowsTheOriginOfOnePass) {
         stopped = true;
     });
     int shownBefore = 0;
-    while (passes < 100) {
+    std::string wrong;
+    while (passes < 100 && wrong.empty()) {
         HostFrameShown();
         std::this_thread::sleep_for(std::chrono::microseconds(300));
         uint16_t start;
         uint8_t rowScan;
         HostDisplayOrigin(start, rowScan);
         int shown = start / 80 * 16 + rowScan;
-        if (shown == 0) continue;  // before the first pass
-        ASSERT_EQ(shown % 7, 0) << "start " << start << " with row scan " << int(rowScan);
-        ASSERT_GE(shown / 7, shownBefore);
+        if (shown % 7 != 0) wrong = "start " + std::to_string(start) + " with row scan " + std::to_string(rowScan);
+        if (shown / 7 < shownBefore) wrong = "scan line " + std::to_string(shown) + " after a later one";
         shownBefore = shown / 7;
     }
     stop = true;
@@ -63,11 +64,12 @@ TEST(HostMachine, EachFrameShowsTheOriginOfOnePass) {
         std::this_thread::sleep_for(std::chrono::microseconds(300));
     }
     system.join();
+    EXPECT_EQ(wrong, "");
 }
 
-// Without a frame loop the registers count as they stand.
+// Half a second without a frame loop, the registers count as they stand.
 TEST(HostMachine, OriginAsTheRegistersStandWithoutAFrameLoop) {
-    for (int frame = 0; frame < 4; frame++) HostFrameShown();
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
     WriteCrtc(CrtcStartAddressHigh, 0x01);
     WriteCrtc(CrtcStartAddressLow, 0x40);
     WriteCrtc(CrtcPresetRowScan, 5);

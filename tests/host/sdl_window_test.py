@@ -5,7 +5,7 @@ picture is drift-render's PNG of the file itself, cut at the scan line the
 view has reached. 9-dot cells are checked against the VGA's rule for the ninth
 column.
 
-usage: sdl_window_test.py --drift PATH --render PATH --simulated-screen PATH
+usage: sdl_window_test.py --drift PATH --render PATH --sim-screen-art PATH
                           --fixtures DIRECTORY --failures DIRECTORY
                           [unittest arguments]"""
 
@@ -118,12 +118,12 @@ def render(scratch, name, path):
         return Canvas(Image.from_file(png), memory.read(), rows[0])
 
 
-def simulated_screen(scratch, directory, keys):
+def sim_screen_art(scratch, directory, keys):
     """What the simulated PC shows for the files of directory after keys, as a
     Canvas of 25 rows (plus the row drift-render's wrap adds)."""
     name = "sim-" + (keys.replace(",", "-") or "start")
     cells, ansi = os.path.join(scratch, name + ".cells"), os.path.join(scratch, name + ".ans")
-    subprocess.run([TOOLS.simulated_screen, directory, keys or "-", cells, ansi], check=True, timeout=30)
+    subprocess.run([TOOLS.sim_screen_art, directory, keys or "-", cells, ansi], check=True, timeout=30)
     canvas = render(scratch, name, ansi)
     with open(cells, "rb") as screen:
         simulated = screen.read()
@@ -189,15 +189,15 @@ class SdlWindowTest(unittest.TestCase):
         browser again, cell for cell as on the simulated PC."""
         with XSession() as x, DriftWindow(x, TOOLS.drift, self.art) as window:
             self.assertEqual(window.screenshot().width, 720)
-            self.assert_shows(window, simulated_screen(self.scratch, self.art, ""), 9, "the browser")
+            self.assert_shows(window, sim_screen_art(self.scratch, self.art, ""), 9, "the browser")
             window.keys("Down", "Down")
-            self.assert_shows(window, simulated_screen(self.scratch, self.art, "down,down"), 9,
+            self.assert_shows(window, sim_screen_art(self.scratch, self.art, "down,down"), 9,
                               "the highlight on PALETTE.ANS")
             window.keys("Return")
             self.assert_shows(window, render(self.scratch, "palette", os.path.join(self.art, "PALETTE.ANS")), 9,
                               "PALETTE.ANS")
             window.keys("Escape")
-            self.assert_shows(window, simulated_screen(self.scratch, self.art, "down,down,enter,esc"), 9,
+            self.assert_shows(window, sim_screen_art(self.scratch, self.art, "down,down,enter,esc"), 9,
                               "the browser after the picture")
             window.keys("Escape")
             self.assertEqual(window.exit_code(), 0, window.stderr())
@@ -295,7 +295,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--drift", required=True)
     parser.add_argument("--render", required=True)
-    parser.add_argument("--simulated-screen", required=True)
+    parser.add_argument("--sim-screen-art", required=True)
     parser.add_argument("--fixtures", required=True)
     parser.add_argument("--failures", required=True, help="where screenshots of failures go")
     TOOLS, rest = parser.parse_known_args()

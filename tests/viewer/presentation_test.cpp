@@ -21,6 +21,21 @@ class Presentation : public SystemTest {
         return SimCall([] { ViewPicture("PIC.ANS"); });
     }
 
+    // Glides a loaded picture of the given rows from a set state: the keys arrive in
+    // the first frame, then an Esc ends the loop.
+    void GlideFrom(int rows, int position, int velocity, int phase, std::vector<int> keys) {
+        SetUp();
+        SimAddFile("C:\\PIC.ANS", PictureOfRows(rows));
+        LoadPicture("PIC.ANS");
+        ScrollPosition = position;
+        ScrollVelocity = static_cast<int8_t>(velocity);
+        FrictionPhase = static_cast<uint8_t>(phase);
+        LastKey = 0;
+        keys.push_back(SimEsc);
+        SimKeys(1, keys);
+        SimCall([] { ScrollPicture(); });
+    }
+
     // The scan line the display showed in each frame, rebuilt from the start
     // address and preset row scan written for it.
     std::vector<int> ShownScanLines() {
@@ -111,20 +126,8 @@ TEST_F(Presentation, EnterAndSpaceBrakeInEveryFrameUntilAnotherKey) {
     }
 }
 
-TEST_F(Presentation, BouncesOffTheBottomWithHalfTheVelocityReversed) {
-    SimAddFile("C:\\PIC.ANS", PictureOfRows(30));
-    LoadPicture("PIC.ANS");
-    ScrollPosition = 70;  // ScrollLimit is (30 - 25) x 16 = 80
-    ScrollVelocity = 15;
-    FrictionPhase = 0;
-    LastKey = 0;
-    SimKeys(1, {SimEsc});
-    SimCall([] { ScrollPicture(); });
-    EXPECT_EQ(ScrollPosition, 80);
-    EXPECT_EQ(ScrollVelocity, -7);
-}
-
-TEST_F(Presentation, BounceTable) {
+// One frame from a set state, the Esc in it; ScrollLimit is (rows - 25) x 16.
+TEST_F(Presentation, BouncesAtBothEndsWithHalfTheVelocityReversed) {
     const struct {
         int Position, Velocity, Phase, Rows;
         int AfterPosition, AfterVelocity;
@@ -134,15 +137,7 @@ TEST_F(Presentation, BounceTable) {
         {100, 20, 2, 200, 120, 19},   // friction after the third frame: 20 becomes 19
     };
     for (const auto& c : cases) {
-        SetUp();
-        SimAddFile("C:\\PIC.ANS", PictureOfRows(c.Rows));
-        LoadPicture("PIC.ANS");
-        ScrollPosition = c.Position;
-        ScrollVelocity = static_cast<int8_t>(c.Velocity);
-        FrictionPhase = static_cast<uint8_t>(c.Phase);
-        LastKey = 0;
-        SimKeys(1, {SimEsc});
-        SimCall([] { ScrollPicture(); });
+        GlideFrom(c.Rows, c.Position, c.Velocity, c.Phase, {});
         EXPECT_EQ(ScrollPosition, c.AfterPosition) << c.Position << " " << c.Velocity;
         EXPECT_EQ(ScrollVelocity, c.AfterVelocity) << c.Position << " " << c.Velocity;
     }
@@ -167,17 +162,7 @@ TEST_F(Presentation, VelocityStopsAt127AndMinus128) {
         int After;  // before friction and bounce: checked in a tall picture, mid-way
     } cases[] = {{120, SimPgDn, 127}, {126, SimDown, 127}, {-120, SimPgUp, -128}, {-127, SimUp, -128}};
     for (const auto& c : cases) {
-        SetUp();
-        SimAddFile("C:\\PIC.ANS", PictureOfRows(255));
-        LoadPicture("PIC.ANS");
-        ScrollPosition = 2000;
-        ScrollVelocity = static_cast<int8_t>(c.Velocity);
-        FrictionPhase = 0;
-        LastKey = 0;
-        std::vector<int> keys = c.Key;
-        keys.push_back(SimEsc);
-        SimKeys(1, keys);
-        SimCall([] { ScrollPicture(); });
+        GlideFrom(255, 2000, c.Velocity, 0, c.Key);
         // Two frames of motion: the key's, and the Esc's.
         EXPECT_EQ(ScrollVelocity, c.After) << c.Velocity;
         EXPECT_EQ(ScrollPosition, 2000 + 2 * c.After);
@@ -194,17 +179,7 @@ TEST_F(Presentation, PgUpAndPgDnAccelerateLessNearTheEnds) {
         {1120, 100, SimPgDn, 6},  {0, 26, SimPgDn, 16},     {15, 29, SimPgDn, 16},
     };
     for (const auto& c : cases) {
-        SetUp();
-        SimAddFile("C:\\PIC.ANS", PictureOfRows(c.Rows));
-        LoadPicture("PIC.ANS");
-        ScrollPosition = c.Position;
-        ScrollVelocity = 0;
-        FrictionPhase = 0;
-        LastKey = 0;
-        std::vector<int> keys = c.Key;
-        keys.push_back(SimEsc);
-        SimKeys(1, keys);
-        SimCall([] { ScrollPicture(); });
+        GlideFrom(c.Rows, c.Position, 0, 0, c.Key);
         int expected = c.Position + 2 * c.Velocity;  // the key's frame and the Esc's
         int limit = (c.Rows - 25) * 16;
         if (expected > limit) expected = limit;

@@ -120,53 +120,60 @@ LETTERS = {
 def drift_title():
     c = Canvas(25)
     random.seed(7)
-    # Sky: a dusk gradient from dark blue at the top to magenta over the sea.
-    for row in range(0, 14):
+    # Sky: a dusk gradient from deep blue at the top to red over the horizon.
+    bands = [(0x10, 3), (0x10, 2), (0x10, 1), (0x15, 0), (0x15, 1), (0x15, 2), (0x15, 3),
+             (0x54, 0), (0x54, 1), (0x54, 2), (0x54, 3), (0x4C, 1), (0x4C, 2), (0x4C, 3)]
+    for row, (attr, level) in enumerate(bands):
         for col in range(80):
-            level = row / 13.0
-            if level < 0.35:
-                attr, ch = 0x01, shade(int(level * 8) + 1)
-            elif level < 0.7:
-                attr, ch = 0x15, shade(int((level - 0.35) * 10))
-            else:
-                attr, ch = 0x54, shade(int((level - 0.7) * 12))
-            c.put(col, row, ch, attr)
-    # Stars.
-    for _ in range(40):
-        c.put(random.randrange(80), random.randrange(0, 6), random.choice([".", "\xfa", "*"]), 0x0F)
+            # Dither the band edges so the gradient has no hard lines.
+            jitter = 1 if (col * 7 + row * 3) % 11 == 0 else 0
+            c.put(col, row, shade(min(3, level + jitter)), attr)
+    # Stars, on the sky's own background.
+    for _ in range(45):
+        x, y = random.randrange(80), random.randrange(0, 7)
+        c.put(x, y, random.choice([".", "\xfa", "\xf9", "*"]), 0x0F | (c.cells[y][x][1] & 0x70))
     # The moon.
-    for dy, line in enumerate([" ___ ", "(   )", " ~~~ "]):
-        pass
-    for (x, y, ch) in [(66, 2, LOWER), (67, 2, LOWER), (65, 3, FULL), (66, 3, FULL), (67, 3, FULL), (68, 3, FULL),
-                       (66, 4, UPPER), (67, 4, UPPER)]:
-        c.put(x, y, ch, 0x0F)
-    # The word.
+    for (x, y, ch) in [(66, 1, LOWER), (67, 1, LOWER), (65, 2, FULL), (66, 2, FULL), (67, 2, FULL), (68, 2, FULL),
+                       (66, 3, UPPER), (67, 3, UPPER)]:
+        c.put(x, y, ch, 0x0F | (c.cells[y][x][1] & 0x70))
+    # The word, lit from above.
     x = 20
     for letter in "drift":
         shape = LETTERS[letter]
         for dy, line in enumerate(shape):
             for dx, p in enumerate(line):
                 if p == "#":
-                    attr = [0x0F, 0x0F, 0x0B, 0x0B, 0x03, 0x03][dy] | (c.cells[4 + dy][x + dx][1] & 0x70)
-                    c.put(x + dx, 4 + dy, FULL, attr)
+                    colour = [0x0F, 0x0F, 0x0B, 0x0B, 0x03, 0x03][dy]
+                    c.put(x + dx, 4 + dy, FULL, colour | (c.cells[4 + dy][x + dx][1] & 0x70))
         x += len(shape[0]) + 2
-    # Sea: waves of half blocks in blues and cyans.
+    # Sea: rows of half blocks, lighter crests on dark water.
     for row in range(14, 25):
+        depth = (row - 14) / 10.0
         for col in range(80):
-            phase = math.sin((col + row * 3) / 5.0) + math.sin(col / 11.0 + row)
-            depth = (row - 14) / 10.0
-            if phase > 1.0:
-                c.put(col, row, UPPER, 0x1B if depth < 0.5 else 0x13)
-            elif phase > 0.2:
-                c.put(col, row, MEDIUM, 0x13 if depth < 0.5 else 0x01)
+            phase = math.sin((col + row * 5) / 6.0) + 0.6 * math.sin(col / 13.0 - row * 0.7)
+            if phase > 1.1:
+                c.put(col, row, UPPER, 0x1B if depth < 0.4 else 0x13)
+            elif phase > 0.5:
+                c.put(col, row, LOWER, 0x13 if depth < 0.6 else 0x01 | 0x10)
+            elif phase > -0.3:
+                c.put(col, row, LIGHT, 0x13 if depth < 0.3 else 0x11)
             else:
-                c.put(col, row, DARK if depth < 0.6 else FULL, 0x01)
-    # A little boat adrift.
-    for (x, y, ch, attr) in [(30, 11, "\xdc", 0x57), (31, 10, "|", 0x5F), (31, 9, "\xde", 0x5F), (32, 9, ">", 0x5F),
-                             (29, 12, "\xdf", 0x16), (30, 12, "\xdb", 0x06), (31, 12, "\xdb", 0x06),
-                             (32, 12, "\xdb", 0x06), (33, 12, "\xdf", 0x16)]:
-        c.put(x, y, ch, attr)
-    c.text(56, 23, " drift: ANSI art viewer ", 0x1F)
+                c.put(col, row, " ", 0x10)
+    # The moon's path on the water.
+    for row in range(14, 24):
+        for col in (66, 67):
+            if (row + col) % 3:
+                c.put(col + (row % 2), row, "\xc4" if row % 2 else "\xcd", 0x1F if row < 18 else 0x17)
+    # A little boat adrift, its sail catching the last light.
+    boat = [(31, 9, "\xde", 0x4F), (31, 10, "\xde", 0x4F), (32, 10, "\xdc", 0x4F), (31, 11, "\xde", 0x4F),
+            (32, 11, FULL, 0x4F), (33, 11, "\xdc", 0x4F), (30, 12, "\xb3", 0x46), (29, 13, "\xdc", 0x46),
+            (30, 13, "\xdc", 0x46), (31, 13, "\xdc", 0x46), (32, 13, "\xdc", 0x46), (33, 13, "\xdc", 0x46),
+            (34, 13, "\xdc", 0x46)]
+    for (bx, by, ch, attr) in boat:
+        c.put(bx, by, ch, attr)
+    for bx in range(29, 35):
+        c.put(bx, 14, UPPER, 0x16)
+    c.text(51, 23, " drift: an ANSI art viewer ", 0x1F)
     save("DRIFT.ANS", c, "drift at dusk")
 
 

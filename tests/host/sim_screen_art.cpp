@@ -5,7 +5,7 @@
 // (character, attribute), and as ANSI art that drift-render turns into the same
 // screen.
 //
-// usage: simulated_screen DIRECTORY KEYS CELLS_OUT ANSI_OUT
+// usage: sim_screen_art DIRECTORY KEYS CELLS_OUT ANSI_OUT
 //   KEYS: names separated by commas (up, down, pgup, pgdn, home, end, enter,
 //   space, esc), or "-" for none.
 
@@ -21,7 +21,7 @@
 #include "platform/sim/sim.h"
 
 static int Fail(const std::string& message) {
-    fprintf(stderr, "simulated_screen: %s\n", message.c_str());
+    fprintf(stderr, "sim_screen_art: %s\n", message.c_str());
     return 2;
 }
 
@@ -58,7 +58,7 @@ static bool AppendCell(std::string& ansi, uint8_t character, uint8_t attribute) 
 }
 
 int main(int argc, char** argv) {
-    if (argc != 5) return Fail("usage: simulated_screen DIRECTORY KEYS CELLS_OUT ANSI_OUT");
+    if (argc != 5) return Fail("usage: sim_screen_art DIRECTORY KEYS CELLS_OUT ANSI_OUT");
     std::vector<std::vector<int>> keys;
     if (!KeysOf(argv[2], keys)) return Fail(std::string("unknown key in ") + argv[2]);
 

@@ -1,0 +1,146 @@
+// The int 21h services with DOS's own results and codes, and the command tail.
+
+#include "../machine.h"
+
+#include "real_mode.h"
+
+const uint8_t DosFailedOnCriticalError = 83;  // the call failed because int 24h answered "fail"
+const uint16_t CommandTailOffset = 0x80;      // in the PSP: length byte, then the tail up to CR
+
+volatile uint8_t CriticalErrorNumber;
+volatile uint8_t CriticalErrorSeen;
+
+static BoundedText<127> CommandTail;
+
+void DosCall(CallRegisters& r) {
+    CriticalErrorSeen = 0;
+    CallDos(&r);
+}
+
+uint8_t DosCallResult(const CallRegisters& r) {
+    if ((r.Flags & CarryFlag) == 0) return 0;
+    uint8_t code = LowByte(r.Eax);
+    if (CriticalErrorSeen && code == DosFailedOnCriticalError) return DosCriticalErrorBase + CriticalErrorNumber;
+    return code;
+}
+
+static uint32_t Offset(const void* pointer) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(pointer)); }
+
+uint8_t DosCurrentDrive() {
+    CallRegisters r = NewCall(0x19);
+    DosCall(r);
+    return LowByte(r.Eax);
+}
+
+void DosSelectDrive(uint8_t drive) {
+    CallRegisters r = NewCall(0x0E);
+    r.Edx = drive;
+    DosCall(r);
+}
+
+uint8_t DosGetDirectory(uint8_t drive, char path[64]) {
+    path[0] = 0;
+    CallRegisters r = NewCall(0x47);
+    r.Edx = drive;
+    r.Esi = Offset(path);
+    DosCall(r);
+    uint8_t code = DosCallResult(r);
+    if (code != 0) path[0] = 0;
+    return code;
+}
+
+uint8_t DosChangeDirectory(const char* path) {
+    CallRegisters r = NewCall(0x3B);
+    r.Edx = Offset(path);
+    DosCall(r);
+    return DosCallResult(r);
+}
+
+// The DTA is the record itself, set before every step: DOS keeps the search's
+// state in its first 21 bytes.
+static void SetTransferArea(DosSearchRecord& record) {
+    CallRegisters r = NewCall(0x1A);
+    r.Edx = Offset(&record);
+    DosCall(r);
+}
+
+uint8_t DosFindFirst(const char* pattern, uint8_t mask, DosSearchRecord& record) {
+    SetTransferArea(record);
+    CallRegisters r = NewCall(0x4E);
+    r.Ecx = mask;
+    r.Edx = Offset(pattern);
+    DosCall(r);
+    return DosCallResult(r);
+}
+
+uint8_t DosFindNext(DosSearchRecord& record) {
+    SetTransferArea(record);
+    CallRegisters r = NewCall(0x4F);
+    DosCall(r);
+    return DosCallResult(r);
+}
+
+// AX sectors per cluster (FFFFh: invalid drive), CX bytes per sector, DX clusters.
+int32_t DosDriveCapacity(uint8_t drive) {
+    CallRegisters r = NewCall(0x36);
+    r.Edx = drive;
+    DosCall(r);
+    if (Word(r.Eax) == 0xFFFF || CriticalErrorSeen) return -1;
+    uint32_t bytes = static_cast<uint32_t>(Word(r.Eax)) * Word(r.Ecx) * Word(r.Edx);
+    return static_cast<int32_t>(bytes);
+}
+
+uint8_t DosOpen(const char* name, uint8_t access, uint16_t& handle) {
+    CallRegisters r = NewCall(0x3D, access);
+    r.Edx = Offset(name);
+    DosCall(r);
+    uint8_t code = DosCallResult(r);
+    if (code == 0) handle = Word(r.Eax);
+    return code;
+}
+
+uint8_t DosRead(uint16_t handle, uint8_t* buffer, uint16_t count, uint16_t& done) {
+    CallRegisters r = NewCall(0x3F);
+    r.Ebx = handle;
+    r.Ecx = count;
+    r.Edx = Offset(buffer);
+    DosCall(r);
+    uint8_t code = DosCallResult(r);
+    done = code == 0 ? Word(r.Eax) : 0;
+    return code;
+}
+
+// CX:DX the offset, DX:AX the new position.
+uint8_t DosSeek(uint16_t handle, int32_t offset, uint8_t origin, uint32_t& position) {
+    CallRegisters r = NewCall(0x42, origin);
+    uint32_t distance = static_cast<uint32_t>(offset);
+    r.Ebx = handle;
+    r.Ecx = distance >> 16;
+    r.Edx = distance & 0xFFFF;
+    DosCall(r);
+    uint8_t code = DosCallResult(r);
+    if (code == 0) position = (static_cast<uint32_t>(Word(r.Edx)) << 16) | Word(r.Eax);
+    return code;
+}
+
+uint8_t DosClose(uint16_t handle) {
+    CallRegisters r = NewCall(0x3E);
+    r.Ebx = handle;
+    DosCall(r);
+    return DosCallResult(r);
+}
+
+// Taken once at start: the PSP's tail shares its bytes with DOS's first transfer
+// area, so it is kept before anything could use that.
+void KeepCommandTail() {
+    uint8_t length = LoadFarByte(ProgramSegmentPrefix, CommandTailOffset);
+    if (length > 127) length = 127;
+    CommandTail.Length = 0;
+    for (uint8_t i = 0; i < length; i++) {
+        uint8_t c = LoadFarByte(ProgramSegmentPrefix, static_cast<uint16_t>(CommandTailOffset + 1 + i));
+        if (c == '\r') break;
+        AppendByte(CommandTail, c);
+    }
+}
+
+void DosCommandTail(BoundedText<127>& tail) { tail = CommandTail; }

@@ -1,0 +1,118 @@
+// What the PC provider's parts share: the registers of a BIOS or DOS call, the
+// calls themselves, far memory through FS, and the start-up state.
+//
+// The program is small model: code in its own segment, data, bss and stack in one
+// segment that DS, ES and SS all hold at all times. The compiler assumes ES = DS
+// for its string instructions and never touches FS or GS, so other segments (video
+// memory, the BIOS data area) are reached through FS only.
+#pragma once
+
+#include <stdint.h>
+
+struct CallRegisters {
+    uint32_t Eax, Ebx, Ecx, Edx, Esi, Edi;
+    uint16_t Ds, Es;  // loaded before the call and stored after it
+    uint16_t Flags;   // after the call
+} __attribute__((packed));
+
+const uint16_t CarryFlag = 0x0001;
+const uint16_t ZeroFlag = 0x0040;
+
+// The calls themselves (interrupt_calls.S). Every register the call changes is
+// stored back into the record; DS, ES, BP and the direction flag are put back.
+extern "C" void CallVideoBios(CallRegisters* registers);     // int 10h
+extern "C" void CallKeyboardBios(CallRegisters* registers);  // int 16h
+extern "C" void CallDos(CallRegisters* registers);           // int 21h
+
+// The program's data segment, which DS, ES and SS hold.
+inline uint16_t DataSegment() {
+    uint16_t segment;
+    asm volatile("movw %%ds, %0" : "=r"(segment));
+    return segment;
+}
+
+inline uint16_t CodeSegment() {
+    uint16_t segment;
+    asm volatile("movw %%cs, %0" : "=r"(segment));
+    return segment;
+}
+
+// A record for a call: every register 0, DS and ES the data segment.
+inline CallRegisters NewCall(uint8_t ah, uint8_t al = 0) {
+    CallRegisters r;
+    r.Eax = static_cast<uint32_t>((ah << 8) | al);
+    r.Ebx = r.Ecx = r.Edx = r.Esi = r.Edi = 0;
+    r.Ds = r.Es = DataSegment();
+    r.Flags = 0;
+    return r;
+}
+
+inline uint8_t HighByte(uint32_t reg) { return static_cast<uint8_t>(reg >> 8); }
+inline uint8_t LowByte(uint32_t reg) { return static_cast<uint8_t>(reg); }
+inline uint16_t Word(uint32_t reg) { return static_cast<uint16_t>(reg); }
+
+// Far memory through FS.
+inline uint8_t LoadFarByte(uint16_t segment, uint16_t offset) {
+    uint8_t value;
+    asm volatile("movw %w1, %%fs\n\tmovb %%fs:(%k2), %0"
+                 : "=q"(value)
+                 : "r"(segment), "r"(static_cast<uint32_t>(offset))
+                 : "memory");
+    return value;
+}
+
+inline uint16_t LoadFarWord(uint16_t segment, uint16_t offset) {
+    uint16_t value;
+    asm volatile("movw %w1, %%fs\n\tmovw %%fs:(%k2), %0"
+                 : "=r"(value)
+                 : "r"(segment), "r"(static_cast<uint32_t>(offset))
+                 : "memory");
+    return value;
+}
+
+inline void StoreFarByte(uint16_t segment, uint16_t offset, uint8_t value) {
+    asm volatile("movw %w0, %%fs\n\tmovb %b2, %%fs:(%k1)"
+                 :
+                 : "r"(segment), "r"(static_cast<uint32_t>(offset)), "q"(value)
+                 : "memory");
+}
+
+// The BIOS data area.
+const uint16_t BiosDataSegment = 0x0040;
+const uint16_t BiosTickCountOffset = 0x006C;  // timer ticks since midnight, 18.2 a second
+
+// ---- start-up (start.S, program_ends.cpp) ----
+
+// The program segment prefix DOS built for the program; set by start.S.
+extern "C" uint16_t ProgramSegmentPrefix;
+// Set by the Ctrl-Break handler (int 1Bh) and never cleared.
+extern "C" volatile uint8_t BreakPressed;
+// Set by the critical-error handler (int 24h): the error number DOS handed it (the
+// low byte of DI) and that one was seen since the last DOS call began.
+extern "C" volatile uint8_t CriticalErrorNumber;
+extern "C" volatile uint8_t CriticalErrorSeen;
+
+// The handlers (interrupt_handlers.S), as offsets in the code segment.
+extern "C" void CtrlBreakHandler();
+extern "C" void CtrlCHandler();
+extern "C" void CriticalErrorHandler();
+
+// The provider's start-up once the globals are zeroed (program_ends.cpp).
+extern "C" [[noreturn]] void StartDosProgram();
+// A replaced vector (1Bh, 23h or 24h) as it was before the program replaced it,
+// segment high and offset low: what EndProgram puts back.
+uint32_t VectorAtStart(uint8_t number);
+// A Ctrl-C that DOS reported (int 23h): the program ends as after Ctrl-Break.
+extern "C" [[noreturn]] void EndAfterCtrlC();
+
+// Measures the busy-wait loop of PauseMs against the BIOS tick (pause.cpp).
+void CalibratePause();
+
+// Copies the command tail out of the program segment prefix (dos_services.cpp).
+void KeepCommandTail();
+
+// The result of a DOS call that reports failure in the carry flag: 0, DOS's code,
+// or 150 + the critical-error number when a critical error failed it.
+uint8_t DosCallResult(const CallRegisters& r);
+// Makes a DOS call with the critical-error record cleared first.
+void DosCall(CallRegisters& r);

@@ -1,0 +1,115 @@
+#include "dos_fixtures.h"
+
+#include <string>
+
+#include "dosbox_run.h"
+#include "platform/sim/sim.h"
+
+namespace {
+
+std::string Padded(const std::string& text, size_t width) {
+    std::string field = text.substr(0, width);
+    return field + std::string(width - field.size(), ' ');
+}
+
+std::string ArtFile(const std::string& name) { return ReadWholeFile(std::string(DRIFT_ART_DIR) + "/" + name); }
+
+// Rows in the colours of the palette, each a little wider than the one before.
+std::string TallPicture(int rows) {
+    std::string bytes;
+    for (int r = 1; r <= rows; r++) {
+        bytes += "\x1b[" + std::to_string(r % 2) + ";" + std::to_string(30 + r % 8) + ";" + std::to_string(40 + (r / 8) % 8) + "m";
+        bytes += "Row " + std::to_string(r) + " " + std::string(static_cast<size_t>(r % 60), static_cast<char>(0xB0 + r % 3));
+        bytes += "\x1b[0m\r\n";
+    }
+    return bytes;
+}
+
+}  // namespace
+
+std::string SauceRecordOf(const std::string& title, const std::string& author) {
+    std::string record = "SAUCE00" + Padded(title, 35) + Padded(author, 20) + Padded("drift", 20) + "20240101";
+    record += std::string(128 - record.size(), '\0');
+    return record;
+}
+
+std::vector<FixtureEntry> DifferentialFixture() {
+    std::string moves =
+        "\x1b[2J\x1b[1;44;33mTop left\x1b[10;20HAt 20,10\x1b[s\x1b[5A\x1b[3CUp five\x1b[u"
+        "Back\x1b[K\r\n\x1b[0;7mReverse\x1b[5mBlink\x1b[0m \x1b[12;1H" +
+        std::string(100, 'w') + "\x1b[30;70HFar\x1b[2;1H\x1b[1K\x1b[40;1HLine 40\x1b[0m";
+    std::string controls = std::string("Bell\x07 Back\x08\x08X Tab\tVT\x0b FF\x0c NUL") + '\0' + "end\r" +
+                           "CR alone\rnext\r\n\r\n" + std::string(300, 'L') + "\r\nlf\nonly\n\x1b[1;3";
+    std::vector<FixtureEntry> entries = {
+        {"DIFF", true, ""},
+        {"DIFF\\PICS", true, ""},
+        {"DIFF\\PICS\\DRIFT.ANS", false, ArtFile("DRIFT.ANS")},
+        {"DIFF\\PICS\\TIDES.ANS", false, ArtFile("TIDES.ANS")},
+        {"DIFF\\PICS\\PALETTE.ANS", false, ArtFile("PALETTE.ANS")},
+        {"DIFF\\PICS\\LFONLY.ANS", false, ArtFile("LFONLY.ANS")},
+        {"DIFF\\PICS\\EMBERS.ANS", false, ArtFile("MORE/EMBERS.ANS")},
+        {"DIFF\\PICS\\TALL.ANS", false, TallPicture(300)},
+        {"DIFF\\PICS\\MOVES.ANS", false, moves},
+        {"DIFF\\PICS\\CONTROLS.ANS", false, controls},
+        {"DIFF\\PICS\\EMPTY.ANS", false, ""},
+        {"DIFF\\SAUCE", true, ""},
+        {"DIFF\\SAUCE\\WITH.ANS", false, "a picture\r\n\x1a" + SauceRecordOf("With a record", "Somebody")},
+        {"DIFF\\SAUCE\\WITHOUT.ANS", false, std::string(300, 'x')},
+        {"DIFF\\SAUCE\\SHORT.ANS", false, std::string(50, 'y')},
+        {"DIFF\\SAUCE\\EXACT.ANS", false, SauceRecordOf("Exactly one record", "Nobody")},
+        {"DIFF\\SAUCE\\JUSTOVER.ANS", false, "z" + SauceRecordOf("Just over", "Anybody")},
+        {"DIFF\\SUB", true, ""},
+        {"DIFF\\SUB\\DEEP", true, ""},
+        {"DIFF\\SUB\\ONE.ANS", false, "one\r\n"},
+        {"DIFF\\SUB\\TWO.TXT", false, "two\r\n"},
+        {"DIFF\\PIC.ANS", false, "0123456789abcdefghijklmnopqrstuvwxyz\r\n"},
+        {"DIFF\\A.TXT", false, "a"},
+        {"DIFF\\B.ANS", false, "b"},
+        {"DIFF\\ALPHA.ANS", false, "alpha"},
+        {"DIFF\\NOEXT", false, "no extension"},
+        {"DIFF\\PICTURES.ANS", false, "pictures"},
+        {"DIFF\\README.TXT", false, "read me"},
+    };
+    return entries;
+}
+
+std::vector<FixtureEntry> EndToEndFixture() {
+    return {
+        {"ART", true, ""},
+        {"ART\\DRIFT.ANS", false, ArtFile("DRIFT.ANS")},
+        {"ART\\PALETTE.ANS", false, ArtFile("PALETTE.ANS")},
+        {"ART\\TALL.ANS", false, TallPicture(60) + "\x1a" + SauceRecordOf("Sixty rows", "drift tests")},
+        {"ART\\MORE", true, ""},
+        {"ART\\MORE\\EMBERS.ANS", false, ArtFile("MORE/EMBERS.ANS")},
+    };
+}
+
+static std::string HostPath(const std::string& dosPath) {
+    std::string path = dosPath;
+    for (char& c : path) {
+        if (c == '\\') c = '/';
+    }
+    return path;
+}
+
+void WriteFixture(const std::string& root, const std::vector<FixtureEntry>& entries) {
+    for (const FixtureEntry& entry : entries) {
+        std::string path = root + "/" + HostPath(entry.Path);
+        if (entry.Directory) {
+            MakeDirectories(path);
+        } else {
+            WriteWholeFile(path, entry.Bytes);
+        }
+    }
+}
+
+void AddFixtureToSim(char letter, const std::vector<FixtureEntry>& entries) {
+    std::string root = std::string(1, letter) + ":\\";
+    for (const FixtureEntry& entry : entries) {
+        if (entry.Directory) {
+            SimAddDirectory(root + entry.Path);
+        } else {
+            SimAddFile(root + entry.Path, entry.Bytes);
+        }
+    }
+}

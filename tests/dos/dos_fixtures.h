@@ -1,0 +1,25 @@
+// The fixture trees the DOSBox tests put on drive C:, written both into a host
+// directory that DOSBox mounts and into the simulated PC's drive.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct FixtureEntry {
+    std::string Path;  // under the drive's root, DOS style: "DIFF\PICS\TALL.ANS"
+    bool Directory;
+    std::string Bytes;
+};
+
+// C:\DIFF for the differential scenarios (scenarios.cpp names its files).
+std::vector<FixtureEntry> DifferentialFixture();
+// C:\ART for the end-to-end runs: the demo art and a tall picture, TALL.ANS.
+std::vector<FixtureEntry> EndToEndFixture();
+
+// Writes the entries under root (a host directory).
+void WriteFixture(const std::string& root, const std::vector<FixtureEntry>& entries);
+// Adds the entries to drive letter of the simulated PC.
+void AddFixtureToSim(char letter, const std::vector<FixtureEntry>& entries);
+
+// A 128-byte SAUCE record with title and author.
+std::string SauceRecordOf(const std::string& title, const std::string& author);

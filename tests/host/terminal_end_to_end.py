@@ -1,0 +1,470 @@
+#!/usr/bin/env python3
+"""drift's terminal display end to end, under tmux.
+
+Each case starts a private tmux server with one pane that runs drift with
+DRIFT_DISPLAY=terminal in a fixture directory, types keys with send-keys, reads
+the screen with capture-pane (text and colours) and checks it, against the
+simulated PC's screen for the same files and keys where the two must agree. The
+pane's shell records drift's exit code and the tty settings before and after, so
+that the terminal can be seen restored after every way out.
+
+    terminal_end_to_end.py DRIFT SIM_SCREEN GROUP
+
+GROUP is one of: restore, browser, viewer. The servers are killed on every path:
+normally, on an exception, on SIGTERM, and by a watchdog should this script be
+killed outright.
+"""
+
+import json
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import time
+
+DRIFT = os.path.abspath(sys.argv[1])
+SIM_SCREEN = os.path.abspath(sys.argv[2])
+GROUP = sys.argv[3]
+
+# Each wait is bounded; the whole group is bounded well below CTest's timeout.
+WAIT_SECONDS = 10
+GROUP_SECONDS = 150
+GROUP_DEADLINE = time.monotonic() + GROUP_SECONDS
+
+VGA_COLOURS = [0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+               0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF]
+VGA_OF_SGR = [0, 4, 2, 6, 1, 5, 3, 7]
+
+RUN_SCRIPT = r'''
+cd "$FIXTURE" || exit 1
+ulimit -c 0
+printf 'before drift\n'
+stty -g > "$STATE/stty.before"
+sh -c 'echo $$ > "$STATE/pid"; exec "$@"' drift "$@"
+code=$?
+stty -g > "$STATE/stty.after"
+echo $code > "$STATE/rc"
+printf 'after drift\n'
+exec sleep 300
+'''
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+# ---- the fixture: pictures with SAUCE records, a plain file, a directory ----
+
+def sauce(title, author):
+    record = b"SAUCE00" + title.ljust(35).encode() + author.ljust(20).encode()
+    return b"\x1a" + record.ljust(128, b"\0")
+
+
+def tall_picture(rows):
+    lines = []
+    for row in range(1, rows + 1):
+        colour = 31 + row % 7
+        lines.append(b"\x1b[1;%dmRow %02d \x1b[0;44;33m%s\x1b[0m %s" % (
+            colour, row, b"\xdb\xb2\xb1\xb0" * 5, b"=" * (row % 40)))
+    return b"\r\n".join(lines) + b"\r\n"
+
+
+def make_fixture(root):
+    os.makedirs(os.path.join(root, "ARCHIVE"))
+    with open(os.path.join(root, "ARCHIVE", "OLD.ANS"), "wb") as f:
+        f.write(b"\x1b[32mold picture\r\n")
+    with open(os.path.join(root, "TALL.ANS"), "wb") as f:
+        f.write(tall_picture(60) + sauce("Sixty rows to glide through", "drift tests"))
+    with open(os.path.join(root, "SMALL.ANS"), "wb") as f:
+        f.write(b"\x1b[0;1;37;41m Small \x1b[0;36m\xc9\xcd\xcd\xbb\r\n\x1b[35m\xc8\xcd\xcd\xbc\r\n"
+                + sauce("A small one", "somebody"))
+    with open(os.path.join(root, "PLAIN.TXT"), "wb") as f:
+        f.write(b"plain text\r\n")
+
+
+# ---- the screen as tmux holds it ----
+
+def parse_sgr(parameters, state):
+    codes = [int(p) if p else 0 for p in parameters.split(";")] if parameters else [0]
+    i = 0
+    while i < len(codes):
+        code = codes[i]
+        if code == 0:
+            state["fg"] = state["bg"] = None
+        elif code in (38, 48) and i + 1 < len(codes):
+            key = "fg" if code == 38 else "bg"
+            if codes[i + 1] == 2 and i + 4 < len(codes):
+                state[key] = ("rgb", codes[i + 2] << 16 | codes[i + 3] << 8 | codes[i + 4])
+                i += 4
+            elif codes[i + 1] == 5 and i + 2 < len(codes):
+                state[key] = ("index", codes[i + 2])
+                i += 2
+        elif 30 <= code <= 37:
+            state["fg"] = ("index", code - 30)
+        elif 90 <= code <= 97:
+            state["fg"] = ("index", code - 90 + 8)
+        elif code == 39:
+            state["fg"] = None
+        elif 40 <= code <= 47:
+            state["bg"] = ("index", code - 40)
+        elif 100 <= code <= 107:
+            state["bg"] = ("index", code - 100 + 8)
+        elif code == 49:
+            state["bg"] = None
+        i += 1
+
+
+def vga_colour(colour):
+    """The VGA colour number a terminal colour stands for, or None."""
+    if colour is None:
+        return None
+    kind, value = colour
+    if kind == "rgb":
+        return VGA_COLOURS.index(value) if value in VGA_COLOURS else ("rgb", value)
+    if value < 16:
+        return VGA_OF_SGR[value & 7] | (value & 8)
+    return ("index", value)
+
+
+def parse_capture(text):
+    """Rows of cells (glyph, fg, bg) from capture-pane -p -e -N output."""
+    rows = []
+    state = {"fg": None, "bg": None}
+    for line in text.split("\n"):
+        cells = []
+        i = 0
+        while i < len(line):
+            if line[i] == "\x1b" and line[i + 1:i + 2] == "[":
+                end = i + 2
+                while end < len(line) and not ("\x40" <= line[end] <= "\x7e"):
+                    end += 1
+                if line[end:end + 1] == "m":
+                    parse_sgr(line[i + 2:end], state)
+                i = end + 1
+                continue
+            cells.append((ord(line[i]), vga_colour(state["fg"]), vga_colour(state["bg"])))
+            i += 1
+        rows.append(cells)
+    return rows
+
+
+def describe(cell):
+    glyph, fg, bg = cell
+    return "%r fg %s bg %s" % (chr(glyph), fg, bg)
+
+
+# ---- a pane running drift ----
+
+class Pane:
+    count = 0
+    running = []  # panes whose servers are up, for closing whatever happens
+
+    def __init__(self, work, fixture, args=(), true_colour=True, width=100, height=30):
+        Pane.count += 1
+        Pane.running.append(self)
+        self.server = "drift-e2e-%d-%d" % (os.getpid(), Pane.count)
+        self.state = os.path.join(work, "pane%d" % Pane.count)
+        os.makedirs(self.state)
+        script = os.path.join(self.state, "run.sh")
+        with open(script, "w") as f:
+            f.write(RUN_SCRIPT)
+        environment = ["env", "-u", "COLORTERM", "DRIFT_DISPLAY=terminal", "LC_ALL=C.UTF-8"]
+        environment += ["COLORTERM=truecolor"] if true_colour else []
+        # Kills the server and removes the work once this script has gone, however
+        # it went.
+        self.watchdog = subprocess.Popen(
+            ["sh", "-c", "while kill -0 %d 2>/dev/null; do sleep 0.5; done; tmux -L %s kill-server 2>/dev/null;"
+             " rm -rf '%s'" % (os.getpid(), self.server, work)], start_new_session=True)
+        command = "FIXTURE='%s' STATE='%s' sh '%s' %s" % (
+            fixture, self.state, script, " ".join("'%s'" % a for a in environment + [DRIFT] + list(args)))
+        subprocess.run(["tmux", "-L", self.server, "-f", "/dev/null", "new-session", "-d",
+                        "-x", str(width), "-y", str(height), command],
+                       check=True, env=dict(os.environ, LC_ALL="C.UTF-8"), timeout=WAIT_SECONDS)
+
+    def tmux(self, *args):
+        result = subprocess.run(["tmux", "-L", self.server] + list(args), capture_output=True, text=True,
+                                timeout=WAIT_SECONDS, env=dict(os.environ, LC_ALL="C.UTF-8"))
+        check(result.returncode == 0, "tmux %s: %s" % (" ".join(args), result.stderr.strip()))
+        return result.stdout
+
+    def close(self):
+        if self in Pane.running:
+            Pane.running.remove(self)
+        subprocess.run(["tmux", "-L", self.server, "kill-server"], capture_output=True, timeout=WAIT_SECONDS)
+        os.killpg(self.watchdog.pid, signal.SIGKILL)  # its own group: the shell and its sleep
+        self.watchdog.wait()
+
+    def keys(self, *keys):
+        """Types keys one at a time, apart by more than the Esc timeout."""
+        for key in keys:
+            self.tmux("send-keys", key)
+            time.sleep(0.15)
+
+    def text(self):
+        return self.tmux("capture-pane", "-p")
+
+    def cells(self):
+        return parse_capture(self.tmux("capture-pane", "-p", "-e", "-N"))
+
+    def flag(self, name):
+        return self.tmux("display-message", "-p", "#{%s}" % name).strip()
+
+    def wait_for(self, what, condition):
+        deadline = min(time.monotonic() + WAIT_SECONDS, GROUP_DEADLINE)
+        while True:
+            if condition():
+                return
+            if time.monotonic() > deadline:
+                raise Failure("gave up waiting for %s; the pane shows:\n%s" % (what, self.text()))
+            time.sleep(0.05)
+
+    def wait_for_text(self, text):
+        self.wait_for(repr(text), lambda: text in self.text())
+
+    def file(self, name):
+        path = os.path.join(self.state, name)
+        return open(path).read().strip() if os.path.exists(path) else None
+
+    def pid(self):
+        self.wait_for("drift's pid", lambda: self.file("pid"))
+        return int(self.file("pid"))
+
+    def exit_code(self):
+        self.wait_for("drift to end", lambda: self.file("rc") is not None)
+        return int(self.file("rc"))
+
+    def expect_taken_over(self):
+        check(self.flag("alternate_on") == "1", "drift runs on the normal screen")
+        check(self.flag("cursor_flag") == "0", "the cursor shows while drift runs")
+
+    def expect_restored(self, exit_code):
+        code = self.exit_code()
+        check(code == exit_code, "exit code %d, wanted %d" % (code, exit_code))
+        self.wait_for_text("after drift")
+        check(self.flag("alternate_on") == "0", "the alternate screen is still on")
+        check(self.flag("cursor_flag") == "1", "the cursor is still hidden")
+        check(self.flag("wrap_flag") == "1", "autowrap is still off")
+        check(self.file("stty.after") == self.file("stty.before"),
+              "the tty settings differ: %s before, %s after" % (self.file("stty.before"), self.file("stty.after")))
+        text = self.text()
+        check("before drift" in text, "the normal screen is not back:\n" + text)
+
+
+# ---- the simulated PC ----
+
+def dos_path(linux_path):
+    return "C:" + linux_path.upper().replace("/", "\\")
+
+
+def sim_screen(fixture, keys, args=()):
+    command = [SIM_SCREEN, fixture, dos_path(fixture)]
+    for a in args:
+        command += ["--arg", a]
+    result = subprocess.run(command + list(keys), capture_output=True, text=True, timeout=60)
+    check(result.returncode == 0, "sim_screen: " + result.stderr)
+    screen = json.loads(result.stdout)
+    return [screen["cells"][row * 80:(row + 1) * 80] for row in range(25)]
+
+
+def differences(shown, expected):
+    wrong = []
+    for row in range(25):
+        for column in range(80):
+            glyph, fg, bg = expected[row][column]
+            have = shown[row][column] if row < len(shown) and column < len(shown[row]) else (0, None, None)
+            if have[0] != glyph or have[2] != bg or (fg is not None and have[1] != fg):
+                wrong.append("(%d,%d) shows %s, the simulated PC %s" % (
+                    column + 1, row + 1, describe(have), describe((glyph, fg, bg))))
+    return wrong
+
+
+def expect_same_as_sim(pane, fixture, keys, args=()):
+    """The pane's top-left 80x25 holds the simulated PC's cells for the same keys."""
+    expected = sim_screen(fixture, keys, args)
+    wrong = []
+
+    def same():
+        wrong[:] = differences(pane.cells(), expected)
+        return not wrong
+
+    try:
+        pane.wait_for("the simulated PC's screen after %s" % (" ".join(keys) or "no keys"), same)
+    except Failure as failure:
+        raise Failure("%s\n%d cells differ, first: %s" % (failure, len(wrong), "; ".join(wrong[:5])))
+
+
+# ---- the cases ----
+
+def restore_on_esc(work, fixture):
+    pane = Pane(work, fixture)
+    pane.wait_for_text("Drive")
+    pane.expect_taken_over()
+    pane.keys("Escape")
+    pane.expect_restored(0)
+
+
+def restore_on_ctrl_c(work, fixture):
+    pane = Pane(work, fixture)
+    pane.wait_for_text("Drive")
+    pane.keys("C-c")
+    pane.expect_restored(255)
+
+
+def restore_on_signals(work, fixture):
+    # Each signal ends drift by its default action: the shell sees 128 + the signal.
+    for signal_number in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT, signal.SIGQUIT, signal.SIGSEGV,
+                          signal.SIGABRT):
+        pane = Pane(work, fixture)
+        try:
+            pane.wait_for_text("Drive")
+            pane.expect_taken_over()
+            os.kill(pane.pid(), signal_number)
+            pane.expect_restored(128 + signal_number)
+        except Failure as failure:
+            raise Failure("%s: %s" % (signal.Signals(signal_number).name, failure))
+        finally:
+            pane.close()
+
+
+def too_small(work, fixture):
+    pane = Pane(work, fixture, width=79, height=30)
+    pane.wait_for_text("after drift")
+    check(pane.exit_code() == 1, "exit code %d in a terminal too small" % pane.exit_code())
+    check("needs at least 80x25" in pane.text(), "no message in a terminal too small:\n" + pane.text())
+    pane.expect_restored(1)
+    pane.close()
+
+    # Shrunk while running: the message until it is large enough again.
+    pane = Pane(work, fixture)
+    pane.wait_for_text("Drive")
+    pane.tmux("resize-window", "-x", "60", "-y", "20")
+    pane.wait_for_text("drift needs a terminal of at least 80x25.")
+    check("This one is 60x20" in pane.text(), "the message does not give the size:\n" + pane.text())
+    pane.tmux("resize-window", "-x", "100", "-y", "30")
+    pane.wait_for_text("Drive")
+    check("80x25" not in pane.text(), "the message stays after the terminal grew")
+    pane.keys("Escape")
+    pane.expect_restored(0)
+
+
+def browser(work, fixture):
+    for true_colour in (True, False):
+        pane = Pane(work, fixture, true_colour=true_colour)
+        try:
+            pane.wait_for_text("TALL.ANS")
+            pane.expect_taken_over()
+            text = pane.text()
+            check("ARCHIVE" in text and "DIR" in text, "no directory line:\n" + text)
+            check("Sixty rows to glide through" in text and "drift tests" in text, "no SAUCE title:\n" + text)
+            check("A small one" in text and "somebody" in text, "no SAUCE title:\n" + text)
+            expect_same_as_sim(pane, fixture, [])
+            pane.keys("Down", "Down")
+            expect_same_as_sim(pane, fixture, ["Down", "Down"])
+            pane.keys("End")
+            expect_same_as_sim(pane, fixture, ["Down", "Down", "End"])
+            pane.keys("Home", "Down", "Down", "Down", "Enter")  # SMALL.ANS
+            pane.wait_for_text("Small")
+            expect_same_as_sim(pane, fixture, ["Down", "Down", "End", "Home", "Down", "Down", "Down", "Enter"])
+            pane.keys("Escape")
+            pane.wait_for_text("TALL.ANS")
+            pane.keys("Home", "Down", "Enter")  # into ARCHIVE
+            pane.wait_for_text("OLD.ANS")
+            expect_same_as_sim(pane, fixture, ["Down", "Down", "End", "Home", "Down", "Down", "Down", "Enter",
+                                               "Esc", "Home", "Down", "Enter"])
+            pane.keys("Escape")
+            pane.expect_restored(0)
+        except Failure as failure:
+            raise Failure("%s: %s" % ("24-bit colour" if true_colour else "16 colours", failure))
+        finally:
+            pane.close()
+
+
+def top_row_number(pane):
+    for line in pane.text().split("\n"):
+        if line.startswith("Row "):
+            return int(line[4:6])
+    return None
+
+
+def viewer(work, fixture):
+    pane = Pane(work, fixture, args=["TALL.ANS"])
+    pane.wait_for_text("Row 25")
+    pane.expect_taken_over()
+    check(top_row_number(pane) == 1, "the picture does not start at its first row:\n" + pane.text())
+    expect_same_as_sim(pane, fixture, [], args=["TALL.ANS"])
+    pane.keys("End")
+    pane.wait_for_text("Row 60")
+    expect_same_as_sim(pane, fixture, ["End"], args=["TALL.ANS"])
+    check(top_row_number(pane) == 36, "End shows row %s on top" % top_row_number(pane))
+    pane.keys("Home")
+    expect_same_as_sim(pane, fixture, ["End", "Home"], args=["TALL.ANS"])
+    # One Down from rest glides 12, 15 or 18 scan lines, by the friction phase: the
+    # view comes to rest one whole row down in every case.
+    pane.keys("Down")
+    expect_same_as_sim(pane, fixture, ["End", "Home", "Down"], args=["TALL.ANS"])
+    time.sleep(0.5)  # at rest
+    # One PgDn from rest glides 376, 392 or 408 scan lines, by the friction phase.
+    # The terminal shows the row that holds more than half of the top scan lines.
+    rows = set()
+    for start in (12, 15, 18):
+        for glide in (376, 392, 408):
+            position = start + glide
+            rows.add(position // 16 + (1 if position % 16 >= 8 else 0) + 1)
+    pane.keys("PgDn")
+    pane.wait_for("the glide after PgDn", lambda: top_row_number(pane) in rows)
+    time.sleep(1)
+    check(top_row_number(pane) in rows, "PgDn came to rest at row %s, not one of %s" % (
+        top_row_number(pane), sorted(rows)))
+    pane.keys("Escape")
+    pane.expect_restored(0)
+
+
+GROUPS = {
+    "restore": [restore_on_esc, restore_on_ctrl_c, restore_on_signals, too_small],
+    "browser": [browser],
+    "viewer": [viewer],
+}
+
+
+def main():
+    # A short path of 8.3 names, which the Linux program shows as C:\TMP\DRFTnnnn.
+    for n in range(os.getpid() % 10000, os.getpid() % 10000 + 10000):
+        work = "/tmp/drft%04d" % (n % 10000)
+        try:
+            os.mkdir(work)
+            break
+        except FileExistsError:
+            continue
+    fixture = os.path.join(work, "ART")
+    make_fixture(fixture)
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit("terminated"))
+    failures = 0
+    passed = 0
+    try:
+        for case in GROUPS[GROUP]:
+            try:
+                case(work, fixture)
+                passed += 1
+                print("ok   %s" % case.__name__)
+            except Failure as failure:
+                failures += 1
+                print("FAIL %s: %s" % (case.__name__, failure))
+            finally:
+                for pane in list(Pane.running):
+                    pane.close()
+    finally:
+        for pane in list(Pane.running):
+            pane.close()
+        shutil.rmtree(work, ignore_errors=True)
+    print("%d passed, %d failed" % (passed, failures))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
