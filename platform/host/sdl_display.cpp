@@ -13,7 +13,6 @@
 #include <string>
 
 #include "../emulated/pc.h"
-#include "cp437.h"
 #include "host.h"
 #include "sdl_keys.h"
 #include "text_screen.h"
@@ -103,6 +102,7 @@ static int StartingScale(int width) {
 }
 
 // A window, hidden until it is ready, and its renderer; null when either fails.
+// A window made before goes, with it anything that renderer set up for it.
 static SDL_Renderer* CreateWindowAndRenderer(int scale, Uint32 flags) {
     if (Sdl.Window) SDL_DestroyWindow(Sdl.Window);
     Sdl.Window = SDL_CreateWindow("drift", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, Sdl.Width * scale,
@@ -168,7 +168,6 @@ static bool OpenWindow() {
     // costs several times what SDL's own software renderer does.
     if (Sdl.Renderer && !SDL_GetHint(SDL_HINT_RENDER_DRIVER) && RendersOnProcessor(Sdl.Renderer)) {
         SDL_DestroyRenderer(Sdl.Renderer);
-        SDL_DestroyWindow(Sdl.Window);
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         Sdl.Renderer = CreateWindowAndRenderer(scale, SDL_RENDERER_SOFTWARE);
     }
@@ -182,8 +181,8 @@ static bool OpenWindow() {
         CloseWindow();
         return false;
     }
-    SDL_ShowWindow(Sdl.Window);
     Sdl.Pixels = new uint32_t[static_cast<size_t>(Sdl.Width) * ScreenHeight];
+    SDL_ShowWindow(Sdl.Window);
     Sdl.Shown = false;
     Sdl.BreakSent = false;
     StartSdlKeys(Sdl.Keys);
@@ -235,8 +234,9 @@ static void HandleEvents() {
     }
 }
 
-// The cells that the frame shows, from the display start on, 80 to a row: past the
-// 32 KB the adapter maps, and where the start runs past 64 KB, as they read there.
+// The cells that the frame shows, from the display start on, 80 to a row. Cells
+// past the 32 KB that a standard VGA maps show black, as the emulated VGA reads
+// them as 0; a display start near the end of the 64 KB wraps to their beginning.
 static void TakeCells(uint16_t startCell, uint8_t (&cells)[ShownRows * TextColumns * 2]) {
     uint32_t backed = Pc.FullVideoMemory ? 65536 : VgaWindowBytes;
     for (int i = 0; i < ShownRows * TextColumns; i++) {
