@@ -3,7 +3,9 @@
 // PC's video memory (all 64 KB backed); the tool then writes either that memory as
 // it stands (--dump) or a PNG of the canvas rows 1 to max(MaxRow, 25), each cell an
 // 8x16 glyph of the VGA font in the 16 VGA colours, blinking cells in their visible
-// phase. Either way it prints "rows: N", N being the picture's final MaxRow.
+// phase; rows past the 64 KB are drawn from where their offsets wrap to, as the
+// interpreter wrote them. Either way it prints "rows: N", N being the picture's
+// final MaxRow.
 //
 // usage: drift-render [--dump] INPUT OUTPUT
 
