@@ -16,6 +16,11 @@ configure: packages
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
+# Builds drift and starts it in the demo art folder: in a window when a window
+# system is there, else in the terminal.
+run: build
+	@cd art && "$(abspath $(BUILD))/platform/host/drift"
+
 # Builds everything and runs every test.
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
