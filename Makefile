@@ -22,6 +22,11 @@ configure: packages
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
+# Builds drift and starts it in the demo art folder: in a window when a window
+# system is there, else in the terminal.
+run: build
+	@cd art && "$(abspath $(BUILD))/platform/host/drift"
+
 # Builds everything and runs every test: the normal build's tests, the same tests
 # under AddressSanitizer and UndefinedBehaviorSanitizer, and a bounded run of
 # every fuzz target.
@@ -59,7 +64,7 @@ fuzz-long: $(FUZZ_BUILD)/build.ninja
 	exit $$status
 
 # Runs the benchmarks and the whole-process measurements; the figures go to
-# $(BUILD)/bench/figures.md.
+# $(BUILD)/bench/figures/figures.md.
 bench: build
 	@sh bench/run_benchmarks.sh $(BUILD)
 

@@ -43,9 +43,26 @@ uint64_t HostFrameNow();
 // Sleeps until the given frame has begun.
 void HostSleepUntilFrame(uint64_t frame);
 
+// Called by the main loop each time the display has shown a frame: the vertical
+// retrace that the system's frame loop waits for begins then, so that every frame
+// shown follows exactly one pass of that loop.
+void HostFrameShown();
+
+// The display start (in cells) and the preset row scan for the frame being drawn.
+// While the system moves the view frame by frame, these are the values the CRT
+// controller latched at the end of the last retrace (the start address written
+// before it, the row scan during it); otherwise they are the registers as they stand.
+void HostDisplayOrigin(uint16_t& startCell, uint8_t& rowScan);
+
 // Bit 7 of an attribute blinks at the VGA rate: a blinking cell's character shows
 // for 16 frames and hides for 16 (2.2 times a second at 70 frames a second).
 bool HostBlinkVisible();
+
+// ---- the speaker ----
+
+// The PC speaker's tone now: 0 while silent, else 1,193,182 / divisor Hz of timer
+// channel 2, sounding while bits 0 and 1 of port 61h are both set. Thread-safe.
+uint32_t HostToneHz();
 
 // ---- files: the Linux file system as DOS drives (host_files.cpp) ----
 

@@ -1,11 +1,13 @@
-// The Linux provider's machine: the system's thread, the frame clock that paces
-// the vertical retrace, keys handed over from the display, pauses, and the end of
-// the program.
+// The Linux provider's machine: the system's thread, the frame clock, the vertical
+// retrace that follows the frames the display shows, keys handed over from the
+// display, the speaker's tone, pauses, and the end of the program.
 
 #include <pthread.h>
 #include <unistd.h>
 #include <time.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -30,8 +32,17 @@ static struct {
     bool Break = false;
     bool ProgramEnded = false;
     int ExitCode = 0;
-    bool InRetrace = false;
+    // The retrace: frames shown by the display, the frame whose retrace the system
+    // saw last, and whether its poll found the retrace still on.
+    std::condition_variable FrameShown;
+    uint64_t FramesShown = 0;
     uint64_t RetraceFrame = 0;
+    bool InRetrace = false;
+    // The display start and row scan latched at the end of the last retrace.
+    uint16_t LatchedStartCell = 0;
+    uint8_t LatchedRowScan = 0;
+    Clock::time_point LatchTime;
+    std::atomic<uint32_t> ToneHz{0};
 } Host;
 
 // ---- the clock ----
@@ -46,27 +57,76 @@ void HostSleepUntilFrame(uint64_t frame) { std::this_thread::sleep_until(Host.St
 
 bool HostBlinkVisible() { return (HostFrameNow() / 16) % 2 == 0; }
 
-// A poll outside the retrace sleeps until the next frame begins and finds the
-// retrace; the poll after it finds the retrace over. So a frame loop that waits
-// for the retrace runs once per frame and the processor sleeps meanwhile.
+// ---- the retrace ----
+
+// The retrace begins once the display has shown a frame. A poll outside it sleeps
+// until the next one begins; the poll after it finds the retrace over, and the
+// display start and row scan are latched for the next frame then. So a frame loop
+// that waits for the retrace makes one pass per frame shown, the frame shows what
+// that pass set, and the processor sleeps meanwhile.
 uint8_t ReadInputStatus() {
+    std::unique_lock<std::mutex> guard(Host.Lock);
     if (Host.InRetrace) {
         Host.InRetrace = false;
+        Host.LatchedStartCell = DisplayStartCell();
+        Host.LatchedRowScan = PresetRowScan();
+        Host.LatchTime = Clock::now();
         return 0;
     }
-    uint64_t next = HostFrameNow() + 1;
-    if (next <= Host.RetraceFrame) next = Host.RetraceFrame + 1;
-    HostSleepUntilFrame(next);
-    Host.RetraceFrame = next;
+    uint64_t next = std::max(Host.FramesShown, Host.RetraceFrame) + 1;
+    Host.FrameShown.wait(guard, [next] { return Host.FramesShown >= next; });
+    Host.RetraceFrame = Host.FramesShown;
     Host.InRetrace = true;
     return VerticalRetraceBit;
 }
 
+void HostFrameShown() {
+    std::lock_guard<std::mutex> guard(Host.Lock);
+    Host.FramesShown++;
+    Host.FrameShown.notify_all();
+}
+
+// A frame loop polls the retrace every frame; when none has for half a second the
+// registers are not being moved frame by frame and count as they stand.
+static const std::chrono::milliseconds FrameLoopGone(500);
+
+void HostDisplayOrigin(uint16_t& startCell, uint8_t& rowScan) {
+    std::lock_guard<std::mutex> guard(Host.Lock);
+    if (Clock::now() - Host.LatchTime > FrameLoopGone) {
+        startCell = DisplayStartCell();
+        rowScan = PresetRowScan();
+    } else {
+        startCell = Host.LatchedStartCell;
+        rowScan = Host.LatchedRowScan;
+    }
+}
+
+// Setting a mode puts the display start and row scan back to 0 at once.
+void VideoModeSet(uint8_t) {
+    std::lock_guard<std::mutex> guard(Host.Lock);
+    Host.LatchedStartCell = DisplayStartCell();
+    Host.LatchedRowScan = PresetRowScan();
+    Host.LatchTime = Clock::now();
+}
+
 void PauseMs(uint16_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
-void PortWritten(uint16_t, uint8_t) {}
+// ---- the speaker ----
 
-void VideoModeSet(uint8_t) {}
+const uint16_t SpeakerGatePort = 0x61;
+const uint16_t TimerChannel2Port = 0x42;
+const uint32_t TimerClockHz = 1193182;
+
+// Timer channel 2 drives the speaker while port 61h has both its gate (bit 0) and
+// its speaker data bit (bit 1) set; a divisor of 0 counts as 65536.
+void PortWritten(uint16_t port, uint8_t) {
+    if (port != SpeakerGatePort && port != TimerChannel2Port) return;
+    uint32_t divisor = Pc.TimerDivisor == 0 ? 65536 : Pc.TimerDivisor;
+    bool sounding = (Pc.SpeakerGate & 0x03) == 0x03;
+    Host.ToneHz = sounding ? (TimerClockHz + divisor / 2) / divisor : 0;
+}
+
+uint32_t HostToneHz() { return Host.ToneHz; }
 
 // ---- keys ----
 

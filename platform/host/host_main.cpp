@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "../emulated/pc.h"
@@ -32,7 +33,8 @@ static const char Usage[] =
     "  list:    Up Down PgUp PgDn Home End move, Enter opens, Esc quits\n"
     "  picture: Up Down PgUp PgDn glide, Home End jump, Enter Space stop, Esc returns\n"
     "\n"
-    "DRIFT_DISPLAY=sdl or =terminal chooses the display.\n";
+    "DRIFT_DISPLAY=sdl or =terminal chooses the display; DRIFT_CELL_WIDTH=8 gives\n"
+    "the window 8-dot cells instead of the VGA's 9. Alt-Enter fills the screen.\n";
 
 int main(int argc, char** argv) {
     // As on DOS, only the first argument counts; further ones are ignored.
@@ -51,9 +53,12 @@ int main(int argc, char** argv) {
     });
     system.detach();
 
-    for (uint64_t frame = HostFrameNow(); !HostProgramEnded(); frame++) {
+    for (uint64_t frame = HostFrameNow(); !HostProgramEnded();) {
         display->Frame();
-        HostSleepUntilFrame(frame + 1);
+        HostFrameShown();
+        // A frame that came late is not made up for: the next keeps to the clock.
+        frame = std::max(frame, HostFrameNow()) + 1;
+        HostSleepUntilFrame(frame);
     }
     display->Close();
     return HostExitCode();

@@ -228,7 +228,12 @@ static void TerminalFrame() {
     }
     TakeInput();
     if (Terminal.TooSmall) return;
-    VisibleCells(Terminal.Cells, HostBlinkVisible());
+    // The origin the display latched for this frame, so that a glide shows each
+    // pass's start address with its own row scan.
+    uint16_t startCell;
+    uint8_t rowScan;
+    HostDisplayOrigin(startCell, rowScan);
+    VisibleCells(Terminal.Cells, startCell, rowScan, HostBlinkVisible());
     DrawTerminalScreen(Terminal.Screen, Terminal.Cells, Terminal.Output);
     if (!Terminal.Output.empty()) WriteAll(Terminal.Output.data(), Terminal.Output.size());
     Terminal.Output.clear();

@@ -22,10 +22,11 @@ TerminalCell CellOf(uint8_t character, uint8_t attribute, bool blinkVisible) {
     return TerminalCell{Cp437ToUnicode[character], static_cast<uint8_t>(attribute & 0x0F), background};
 }
 
-void VisibleCells(TerminalCell cells[TerminalRows * TerminalColumns], bool blinkVisible) {
-    uint16_t first = DisplayStartCell();
+void VisibleCells(TerminalCell cells[TerminalRows * TerminalColumns], uint16_t startCell, uint8_t rowScan,
+                  bool blinkVisible) {
+    uint16_t first = startCell;
     // The preset row scan counts scan lines 0-15 of the top row (bits 0-4).
-    if ((PresetRowScan() & 0x1F) >= 8) first = static_cast<uint16_t>(first + TerminalColumns);
+    if ((rowScan & 0x1F) >= 8) first = static_cast<uint16_t>(first + TerminalColumns);
     for (int i = 0; i < TerminalRows * TerminalColumns; i++) {
         // The display start counts cells; the cell's bytes wrap within the 64 KB window.
         uint16_t offset = static_cast<uint16_t>((first + i) * 2);

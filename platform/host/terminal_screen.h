@@ -32,10 +32,11 @@ extern const uint32_t VgaColours[16];
 // attribute blinks, and a blinking cell is blank while blinkVisible is false.
 TerminalCell CellOf(uint8_t character, uint8_t attribute, bool blinkVisible);
 
-// The 25 rows the display shows from the emulated PC's video memory: the display
-// start, moved on by one row when the preset row scan has passed half a row, since
-// a terminal can only show whole rows.
-void VisibleCells(TerminalCell cells[TerminalRows * TerminalColumns], bool blinkVisible);
+// The 25 rows the display shows from the emulated PC's video memory for a display
+// start (in cells) and preset row scan: the start moved on by one row when the row
+// scan has passed half a row, since a terminal can only show whole rows.
+void VisibleCells(TerminalCell cells[TerminalRows * TerminalColumns], uint16_t startCell, uint8_t rowScan,
+                  bool blinkVisible);
 
 // What the terminal shows, as far as this program drew it.
 struct TerminalScreen {

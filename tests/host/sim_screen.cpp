@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
     SimRun run = SimRunProgram(600);
 
     TerminalCell cells[TerminalRows * TerminalColumns];
-    VisibleCells(cells, true);
+    VisibleCells(cells, DisplayStartCell(), PresetRowScan(), true);
     printf("{\"exited\": %s, \"exit_code\": %d, \"cells\": [", run.End == SimExited ? "true" : "false",
            run.ExitCode);
     for (int i = 0; i < TerminalRows * TerminalColumns; i++) {

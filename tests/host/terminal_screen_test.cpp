@@ -66,7 +66,7 @@ TEST(TerminalCells, ShowWholeRowsFromTheDisplayStart) {
     TerminalCell cells[CellCount];
     for (const Case& c : cases) {
         SetDisplayStart(c.StartCell, c.RowScan);
-        VisibleCells(cells, true);
+        VisibleCells(cells, DisplayStartCell(), PresetRowScan(), true);
         for (int row = 0; row < TerminalRows; row++)
             EXPECT_EQ(cells[row * 80].Glyph, CellOf(static_cast<uint8_t>(c.TopRow + row), 0x07, true).Glyph)
                 << "start " << c.StartCell << " scan " << int(c.RowScan) << " row " << row;
@@ -78,7 +78,7 @@ TEST(TerminalCells, RowsPastTheVgaWindowAreBlackAndBlank) {
     for (int cell = 0; cell < 32768; cell++) StoreCell(cell, 'X', 0x1F);
     SetDisplayStart(190 * 80, 0);
     TerminalCell cells[CellCount];
-    VisibleCells(cells, true);
+    VisibleCells(cells, DisplayStartCell(), PresetRowScan(), true);
     const TerminalCell x = {'X', 15, 1}, black = {0x20, BlankForeground, 0};
     EXPECT_EQ(cells[13 * 80 + 79], x);  // row 204
     EXPECT_EQ(cells[14 * 80 + 63], x);  // row 205, column 64

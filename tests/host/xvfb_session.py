@@ -1,0 +1,225 @@
+"""An X server of its own for end-to-end runs of drift's SDL window, and the
+images the runs compare: Xvfb on a free display, drift started in it, keys sent
+with xdotool, the window captured with ImageMagick's import.
+
+Every process started here is stopped on every path: each is ended when its
+owner closes (the sessions are context managers), and the kernel ends it when
+this Python process dies first (PR_SET_PDEATHSIG)."""
+
+import ctypes
+import os
+import signal
+import subprocess
+import tempfile
+import time
+
+PR_SET_PDEATHSIG = 1
+_libc = ctypes.CDLL(None, use_errno=True)
+
+
+def _die_with_parent():
+    _libc.prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
+
+
+def _start(command, **options):
+    return subprocess.Popen(command, preexec_fn=_die_with_parent, **options)
+
+
+def _stop(process, grace=3.0):
+    if process is None or process.poll() is not None:
+        return
+    process.terminate()
+    try:
+        process.wait(timeout=grace)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+
+
+# ---- images ----
+
+class Image:
+    """RGB pixels as one bytes object per line (3 bytes a pixel)."""
+
+    def __init__(self, width, height, lines):
+        self.width, self.height, self.lines = width, height, lines
+
+    @staticmethod
+    def from_ppm(data):
+        fields, at = [], 0
+        while len(fields) < 4:
+            while data[at:at + 1].isspace():
+                at += 1
+            if data[at:at + 1] == b"#":
+                at = data.index(b"\n", at)
+                continue
+            end = at
+            while not data[end:end + 1].isspace():
+                end += 1
+            fields.append(data[at:end])
+            at = end
+        at += 1
+        magic, width, height, maxval = fields[0], int(fields[1]), int(fields[2]), int(fields[3])
+        if magic != b"P6" or maxval != 255:
+            raise ValueError("not an 8-bit PPM")
+        stride = width * 3
+        lines = [data[at + y * stride: at + (y + 1) * stride] for y in range(height)]
+        return Image(width, height, lines)
+
+    @staticmethod
+    def from_file(path):
+        data = subprocess.run(["convert", path, "-depth", "8", "ppm:-"], check=True,
+                              stdout=subprocess.PIPE, timeout=30).stdout
+        return Image.from_ppm(data)
+
+    def pixel(self, x, y):
+        line = self.lines[y]
+        return (line[3 * x] << 16) | (line[3 * x + 1] << 8) | line[3 * x + 2]
+
+    def crop(self, x, y, width, height):
+        return Image(width, height, [self.lines[y + i][3 * x: 3 * (x + width)] for i in range(height)])
+
+    def scaled(self, factor):
+        lines = []
+        for line in self.lines:
+            wide = b"".join(line[i:i + 3] * factor for i in range(0, len(line), 3))
+            lines.extend([wide] * factor)
+        return Image(self.width * factor, self.height * factor, lines)
+
+    def save(self, path):
+        header = b"P6\n%d %d\n255\n" % (self.width, self.height)
+        with open(path + ".ppm", "wb") as out:
+            out.write(header + b"".join(self.lines))
+        subprocess.run(["convert", path + ".ppm", path], check=False, timeout=30)
+        os.unlink(path + ".ppm")
+
+
+# ---- the X server ----
+
+class XSession:
+    """Xvfb on a display number it picks itself (-displayfd)."""
+
+    def __init__(self, width=1280, height=1024):
+        self.server = None
+        self.geometry = "%dx%dx24" % (width, height)
+
+    def __enter__(self):
+        read_end, write_end = os.pipe()
+        self.server = _start(["Xvfb", "-displayfd", str(write_end), "-screen", "0", self.geometry,
+                              "-nolisten", "tcp", "-noreset"],
+                             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        number = b""
+        deadline = time.monotonic() + 20
+        try:
+            os.set_blocking(read_end, False)
+            while not number.endswith(b"\n"):
+                if time.monotonic() > deadline or self.server.poll() is not None:
+                    raise RuntimeError("Xvfb did not start")
+                try:
+                    chunk = os.read(read_end, 16)
+                except BlockingIOError:
+                    time.sleep(0.02)
+                    continue
+                if not chunk:
+                    raise RuntimeError("Xvfb did not start")
+                number += chunk
+        except BaseException:
+            os.close(read_end)
+            _stop(self.server)
+            raise
+        os.close(read_end)
+        self.display = ":" + number.decode().strip()
+        return self
+
+    def __exit__(self, *failure):
+        _stop(self.server)
+
+    def environment(self, **extra):
+        env = dict(os.environ)
+        env.pop("WAYLAND_DISPLAY", None)
+        env.update(DISPLAY=self.display, **extra)
+        return env
+
+    def run(self, *command, timeout=20):
+        return subprocess.run(list(command), env=self.environment(), check=True, stdout=subprocess.PIPE,
+                              stderr=subprocess.PIPE, timeout=timeout).stdout.decode()
+
+
+# ---- drift in the X server ----
+
+class DriftWindow:
+    """drift started with DRIFT_DISPLAY=sdl in a directory, with its window."""
+
+    def __init__(self, x, drift, directory, arguments=(), cell_width=None):
+        self.x, self.drift, self.directory, self.arguments = x, drift, directory, list(arguments)
+        self.cell_width = cell_width
+        self.process = None
+        self.errors = None
+
+    def __enter__(self):
+        extra = dict(DRIFT_DISPLAY="sdl", SDL_AUDIODRIVER="dummy")
+        if self.cell_width:
+            extra["DRIFT_CELL_WIDTH"] = str(self.cell_width)
+        self.errors = tempfile.TemporaryFile()
+        self.started = time.monotonic()
+        self.process = _start([self.drift] + self.arguments, cwd=self.directory, env=self.x.environment(**extra),
+                              stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=self.errors)
+        try:
+            self.window = self._find_window()
+            self.x.run("xdotool", "mousemove", "--window", self.window, "1", "1")
+            self.x.run("xdotool", "windowfocus", "--sync", self.window)
+        except BaseException:
+            self.__exit__()
+            raise
+        return self
+
+    def __exit__(self, *failure):
+        _stop(self.process)
+        if self.errors:
+            self.errors.close()
+
+    def _find_window(self, timeout=20):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if self.process.poll() is not None:
+                raise RuntimeError("drift ended before its window appeared: " + self.stderr())
+            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^drift$"],
+                                   env=self.x.environment(), stdout=subprocess.PIPE,
+                                   stderr=subprocess.DEVNULL, timeout=10).stdout.split()
+            if found:
+                return found[0].decode()
+            time.sleep(0.05)
+        raise RuntimeError("no drift window appeared")
+
+    def stderr(self):
+        self.errors.seek(0)
+        return self.errors.read().decode(errors="replace")
+
+    def keys(self, *names):
+        self.x.run("xdotool", "key", "--delay", "60", *names)
+
+    def hold(self, name, seconds):
+        self.x.run("xdotool", "keydown", name)
+        try:
+            time.sleep(seconds)
+        finally:
+            self.x.run("xdotool", "keyup", name)
+
+    def move(self, x, y):
+        self.x.run("xdotool", "windowmove", "--sync", self.window, str(x), str(y))
+
+    def resize(self, width, height):
+        self.x.run("xdotool", "windowsize", "--sync", self.window, str(width), str(height))
+
+    def screenshot(self):
+        data = subprocess.run(["import", "-window", self.window, "-depth", "8", "ppm:-"],
+                              env=self.x.environment(), check=True, stdout=subprocess.PIPE,
+                              stderr=subprocess.DEVNULL, timeout=20).stdout
+        return Image.from_ppm(data)
+
+    def exit_code(self, timeout=10):
+        try:
+            return self.process.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            return None
