@@ -55,8 +55,9 @@ test-fuzz: $(FUZZ_BUILD)/build.ninja
 fuzz-long: $(FUZZ_BUILD)/build.ninja
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	@status=0; jobs=""; for target in $(FUZZ_TARGETS); do \
+		case $$target in feed_text|load_picture) pictures=art ;; *) pictures= ;; esac; \
 		sh fuzz/run_fuzz_target.sh $(FUZZ_BUILD)/fuzz/$${target}_fuzz fuzz/corpus/$$target \
-			$(FUZZ_BUILD)/fuzz/work/$$target $(FUZZ_LONG_SECONDS) > $(FUZZ_BUILD)/fuzz/$$target.log 2>&1 & \
+			$(FUZZ_BUILD)/fuzz/work/$$target $(FUZZ_LONG_SECONDS) $$pictures > $(FUZZ_BUILD)/fuzz/$$target.log 2>&1 & \
 		jobs="$$jobs $$!"; \
 	done; \
 	for job in $$jobs; do wait $$job || status=1; done; \

@@ -16,8 +16,87 @@ static void ReportPngError(png_structp png, png_const_charp message) {
 
 static void IgnorePngWarning(png_structp, png_const_charp) {}
 
+// The image as libpng takes it: rows of packed palette indices or of RGB bytes.
+struct PngRows {
+    int BitDepth;
+    int ColourType;
+    std::vector<png_color> Palette;
+    size_t RowBytes;
+    std::vector<png_byte> Bytes;
+};
+
+// A palette when the image has at most 256 colours; 16 or fewer pack two pixels
+// to a byte, which leaves libpng and zlib an eighth of the RGB bytes to encode.
+static void Arrange(int width, int height, const uint32_t* pixels, PngRows& rows) {
+    size_t count = static_cast<size_t>(width) * height;
+    std::vector<uint32_t> colours;
+    std::vector<png_byte> indices(count);
+    // A glyph's rows alternate between two colours: the last two are kept at hand.
+    // Pixels are 0xRRGGBB, so no pixel is NoColour.
+    const uint32_t NoColour = 0xFFFFFFFF;
+    uint32_t recent[2] = {NoColour, NoColour};
+    png_byte recentIndex[2] = {0, 0};
+    bool fits = true;
+    for (size_t i = 0; i < count; i++) {
+        uint32_t pixel = pixels[i];
+        if (pixel == recent[0]) {
+            indices[i] = recentIndex[0];
+            continue;
+        }
+        size_t c = 0;
+        if (pixel == recent[1]) {
+            c = recentIndex[1];
+        } else {
+            while (c < colours.size() && colours[c] != pixel) c++;
+            if (c == colours.size()) {
+                if (colours.size() == 256) {
+                    fits = false;
+                    break;
+                }
+                colours.push_back(pixel);
+            }
+        }
+        recent[1] = recent[0];
+        recentIndex[1] = recentIndex[0];
+        recent[0] = pixel;
+        recentIndex[0] = static_cast<png_byte>(c);
+        indices[i] = recentIndex[0];
+    }
+    if (!fits) {
+        rows.BitDepth = 8;
+        rows.ColourType = PNG_COLOR_TYPE_RGB;
+        rows.RowBytes = static_cast<size_t>(width) * 3;
+        rows.Bytes.resize(count * 3);
+        for (size_t i = 0; i < count; i++) {
+            rows.Bytes[3 * i] = (pixels[i] >> 16) & 0xFF;
+            rows.Bytes[3 * i + 1] = (pixels[i] >> 8) & 0xFF;
+            rows.Bytes[3 * i + 2] = pixels[i] & 0xFF;
+        }
+        return;
+    }
+    rows.ColourType = PNG_COLOR_TYPE_PALETTE;
+    for (uint32_t colour : colours) {
+        rows.Palette.push_back(png_color{static_cast<png_byte>(colour >> 16), static_cast<png_byte>(colour >> 8),
+                                         static_cast<png_byte>(colour)});
+    }
+    rows.BitDepth = colours.size() <= 16 ? 4 : 8;
+    rows.RowBytes = rows.BitDepth == 4 ? (static_cast<size_t>(width) + 1) / 2 : static_cast<size_t>(width);
+    rows.Bytes.assign(rows.RowBytes * height, 0);
+    for (int y = 0; y < height; y++) {
+        png_byte* row = &rows.Bytes[y * rows.RowBytes];
+        const png_byte* from = &indices[static_cast<size_t>(y) * width];
+        if (rows.BitDepth == 8) {
+            for (int x = 0; x < width; x++) row[x] = from[x];
+        } else {
+            int x = 0;
+            for (; x + 1 < width; x += 2) row[x / 2] = static_cast<png_byte>(from[x] << 4 | from[x + 1]);
+            if (x < width) row[x / 2] = static_cast<png_byte>(from[x] << 4);
+        }
+    }
+}
+
 // Everything libpng touches before a longjmp lives outside this frame's locals.
-static bool Encode(FILE* file, int width, int height, const std::vector<png_byte>& rgb, std::string& error) {
+static bool Encode(FILE* file, int width, int height, const PngRows& rows, std::string& error) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, ReportPngError, IgnorePngWarning);
     if (!png) {
         error = "libpng cannot start";
@@ -29,28 +108,27 @@ static bool Encode(FILE* file, int width, int height, const std::vector<png_byte
         return false;
     }
     png_init_io(png, file);
-    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, width, height, rows.BitDepth, rows.ColourType, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (rows.ColourType == PNG_COLOR_TYPE_PALETTE) {
+        png_set_PLTE(png, info, rows.Palette.data(), static_cast<int>(rows.Palette.size()));
+    }
     png_write_info(png, info);
-    for (int y = 0; y < height; y++) png_write_row(png, &rgb[static_cast<size_t>(y) * width * 3]);
+    for (int y = 0; y < height; y++) png_write_row(png, &rows.Bytes[y * rows.RowBytes]);
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
     return true;
 }
 
 bool WritePng(const std::string& path, int width, int height, const uint32_t* pixels, std::string& error) {
-    std::vector<png_byte> rgb(static_cast<size_t>(width) * height * 3);
-    for (size_t i = 0; i < static_cast<size_t>(width) * height; i++) {
-        rgb[3 * i] = (pixels[i] >> 16) & 0xFF;
-        rgb[3 * i + 1] = (pixels[i] >> 8) & 0xFF;
-        rgb[3 * i + 2] = pixels[i] & 0xFF;
-    }
+    PngRows rows;
+    Arrange(width, height, pixels, rows);
     FILE* file = fopen(path.c_str(), "wb");
     if (!file) {
         error = strerror(errno);
         return false;
     }
-    bool written = Encode(file, width, height, rgb, error);
+    bool written = Encode(file, width, height, rows, error);
     if (fclose(file) != 0 && written) {
         error = strerror(errno);
         written = false;
