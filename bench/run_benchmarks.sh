@@ -2,10 +2,11 @@
 # The figures of docs/performance.md, from one run on this machine:
 #   sh bench/run_benchmarks.sh [BUILD]        (BUILD defaults to build)
 # runs the Google Benchmark targets (on the simulated PC, and over the Linux
-# program's file services on a real directory), drift-render against ansilove on the same
-# files (hyperfine, in turn, medians), the peak resident sizes of drift-render,
-# ansilove and drift viewing a picture in a terminal, and reads the DOS
-# executable's size report. Writes BUILD/bench/figures/figures.md, with the raw
+# program's file services on a real directory), drift-render against ansilove on
+# the same files (alternating run by run, medians), the peak resident sizes of
+# drift-render, ansilove and drift viewing a picture in a terminal and in its
+# window, and reads the
+# DOS executable's size report. Writes BUILD/bench/figures/figures.md, with the raw
 # measurements beside it. A measurement whose program is not built here is
 # reported as missing, not left out silently.
 set -e
@@ -30,15 +31,10 @@ render=$(find "$build" -type f -name drift-render -perm -u+x | head -n 1)
 drift=$(find "$build" -type f -name drift -perm -u+x | head -n 1)
 
 echo "== drift-render and ansilove, in turn on the same files"
-if [ -n "$render" ] && command -v ansilove > /dev/null && command -v hyperfine > /dev/null; then
-    for picture in "$out"/pictures/*; do
-        name=$(basename "$picture")
-        hyperfine -N --warmup 3 --runs 30 --export-json "$out/render-$name.json" \
-            -n drift-render "$render $picture $out/renders/$name.drift.png" \
-            -n ansilove "ansilove -q -o $out/renders/$name.ansilove.png $picture"
-    done
+if [ -n "$render" ] && command -v ansilove > /dev/null; then
+    python3 "$here/compare_renderers.py" "$render" "$out/renders" "$out/renders.json" "$out"/pictures/*.ANS
 else
-    echo "Not measured: drift-render, ansilove or hyperfine is missing." | tee "$out/render-missing.txt"
+    echo "Not measured: drift-render or ansilove is missing." | tee "$out/render-missing.txt"
 fi
 
 echo "== peak resident sizes"
@@ -68,6 +64,11 @@ if [ -n "$drift" ] && command -v tmux > /dev/null; then
         sleep 1
     done
     tmux -L "$socket" kill-server 2> /dev/null || true
+fi
+
+# And in its SDL window, under Xvfb.
+if [ -n "$drift" ] && command -v Xvfb > /dev/null && command -v xdotool > /dev/null; then
+    python3 "$here/window_memory.py" "$drift" "$big" "$out/rss-drift-window.txt" || true
 fi
 
 dos_report=$(find "$build" -type f -name DRIFT.size.txt | head -n 1)

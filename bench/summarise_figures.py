@@ -90,19 +90,20 @@ print("| BuildCatalogue, 225 entries (25 directories, 200 files) | %.0f us (desc
     microseconds(bench["BM_Host_BuildCatalogue_225"])))
 print()
 
-print("## Whole process: drift-render against ansilove, PNG output (median of 30 runs)")
+print("## Whole process: drift-render against ansilove, PNG output")
 print()
-renders = sorted(glob.glob(os.path.join(figures, "render-*.json")))
-if not renders:
+renders = os.path.join(figures, "renders.json")
+if not os.path.exists(renders):
     print(read("render-missing.txt") or "Not measured.")
 else:
+    entries = json.load(open(renders))
+    print("Median wall-clock time of %d runs each, the two programs alternating run by run." % entries[0]["runs"])
+    print()
     print("| File | drift-render | ansilove | ansilove / drift-render |")
     print("|---|---|---|---|")
-    for path in renders:
-        results = {r["command"]: r for r in json.load(open(path))["results"]}
-        name = os.path.basename(path)[len("render-"):-len(".json")]
-        d, a = results["drift-render"]["median"], results["ansilove"]["median"]
-        print("| %s | %.1f ms | %.1f ms | %.2f |" % (name, d * 1000, a * 1000, a / d))
+    for e in entries:
+        d, a = e["drift-render"], e["ansilove"]
+        print("| %s | %.1f ms | %.1f ms | %.2f |" % (e["picture"], d * 1000, a * 1000, a / d))
 print()
 
 print("## Memory")
@@ -131,6 +132,7 @@ elif viewing.split()[-1] != "0":
           % (viewing.split()[-1], " ".join((read("drift-screen.txt") or "").split())[:80]))
 else:
     rss("rss-drift.txt", "drift viewing ART255.ANS in a terminal")
+rss("rss-drift-window.txt", "drift viewing ART255.ANS in its SDL window (Xvfb)")
 print()
 print("## The DOS executable")
 print()

@@ -25,44 +25,45 @@ struct PngRows {
     std::vector<png_byte> Bytes;
 };
 
+// The palette index of each pixel, found once per change of colour: a glyph's
+// rows alternate between two colours, so the last two are kept at hand. False
+// when the image has more than 256 colours.
+static bool IndexPixels(const uint32_t* pixels, size_t count, std::vector<uint32_t>& colours,
+                        std::vector<png_byte>& indices) {
+    // Pixels are 0xRRGGBB, so no pixel is NoColour.
+    const uint32_t NoColour = 0xFFFFFFFF;
+    uint32_t recent[2] = {NoColour, NoColour};
+    png_byte recentIndex[2] = {0, 0};
+    indices.resize(count);
+    for (size_t i = 0; i < count; i++) {
+        uint32_t pixel = pixels[i];
+        if (pixel != recent[0]) {
+            size_t c = 0;
+            if (pixel == recent[1]) {
+                c = recentIndex[1];
+            } else {
+                while (c < colours.size() && colours[c] != pixel) c++;
+                if (c == colours.size()) {
+                    if (colours.size() == 256) return false;
+                    colours.push_back(pixel);
+                }
+            }
+            recent[1] = recent[0];
+            recentIndex[1] = recentIndex[0];
+            recent[0] = pixel;
+            recentIndex[0] = static_cast<png_byte>(c);
+        }
+        indices[i] = recentIndex[0];
+    }
+    return true;
+}
+
 // A palette when the image has at most 256 colours; 16 or fewer pack two pixels
 // to a byte, which leaves libpng and zlib an eighth of the RGB bytes to encode.
 static void Arrange(int width, int height, const uint32_t* pixels, PngRows& rows) {
     size_t count = static_cast<size_t>(width) * height;
     std::vector<uint32_t> colours;
-    std::vector<png_byte> indices(count);
-    // A glyph's rows alternate between two colours: the last two are kept at hand.
-    // Pixels are 0xRRGGBB, so no pixel is NoColour.
-    const uint32_t NoColour = 0xFFFFFFFF;
-    uint32_t recent[2] = {NoColour, NoColour};
-    png_byte recentIndex[2] = {0, 0};
-    bool fits = true;
-    for (size_t i = 0; i < count; i++) {
-        uint32_t pixel = pixels[i];
-        if (pixel == recent[0]) {
-            indices[i] = recentIndex[0];
-            continue;
-        }
-        size_t c = 0;
-        if (pixel == recent[1]) {
-            c = recentIndex[1];
-        } else {
-            while (c < colours.size() && colours[c] != pixel) c++;
-            if (c == colours.size()) {
-                if (colours.size() == 256) {
-                    fits = false;
-                    break;
-                }
-                colours.push_back(pixel);
-            }
-        }
-        recent[1] = recent[0];
-        recentIndex[1] = recentIndex[0];
-        recent[0] = pixel;
-        recentIndex[0] = static_cast<png_byte>(c);
-        indices[i] = recentIndex[0];
-    }
-    if (!fits) {
+    if (!IndexPixels(pixels, count, colours, rows.Bytes)) {
         rows.BitDepth = 8;
         rows.ColourType = PNG_COLOR_TYPE_RGB;
         rows.RowBytes = static_cast<size_t>(width) * 3;
@@ -80,19 +81,18 @@ static void Arrange(int width, int height, const uint32_t* pixels, PngRows& rows
                                          static_cast<png_byte>(colour)});
     }
     rows.BitDepth = colours.size() <= 16 ? 4 : 8;
-    rows.RowBytes = rows.BitDepth == 4 ? (static_cast<size_t>(width) + 1) / 2 : static_cast<size_t>(width);
-    rows.Bytes.assign(rows.RowBytes * height, 0);
+    rows.RowBytes = static_cast<size_t>(width);
+    if (rows.BitDepth == 8) return;
+    // Two indices to a byte, in place: each packed row ends before its indices do.
+    rows.RowBytes = (static_cast<size_t>(width) + 1) / 2;
+    std::vector<png_byte>& bytes = rows.Bytes;
     for (int y = 0; y < height; y++) {
-        png_byte* row = &rows.Bytes[y * rows.RowBytes];
-        const png_byte* from = &indices[static_cast<size_t>(y) * width];
-        if (rows.BitDepth == 8) {
-            for (int x = 0; x < width; x++) row[x] = from[x];
-        } else {
-            int x = 0;
-            for (; x + 1 < width; x += 2) row[x / 2] = static_cast<png_byte>(from[x] << 4 | from[x + 1]);
-            if (x < width) row[x / 2] = static_cast<png_byte>(from[x] << 4);
-        }
+        size_t from = static_cast<size_t>(y) * width, to = y * rows.RowBytes;
+        int x = 0;
+        for (; x + 1 < width; x += 2) bytes[to + x / 2] = static_cast<png_byte>(bytes[from + x] << 4 | bytes[from + x + 1]);
+        if (x < width) bytes[to + x / 2] = static_cast<png_byte>(bytes[from + x] << 4);
     }
+    bytes.resize(rows.RowBytes * height);
 }
 
 // Everything libpng touches before a longjmp lives outside this frame's locals.
