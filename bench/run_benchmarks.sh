@@ -5,9 +5,8 @@
 # program's file services on a real directory), drift-render against ansilove on
 # the same files (alternating run by run, medians), the peak resident sizes of
 # drift-render, ansilove and drift viewing a picture in a terminal and in its
-# window, and reads the
-# DOS executable's size report. Writes BUILD/bench/figures/figures.md, with the raw
-# measurements beside it. A measurement whose program is not built here is
+# window, and reads the DOS executable's size report. Writes
+# BUILD/bench/figures/figures.md, with the raw measurements beside it. A measurement whose program is not built here is
 # reported as missing, not left out silently.
 set -e
 here=$(cd "$(dirname "$0")" && pwd)
