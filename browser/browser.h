@@ -20,6 +20,7 @@ struct DirEntry {
     uint8_t SauceProbed;    // 1 once ProbeSauce has run for this file
     uint8_t TailBytes[128]; // the file's last 128 bytes; a SauceRecord for a SauceFile
 };
+static_assert(sizeof(DirEntry) == 143, "a catalogue record is its fields and nothing more");
 
 const uint16_t CatalogueSlots = 256;
 const uint8_t MostFilesAndDirectories = 225;
