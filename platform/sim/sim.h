@@ -37,7 +37,6 @@ void SimSetReadOnlyMedium(char letter, bool readOnly);
 // are made. Names are kept as given, so tests can also hold names DOS would cut.
 void SimAddDirectory(const std::string& path, uint8_t attributes = 0x10);
 void SimAddFile(const std::string& path, const std::string& bytes, uint8_t attributes = 0);
-void SimRemove(const std::string& path);
 // Selects the drive of path and makes path its current directory.
 void SimSetCurrentDirectory(const std::string& path);
 // "C:\ART": the current drive and its current directory.
@@ -57,6 +56,11 @@ struct SimOpen {
 };
 const std::vector<SimOpen>& SimOpens();
 int SimOpenHandles();  // files open right now
+
+// Copies a Linux folder, its sub-folders included, onto the simulated disk as the
+// DOS folder dosFolder ("C:\ART"), each name as DOS keeps it (cut to 8.3, upper
+// case). False when the folder cannot be listed.
+bool SimMirrorFolder(const std::string& linuxFolder, const std::string& dosFolder);
 
 // ---- the command line ----
 
@@ -81,6 +85,11 @@ inline const std::vector<int> SimUp = {0, 72}, SimDown = {0, 80}, SimPgUp = {0, 
 const int SimEnter = 13;
 const int SimEsc = 27;
 const int SimSpace = 32;
+
+// The keys a name stands for: up, down, pgup, pgdn, home, end, enter, esc, space
+// (in any case), c-c for Ctrl-Break, or a single character for its byte. False for
+// any other name.
+bool SimNamedKey(const std::string& name, std::vector<int>& keys);
 
 // Called whenever the program waits for a key with none in the buffer, before the
 // next scripted key arrives: the moment to look at the screen.

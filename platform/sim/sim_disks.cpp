@@ -21,7 +21,6 @@ struct SimNode {
     uint8_t FailOpen;
     uint8_t FailRead;
     uint32_t FailReadAfter;
-    bool Removed;
 };
 
 struct SimDrive {
@@ -97,7 +96,7 @@ void SimSetReadOnlyMedium(char letter, bool readOnly) { Disk.Drives[DriveIndex(l
 static int FindChild(int directory, const std::string& storedName) {
     for (int child : Disk.Nodes[directory].Children) {
         const SimNode& node = Disk.Nodes[child];
-        if (!node.Removed && node.Name == storedName) return child;
+        if (node.Name == storedName) return child;
     }
     return -1;
 }
@@ -218,15 +217,7 @@ void SimAddFile(const std::string& path, const std::string& bytes, uint8_t attri
 
 static int ExistingNode(const std::string& path) {
     int drive, node;
-    uint8_t saved = Disk.CurrentDrive;
-    uint8_t code = ResolveNode(path.c_str(), drive, node);
-    Disk.CurrentDrive = saved;
-    return code == 0 ? node : -1;
-}
-
-void SimRemove(const std::string& path) {
-    int node = ExistingNode(path);
-    if (node >= 0) Disk.Nodes[node].Removed = true;
+    return ResolveNode(path.c_str(), drive, node) == 0 ? node : -1;
 }
 
 void SimSetCurrentDirectory(const std::string& path) {
@@ -324,7 +315,6 @@ struct SearchState {
 static_assert(sizeof(SearchState) <= 21, "the search state must fit DOS's reserved bytes");
 
 static bool Selected(const SimNode& node, uint8_t mask) {
-    if (node.Removed) return false;
     if (node.Attributes & AttrVolumeLabel) return mask == AttrVolumeLabel;
     uint8_t special = node.Attributes & (AttrHidden | AttrSystem | AttrDirectory);
     return (special & ~mask) == 0;

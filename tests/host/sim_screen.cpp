@@ -10,64 +10,13 @@
 // Keys come 150 frames apart, and the run goes on until the program has been idle
 // for 600 frames, so that a gliding view has come to rest.
 
-#include <dirent.h>
 #include <stdio.h>
-#include <string.h>
-#include <sys/stat.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/host/terminal_screen.h"
 #include "platform/sim/sim.h"
-
-static std::string Upper(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
-
-static void Mirror(const std::string& linuxDir, const std::string& dosDir) {
-    DIR* dir = opendir(linuxDir.c_str());
-    if (!dir) return;
-    while (dirent* entry = readdir(dir)) {
-        std::string name = entry->d_name;
-        if (name == "." || name == "..") continue;
-        std::string linuxPath = linuxDir + "/" + name, dosPath = dosDir + "\\" + Upper(name);
-        struct stat info;
-        if (stat(linuxPath.c_str(), &info) != 0) continue;
-        if (S_ISDIR(info.st_mode)) {
-            SimAddDirectory(dosPath);
-            Mirror(linuxPath, dosPath);
-        } else {
-            std::ifstream file(linuxPath, std::ios::binary);
-            std::stringstream bytes;
-            bytes << file.rdbuf();
-            SimAddFile(dosPath, bytes.str());
-        }
-    }
-    closedir(dir);
-}
-
-static bool KeyBytes(const std::string& name, std::vector<int>& keys) {
-    static const struct {
-        const char* Name;
-        std::vector<int> Keys;
-    } named[] = {
-        {"Up", SimUp}, {"Down", SimDown}, {"PgUp", SimPgUp}, {"PgDn", SimPgDn}, {"Home", SimHome},
-        {"End", SimEnd}, {"Enter", {SimEnter}}, {"Esc", {SimEsc}}, {"Space", {SimSpace}}, {"C-c", {SimCtrlBreak}},
-    };
-    for (const auto& key : named)
-        if (name == key.Name) {
-            keys = key.Keys;
-            return true;
-        }
-    if (name.size() != 1) return false;
-    keys = {static_cast<unsigned char>(name[0])};
-    return true;
-}
 
 int main(int argc, char** argv) {
     if (argc < 3) {
@@ -76,8 +25,7 @@ int main(int argc, char** argv) {
     }
     SimReset(false);  // the Linux program's PC: a standard VGA's 32 KB
     std::string dosDir = argv[2];
-    SimAddDirectory(dosDir);
-    Mirror(argv[1], dosDir);
+    SimMirrorFolder(argv[1], dosDir);
     SimSetCurrentDirectory(dosDir);
     for (int i = 3; i < argc; i++) {
         std::string word = argv[i];
@@ -87,7 +35,7 @@ int main(int argc, char** argv) {
             SimSetDrive(argv[++i][0], SimDrivePresent);
         } else {
             std::vector<int> keys;
-            if (!KeyBytes(word, keys)) {
+            if (!SimNamedKey(word, keys)) {
                 fprintf(stderr, "sim_screen: no key %s\n", word.c_str());
                 return 2;
             }

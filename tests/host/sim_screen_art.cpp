@@ -1,5 +1,5 @@
 // What the simulated PC shows for a directory and a few keys, for the end-to-end
-// tests of the Linux displays: the files of a Linux directory are put into
+// tests of the Linux displays: a Linux directory (with its sub-directories) is put into
 // C:\DRIFT, the whole program runs there until it waits for a key after the last
 // one, and the 25 rows from the display start are written twice: as raw cells
 // (character, attribute), and as ANSI art that drift-render turns into the same
@@ -11,9 +11,7 @@
 
 #include <stdio.h>
 
-#include <filesystem>
 #include <fstream>
-#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -26,18 +24,13 @@ static int Fail(const std::string& message) {
 }
 
 static bool KeysOf(const std::string& names, std::vector<std::vector<int>>& keys) {
-    static const std::map<std::string, std::vector<int>> Named = {
-        {"up", SimUp},       {"down", SimDown},     {"pgup", SimPgUp},     {"pgdn", SimPgDn},
-        {"home", SimHome},   {"end", SimEnd},       {"enter", {SimEnter}}, {"space", {SimSpace}},
-        {"esc", {SimEsc}},
-    };
     if (names == "-") return true;
     std::stringstream list(names);
     std::string name;
     while (std::getline(list, name, ',')) {
-        auto key = Named.find(name);
-        if (key == Named.end()) return false;
-        keys.push_back(key->second);
+        std::vector<int> key;
+        if (!SimNamedKey(name, key)) return false;
+        keys.push_back(key);
     }
     return true;
 }
@@ -63,16 +56,7 @@ int main(int argc, char** argv) {
     if (!KeysOf(argv[2], keys)) return Fail(std::string("unknown key in ") + argv[2]);
 
     SimReset(false);  // a standard VGA, as the Linux program's emulated PC
-    SimAddDirectory("C:\\DRIFT");
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(argv[1], error)) {
-        if (!entry.is_regular_file()) continue;
-        std::ifstream in(entry.path(), std::ios::binary);
-        std::stringstream bytes;
-        bytes << in.rdbuf();
-        SimAddFile("C:\\DRIFT\\" + entry.path().filename().string(), bytes.str());
-    }
-    if (error) return Fail(std::string("cannot list ") + argv[1]);
+    if (!SimMirrorFolder(argv[1], "C:\\DRIFT")) return Fail(std::string("cannot list ") + argv[1]);
     SimSetCurrentDirectory("C:\\DRIFT");
     for (const std::vector<int>& key : keys) SimKeysLater(10, key);
 

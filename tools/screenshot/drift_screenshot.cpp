@@ -11,14 +11,9 @@
 
 #include <stdio.h>
 
-#include <filesystem>
-#include <fstream>
-#include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "platform/emulated/dos_names.h"
 #include "platform/host/text_screen.h"
 #include "platform/host/vga_font.h"
 #include "platform/sim/sim.h"
@@ -29,43 +24,18 @@ static int Fail(const std::string& message) {
     return 1;
 }
 
-// Copies a Linux folder into the simulated drive under the names DOS would keep.
-static void Import(const std::filesystem::path& folder, const std::string& dosFolder) {
-    SimAddDirectory(dosFolder);
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        char stored[13];
-        ToStoredName(entry.path().filename().string().c_str(), stored);
-        std::string dosPath = dosFolder + "\\" + stored;
-        if (entry.is_directory()) {
-            Import(entry.path(), dosPath);
-        } else if (entry.is_regular_file()) {
-            std::ifstream in(entry.path(), std::ios::binary);
-            std::stringstream bytes;
-            bytes << in.rdbuf();
-            SimAddFile(dosPath, bytes.str());
-        }
-    }
-}
-
 int main(int argc, char** argv) {
     if (argc < 3) {
         fprintf(stderr, "usage: drift-screenshot FOLDER OUTPUT.png [KEY ...]\n");
         return 2;
     }
-    static const std::map<std::string, std::vector<int>> Keys = {
-        {"up", SimUp},         {"down", SimDown},     {"pgup", SimPgUp},     {"pgdn", SimPgDn},
-        {"home", SimHome},     {"end", SimEnd},       {"enter", {SimEnter}}, {"space", {SimSpace}},
-        {"esc", {SimEsc}},
-    };
     SimReset(false);  // a standard VGA, as the PC and the Linux program have
-    std::error_code error;
-    if (!std::filesystem::is_directory(argv[1], error)) return Fail(std::string(argv[1]) + " is not a folder");
-    Import(argv[1], "C:\\ART");
+    if (!SimMirrorFolder(argv[1], "C:\\ART")) return Fail(std::string("cannot list the folder ") + argv[1]);
     SimSetCurrentDirectory("C:\\ART");
     for (int i = 3; i < argc; i++) {
-        auto key = Keys.find(argv[i]);
-        if (key == Keys.end()) return Fail(std::string("unknown key ") + argv[i]);
-        SimKeysLater(30, key->second);
+        std::vector<int> keys;
+        if (!SimNamedKey(argv[i], keys)) return Fail(std::string("unknown key ") + argv[i]);
+        SimKeysLater(30, keys);
     }
     SimRun run = SimRunProgram(200);
     if (run.End == SimExited) return Fail("drift ended before the last key");
