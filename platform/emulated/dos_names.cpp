@@ -1,5 +1,7 @@
 #include "dos_names.h"
 
+#include "../dos_files.h"
+
 static char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 
 static const char* FillField(const char* p, char* field, int width) {
@@ -28,14 +30,25 @@ void ToFieldForm(const char* name, char fields[11]) {
     FillField(p, fields + 8, 3);
 }
 
-bool MatchesPattern(const char* name, const char* pattern) {
-    char n[11], p[11];
-    ToFieldForm(name, n);
-    ToFieldForm(pattern, p);
+bool MatchesFieldForm(const char* name, const char patternFields[11]) {
+    char fields[11];
+    ToFieldForm(name, fields);
     for (int i = 0; i < 11; i++) {
-        if (p[i] != '?' && p[i] != n[i]) return false;
+        if (patternFields[i] != '?' && patternFields[i] != fields[i]) return false;
     }
     return true;
+}
+
+bool MatchesPattern(const char* name, const char* pattern) {
+    char patternFields[11];
+    ToFieldForm(pattern, patternFields);
+    return MatchesFieldForm(name, patternFields);
+}
+
+bool SelectedByMask(uint8_t attributes, uint8_t mask) {
+    if (attributes & AttrVolumeLabel) return mask == AttrVolumeLabel;
+    uint8_t special = attributes & (AttrHidden | AttrSystem | AttrDirectory);
+    return (special & ~mask) == 0;
 }
 
 static bool AllowedInShortName(char c) {

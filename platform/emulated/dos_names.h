@@ -14,6 +14,13 @@ void ToFieldForm(const char* name, char fields[11]);
 // Whether an entry's name matches a search pattern's last component: each field
 // position matches when the pattern holds "?" there or the same character.
 bool MatchesPattern(const char* name, const char* pattern);
+// The same for a pattern already in field form, as a search keeps it between steps.
+bool MatchesFieldForm(const char* name, const char patternFields[11]);
+
+// Whether a search with the attribute mask returns an entry: hidden, system and
+// directory entries only when their bit is in the mask, a volume label only for the
+// mask 08h alone, ordinary and read-only files always.
+bool SelectedByMask(uint8_t attributes, uint8_t mask);
 
 // Whether name is already a valid 8.3 name in upper case: 1-8 name characters,
 // optionally a "." and 1-3 extension characters, none of them forbidden by DOS

@@ -37,21 +37,6 @@ struct SearchState {
 } __attribute__((packed));
 static_assert(sizeof(SearchState) <= sizeof(DosSearchRecord::Reserved), "the search state must fit DOS's reserved bytes");
 
-// Hidden, system and directory entries only when their bit is in the mask.
-static bool Selected(uint8_t attribute, uint8_t mask) {
-    uint8_t special = attribute & (AttrHidden | AttrSystem | AttrDirectory);
-    return (special & ~mask) == 0;
-}
-
-static bool FieldsMatch(const char pattern[11], const std::string& name) {
-    char fields[11];
-    ToFieldForm(name.c_str(), fields);
-    for (int i = 0; i < 11; i++) {
-        if (pattern[i] != '?' && pattern[i] != fields[i]) return false;
-    }
-    return true;
-}
-
 static uint8_t SearchFrom(DosSearchRecord& record) {
     SearchState state;
     memcpy(&state, record.Reserved, sizeof state);
@@ -61,9 +46,9 @@ static uint8_t SearchFrom(DosSearchRecord& record) {
     uint8_t code = DosNoMoreFiles;
     while (state.Position < search.Entries.size()) {
         const HostEntry& entry = search.Entries[state.Position++];
-        if (!FieldsMatch(state.Fields, entry.DosName)) continue;
+        if (!MatchesFieldForm(entry.DosName.c_str(), state.Fields)) continue;
         HostEntryInfo info;
-        if (!InspectEntry(search.Directory, entry.RealName, info) || !Selected(info.Attribute, state.Mask)) continue;
+        if (!InspectEntry(search.Directory, entry.RealName, info) || !SelectedByMask(info.Attribute, state.Mask)) continue;
         record.Attribute = info.Attribute;
         record.Time = info.Time;
         record.Date = info.Date;

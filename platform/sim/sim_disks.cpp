@@ -314,20 +314,12 @@ struct SearchState {
 } __attribute__((packed));
 static_assert(sizeof(SearchState) <= 21, "the search state must fit DOS's reserved bytes");
 
-static bool Selected(const SimNode& node, uint8_t mask) {
-    if (node.Attributes & AttrVolumeLabel) return mask == AttrVolumeLabel;
-    uint8_t special = node.Attributes & (AttrHidden | AttrSystem | AttrDirectory);
-    return (special & ~mask) == 0;
-}
-
 static uint8_t SearchFrom(DosSearchRecord& record) {
     SearchState state;
     memcpy(&state, record.Reserved, sizeof state);
     const SimNode& directory = Disk.Nodes[state.Directory];
     // A sub-directory begins with its "." and ".." entries.
     int dots = directory.Parent >= 0 ? 2 : 0;
-    char pattern[13];
-    memcpy(pattern, state.Fields, 11);
     for (;;) {
         int position = state.Position++;
         if (position >= dots + static_cast<int>(directory.Children.size())) break;
@@ -338,19 +330,12 @@ static uint8_t SearchFrom(DosSearchRecord& record) {
             name = position == 0 ? "." : "..";
         } else {
             const SimNode& node = Disk.Nodes[directory.Children[position - dots]];
-            if (!Selected(node, state.Mask)) continue;
             name = node.Name;
             attributes = node.Attributes;
             size = static_cast<uint32_t>(node.Bytes.size());
         }
-        if (!(state.Mask & AttrDirectory) && position < dots) continue;
-        char fields[11];
-        ToFieldForm(name.c_str(), fields);
-        bool match = true;
-        for (int i = 0; i < 11; i++) {
-            if (pattern[i] != '?' && pattern[i] != fields[i]) match = false;
-        }
-        if (!match) continue;
+        if (!SelectedByMask(attributes, state.Mask)) continue;
+        if (!MatchesFieldForm(name.c_str(), state.Fields)) continue;
         memcpy(record.Reserved, &state, sizeof state);
         record.Attribute = attributes;
         record.Time = 0;
