@@ -21,19 +21,12 @@ void OpenSlot(uint8_t p) {
     for (uint8_t i = end; i > p; i--) Catalogue[i] = Catalogue[i - 1];
 }
 
-static void TakeMatchName() {
-    WorkingEntry.Name.Length = 0;
-    for (uint8_t i = 0; i < 12 && SearchRecord.Name[i] != 0; i++) {
-        AppendByte(WorkingEntry.Name, static_cast<uint8_t>(SearchRecord.Name[i]));
-    }
-}
-
 static bool IsDot(const BoundedText<12>& name) { return name.Length == 1 && name.Chars[0] == '.'; }
 
 static void CollectDirectories(uint8_t& count) {
     while (LastFindError == 0 && count < MostFilesAndDirectories) {
         if (SearchRecord.Attribute & AttrDirectory) {
-            TakeMatchName();
+            MatchName(WorkingEntry.Name);
             if (!IsDot(WorkingEntry.Name)) {
                 WorkingEntry.Kind = Directory;
                 uint8_t p = 0;
@@ -55,7 +48,7 @@ static void CollectDirectories(uint8_t& count) {
 static void CollectFiles(uint8_t& count) {
     FindFirstMatch(FileMask, AttrReadOnly);
     while (LastFindError == 0 && count < MostFilesAndDirectories) {
-        TakeMatchName();
+        MatchName(WorkingEntry.Name);
         WorkingEntry.Kind = PlainFile;
         WorkingEntry.SauceProbed = 0;
         uint8_t p = 0;

@@ -45,6 +45,8 @@ struct DosSearchRecord {
 } __attribute__((packed));
 
 extern DosSearchRecord SearchRecord;
+// The name of the latest match, from SearchRecord.
+void MatchName(BoundedText<12>& name);
 // After every search step: 0 a match (in SearchRecord), 18 no more, else DOS's code.
 extern uint8_t LastFindError;
 

@@ -50,13 +50,6 @@ static void ViewSingleFile(TextRef argument, const BoundedText<12>& found) {
     EndProgram(0);
 }
 
-static void FoundName(BoundedText<12>& name) {
-    name.Length = 0;
-    for (uint8_t i = 0; i < 12 && SearchRecord.Name[i] != 0; i++) {
-        AppendByte(name, static_cast<uint8_t>(SearchRecord.Name[i]));
-    }
-}
-
 void StartUp() {
     GetCurrentDirectory(0, StartDirectory);
     ClearVideoMemory();
@@ -79,7 +72,7 @@ void StartUp() {
     FindFirstMatch(argument, SearchFiles);
     if (LastFindError == 0) {
         BoundedText<12> found;
-        FoundName(found);
+        MatchName(found);
         FindNextMatch();
         if (LastFindError == DosNoMoreFiles) ViewSingleFile(argument, found);
     }

@@ -67,6 +67,13 @@ void FindFirstMatch(TextRef pattern, uint8_t mask) {
 
 void FindNextMatch() { LastFindError = DosFindNext(SearchRecord); }
 
+void MatchName(BoundedText<12>& name) {
+    name.Length = 0;
+    for (uint8_t i = 0; i < 12 && SearchRecord.Name[i] != 0; i++) {
+        AppendByte(name, static_cast<uint8_t>(SearchRecord.Name[i]));
+    }
+}
+
 int32_t DriveCapacity(uint8_t drive) { return DosDriveCapacity(drive); }
 
 FileHandle OpenFile(TextRef name, FileAccess access) {
