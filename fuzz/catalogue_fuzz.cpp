@@ -25,9 +25,9 @@ namespace {
 const char* const Masks[] = {"*.*", "*.ANS", "A*.*", "????????.???", "*.", "*", "X.Y", "*.A?S", "..", "*.*.*"};
 
 std::string SearchName() {
-    std::string name;
-    for (int i = 0; i < 12 && SearchRecord.Name[i] != 0; i++) name += SearchRecord.Name[i];
-    return name;
+    BoundedText<12> name;
+    MatchName(name);
+    return std::string(reinterpret_cast<const char*>(name.Chars), name.Length);
 }
 
 // A name a directory can hold: no NUL, no backslash, never "." or "..".

@@ -175,8 +175,7 @@ void RecordSearch(const Search& search) {
     FindFirstMatch(search.Pattern, search.Mask);
     uint8_t firstError = LastFindError;
     while (LastFindError == 0 && count < 40) {
-        names[count].Length = 0;
-        for (uint8_t i = 0; i < 12 && SearchRecord.Name[i] != 0; i++) AppendByte(names[count], SearchRecord.Name[i]);
+        MatchName(names[count]);
         attributes[count] = SearchRecord.Attribute & AttrDirectory;
         count++;
         FindNextMatch();
