@@ -27,7 +27,6 @@ static struct {
     Clock::time_point Start = Clock::now();
     std::mutex Lock;
     std::condition_variable KeyArrived;
-    std::condition_variable Ended;
     std::deque<uint16_t> Keys;
     bool Break = false;
     bool ProgramEnded = false;
@@ -170,7 +169,6 @@ void EndProgram(uint8_t exitCode) {
         std::lock_guard<std::mutex> guard(Host.Lock);
         Host.ProgramEnded = true;
         Host.ExitCode = exitCode;
-        Host.Ended.notify_all();
     }
     // The main thread closes the display and ends the process.
     for (;;) pause();
