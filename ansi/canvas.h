@@ -7,13 +7,13 @@
 
 #include "../platform/bounded_text.h"
 
-extern int16_t CursorColumn;    // column of the next cell write, 1-based, normally 1..80
-extern int16_t CursorRow;       // row of the next cell write, 1-based, not limited
-extern uint16_t MaxRow;         // largest CursorRow after a rendered byte: the picture's height
-extern uint16_t VideoSegment;   // segment of the canvas, B800h after InitInterpreter
-extern uint8_t ParserState;     // 0 text, 1 after ESC, 2 inside ESC [
+extern int16_t CursorColumn;        // column of the next cell write, 1-based, normally 1..80
+extern int16_t CursorRow;           // row of the next cell write, 1-based, not limited
+extern uint16_t MaxRow;             // largest CursorRow after a rendered byte: the picture's height
+extern uint16_t VideoSegment;       // segment of the canvas, B800h after InitInterpreter
+extern uint8_t ParserState;         // 0 text, 1 after ESC, 2 inside ESC [
 extern BoundedText<255> ParamText;  // digits and semicolons of the sequence being collected
-extern uint8_t SavedColumn;     // saved by ESC [ s
+extern uint8_t SavedColumn;         // saved by ESC [ s
 extern uint8_t SavedRow;
 
 const uint8_t ParserText = 0;

@@ -6,6 +6,7 @@
 const uint8_t FirstFinalByte = 'A';
 const uint8_t LastFinalByte = 'u';
 
+// clang-format off
 static const Command CommandTable[LastFinalByte - FirstFinalByte + 1] = {
     /* A */ CursorUp,       /* B */ CursorDown, /* C */ CursorForward, /* D */ CursorBack,
     /* E */ 0,              /* F */ 0,          /* G */ 0,             /* H */ CursorPosition,
@@ -18,6 +19,7 @@ static const Command CommandTable[LastFinalByte - FirstFinalByte + 1] = {
     /* m */ SelectRendition, /* n */ 0, /* o */ 0, /* p */ 0, /* q */ 0, /* r */ 0,
     /* s */ SaveCursor, /* t */ 0, /* u */ RestoreCursor,
 };
+// clang-format on
 
 Command FindCommand(uint8_t finalByte) {
     if (finalByte < FirstFinalByte || finalByte > LastFinalByte) return 0;

@@ -15,14 +15,14 @@ int16_t NextParam();
 // it; taken becomes the count of characters NextParam would take off with it.
 int16_t ReadParam(const uint8_t* chars, uint8_t length, uint8_t& taken);
 
-void CursorUp();        // ESC [ n A
-void CursorDown();      // ESC [ n B
-void CursorForward();   // ESC [ n C
-void CursorBack();      // ESC [ n D
-void CursorPosition();  // ESC [ row ; column H, and f
-void EraseScreen();     // ESC [ J
-void EraseToLineEnd();  // ESC [ K
-void SaveCursor();      // ESC [ s
-void RestoreCursor();   // ESC [ u
-void SelectRendition(); // ESC [ codes m
+void CursorUp();         // ESC [ n A
+void CursorDown();       // ESC [ n B
+void CursorForward();    // ESC [ n C
+void CursorBack();       // ESC [ n D
+void CursorPosition();   // ESC [ row ; column H, and f
+void EraseScreen();      // ESC [ J
+void EraseToLineEnd();   // ESC [ K
+void SaveCursor();       // ESC [ s
+void RestoreCursor();    // ESC [ u
+void SelectRendition();  // ESC [ codes m
 void ReverseAttribute();

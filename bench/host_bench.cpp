@@ -61,7 +61,8 @@ void BM_Host_ScrollPictureFrame(benchmark::State& state) {
         ScrollPicture();
         frames += BenchFrames();
     }
-    state.counters["per_frame"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_frame"] =
+        benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 }  // namespace

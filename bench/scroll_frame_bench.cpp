@@ -37,13 +37,15 @@ void BM_ScrollPictureFrame(benchmark::State& state) {
         state.PauseTiming();
         PrepareView();
         // Glides down and up again, bouncing at both ends, as a user reading does.
-        for (uint32_t frame = 1; frame < FramesPerRun; frame += 40) SimKeys(frame, (frame / 40) % 8 < 4 ? SimPgDn : SimPgUp);
+        for (uint32_t frame = 1; frame < FramesPerRun; frame += 40)
+            SimKeys(frame, (frame / 40) % 8 < 4 ? SimPgDn : SimPgUp);
         SimKeys(FramesPerRun, {SimEsc});
         state.ResumeTiming();
         SimRun run = SimCall(ScrollPicture);
         frames += run.Frames;
     }
-    state.counters["per_frame"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_frame"] =
+        benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_SetScrollOrigin(benchmark::State& state) {
@@ -52,12 +54,16 @@ void BM_SetScrollOrigin(benchmark::State& state) {
         state.PauseTiming();
         PrepareView();
         state.ResumeTiming();
-        SimCall([] {
-            for (uint32_t frame = 0; frame < FramesPerRun; frame++) SetScrollOrigin(static_cast<uint16_t>(frame % 3700));
-        }, FramesPerRun + 1);
+        SimCall(
+            [] {
+                for (uint32_t frame = 0; frame < FramesPerRun; frame++)
+                    SetScrollOrigin(static_cast<uint16_t>(frame % 3700));
+            },
+            FramesPerRun + 1);
         frames += FramesPerRun;
     }
-    state.counters["per_frame"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_frame"] =
+        benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 }  // namespace

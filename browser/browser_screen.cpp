@@ -20,7 +20,7 @@ const uint8_t ListLines = 7;
 const uint8_t ListFirstRow = 15;
 const uint8_t ListColumn = 4;
 const uint8_t ListLineLength = 74;
-const uint8_t KindTextPosition = 17;    // "DIR", "Drive" or the title
+const uint8_t KindTextPosition = 17;  // "DIR", "Drive" or the title
 const uint8_t AuthorPosition = 54;
 
 // Positions are 1-based, as the line is laid out on the screen from column 4.
@@ -80,11 +80,16 @@ static void DrawList() {
 
 static int16_t StepFor(uint8_t scanCode) {
     switch (scanCode) {
-        case ScanUp: return -1;
-        case ScanPgUp: return -static_cast<int16_t>(ListLines);
-        case ScanDown: return 1;
-        case ScanPgDn: return ListLines;
-        default: return 0;
+        case ScanUp:
+            return -1;
+        case ScanPgUp:
+            return -static_cast<int16_t>(ListLines);
+        case ScanDown:
+            return 1;
+        case ScanPgDn:
+            return ListLines;
+        default:
+            return 0;
     }
 }
 

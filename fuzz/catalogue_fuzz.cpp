@@ -38,7 +38,9 @@ std::string NameFrom(const std::string& bytes) {
     return name;
 }
 
-std::string Text(const BoundedText<12>& text) { return std::string(reinterpret_cast<const char*>(text.Chars), text.Length); }
+std::string Text(const BoundedText<12>& text) {
+    return std::string(reinterpret_cast<const char*>(text.Chars), text.Length);
+}
 
 }  // namespace
 

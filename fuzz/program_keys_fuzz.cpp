@@ -21,7 +21,8 @@
 
 namespace {
 
-const char* const CommandLines[] = {"", " ART\\TALL.ANS", " *.ANS", " ART\\", " ART\\*.ANS", " Q:", " D:", " ART\\NONE.ANS"};
+const char* const CommandLines[] = {
+    "", " ART\\TALL.ANS", " *.ANS", " ART\\", " ART\\*.ANS", " Q:", " D:", " ART\\NONE.ANS"};
 
 struct Picture {
     std::string Path;
@@ -44,7 +45,8 @@ const std::vector<Picture>& Pictures() {
             {"C:\\ART\\OLD\\OLDER.ANS", GeneratedArt(26, 13), 0},
             {"D:\\ON_D.ANS", GeneratedArt(50, 14), 0},
         };
-        for (int i = 0; i < 12; i++) p.push_back({"C:\\ART\\P" + std::to_string(i) + ".ANS", GeneratedPlainText(20 + 3 * i, i), 0});
+        for (int i = 0; i < 12; i++)
+            p.push_back({"C:\\ART\\P" + std::to_string(i) + ".ANS", GeneratedPlainText(20 + 3 * i, i), 0});
         return p;
     }();
     return pictures;
@@ -68,27 +70,54 @@ bool ScheduleKey(FuzzBytes& input, bool& breakTyped) {
     uint32_t frames = gap < 192 ? gap % 8 : gap;  // mostly quick, sometimes a long glide
     std::vector<int> key;
     switch (which % 16) {
-        case 0: key = SimUp; break;
-        case 1: key = SimDown; break;
-        case 2: key = SimPgUp; break;
-        case 3: key = SimPgDn; break;
-        case 4: key = SimHome; break;
-        case 5: key = SimEnd; break;
-        case 6: case 7: key = {SimEnter}; break;
-        case 8: key = {SimSpace}; break;
-        case 9: key = {SimEsc}; break;
-        case 10: key = {0, which}; break;       // an extended key of any scan code
-        case 11: key = {which}; break;          // any byte, 0 and 27 included
-        case 12: key = {0, 0}; break;
+        case 0:
+            key = SimUp;
+            break;
+        case 1:
+            key = SimDown;
+            break;
+        case 2:
+            key = SimPgUp;
+            break;
+        case 3:
+            key = SimPgDn;
+            break;
+        case 4:
+            key = SimHome;
+            break;
+        case 5:
+            key = SimEnd;
+            break;
+        case 6:
+        case 7:
+            key = {SimEnter};
+            break;
+        case 8:
+            key = {SimSpace};
+            break;
+        case 9:
+            key = {SimEsc};
+            break;
+        case 10:
+            key = {0, which};
+            break;  // an extended key of any scan code
+        case 11:
+            key = {which};
+            break;  // any byte, 0 and 27 included
+        case 12:
+            key = {0, 0};
+            break;
         case 13:
-            if (which == 13 + 16 * 15) {        // Ctrl-Break, rarely
+            if (which == 13 + 16 * 15) {  // Ctrl-Break, rarely
                 key = {SimCtrlBreak};
                 breakTyped = true;
             } else {
                 key = SimDown;
             }
             break;
-        default: key = SimPgDn; break;
+        default:
+            key = SimPgDn;
+            break;
     }
     SimKeysLater(frames, key);
     return !input.Empty();

@@ -13,5 +13,4 @@ void ArgumentText(uint8_t n, BoundedText<255>& argument);
 // Directory: up to and including the last "\" or ":" (67 characters kept); name:
 // from there up to the next "." (8 kept); extension: from that "." on, dot
 // included (4 kept).
-void SplitPath(TextRef path, BoundedText<67>& directory, BoundedText<8>& name,
-               BoundedText<4>& extension);
+void SplitPath(TextRef path, BoundedText<67>& directory, BoundedText<8>& name, BoundedText<4>& extension);

@@ -24,9 +24,9 @@ void SetVideoMode(uint8_t mode);                  // AH=00h: blanks the screen, 
 void SetCursorShape(uint8_t start, uint8_t end);  // AH=01h: CH=start, CL=end; start bit 5 hides
 
 // I/O ports.
-const uint16_t CrtcIndexPort = 0x3D4;    // CRT controller index; data at 3D5h
-const uint16_t InputStatusPort = 0x3DA;  // input status register 1
-const uint8_t VerticalRetraceBit = 0x08; // bit 3 of 3DAh: 1 during vertical retrace
+const uint16_t CrtcIndexPort = 0x3D4;     // CRT controller index; data at 3D5h
+const uint16_t InputStatusPort = 0x3DA;   // input status register 1
+const uint8_t VerticalRetraceBit = 0x08;  // bit 3 of 3DAh: 1 during vertical retrace
 const uint8_t CrtcPresetRowScan = 0x08;
 const uint8_t CrtcStartAddressHigh = 0x0C;
 const uint8_t CrtcStartAddressLow = 0x0D;

@@ -17,15 +17,14 @@
 
 // ---- Video BIOS, int 10h (rows and columns 0-based, as the BIOS counts) ----
 
-void BiosGetCursor(uint8_t& column, uint8_t& row);     // AH=03h, page 0
-void BiosSetCursor(uint8_t column, uint8_t row);       // AH=02h, page 0
-uint8_t BiosAttributeAtCursor();                       // AH=08h: AH of the result
-uint8_t BiosScreenColumns();                           // 40:4Ah
-uint8_t BiosScreenRows();                              // 40:84h + 1 (25 in mode 3)
+void BiosGetCursor(uint8_t& column, uint8_t& row);  // AH=03h, page 0
+void BiosSetCursor(uint8_t column, uint8_t row);    // AH=02h, page 0
+uint8_t BiosAttributeAtCursor();                    // AH=08h: AH of the result
+uint8_t BiosScreenColumns();                        // 40:4Ah
+uint8_t BiosScreenRows();                           // 40:84h + 1 (25 in mode 3)
 // AH=06h: scroll the window up by lines (0: blank the whole window), filling with
 // blanks (20h) in attribute.
-void BiosScrollUp(uint8_t lines, uint8_t attribute, uint8_t top, uint8_t left,
-                  uint8_t bottom, uint8_t right);
+void BiosScrollUp(uint8_t lines, uint8_t attribute, uint8_t top, uint8_t left, uint8_t bottom, uint8_t right);
 
 // ---- Keyboard BIOS, int 16h, and Ctrl-Break ----
 
@@ -36,12 +35,12 @@ bool BreakRequested();
 
 // ---- DOS, int 21h (drives: 0 = A:) ----
 
-uint8_t DosCurrentDrive();                             // AH=19h
-void DosSelectDrive(uint8_t drive);                    // AH=0Eh
+uint8_t DosCurrentDrive();           // AH=19h
+void DosSelectDrive(uint8_t drive);  // AH=0Eh
 // AH=47h: the current directory of drive (0 current, 1 A:) without drive and
 // leading backslash, as ASCIIZ in a 64-byte buffer; 0 or DOS's error code.
 uint8_t DosGetDirectory(uint8_t drive, char path[64]);
-uint8_t DosChangeDirectory(const char* path);          // AH=3Bh: 0 or DOS's code
+uint8_t DosChangeDirectory(const char* path);  // AH=3Bh: 0 or DOS's code
 // AH=4Eh / 4Fh with the DTA at record: 0, or DOS's code (18 no more files).
 uint8_t DosFindFirst(const char* pattern, uint8_t mask, DosSearchRecord& record);
 uint8_t DosFindNext(DosSearchRecord& record);
@@ -52,7 +51,7 @@ uint8_t DosOpen(const char* name, uint8_t access, uint16_t& handle);
 uint8_t DosRead(uint16_t handle, uint8_t* buffer, uint16_t count, uint16_t& done);  // AH=3Fh
 // AH=42h: origin 0 start, 1 current, 2 end; the new position from the start.
 uint8_t DosSeek(uint16_t handle, int32_t offset, uint8_t origin, uint32_t& position);
-uint8_t DosClose(uint16_t handle);                     // AH=3Eh
+uint8_t DosClose(uint16_t handle);  // AH=3Eh
 // The command tail of the PSP (offset 80h): up to 127 bytes, without the CR.
 void DosCommandTail(BoundedText<127>& tail);
 

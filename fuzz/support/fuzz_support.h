@@ -11,12 +11,12 @@
 #include <vector>
 
 // A broken invariant is reported like a crash, so that libFuzzer keeps the input.
-#define FUZZ_CHECK(condition)                                                              \
-    do {                                                                                   \
-        if (!(condition)) {                                                                \
+#define FUZZ_CHECK(condition)                                                                   \
+    do {                                                                                        \
+        if (!(condition)) {                                                                     \
             fprintf(stderr, "invariant broken at %s:%d: %s\n", __FILE__, __LINE__, #condition); \
-            __builtin_trap();                                                              \
-        }                                                                                  \
+            __builtin_trap();                                                                   \
+        }                                                                                       \
     } while (0)
 
 // The fuzzer's bytes taken from the front; past the end every byte reads as 0.

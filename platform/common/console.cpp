@@ -31,9 +31,7 @@ void SetForeground(uint8_t v) {
     CurrentAttribute = (CurrentAttribute & 0x70) | v;
 }
 
-void SetBackground(uint8_t v) {
-    CurrentAttribute = (CurrentAttribute & 0x8F) | ((v & 7) << 4);
-}
+void SetBackground(uint8_t v) { CurrentAttribute = (CurrentAttribute & 0x8F) | ((v & 7) << 4); }
 
 void ClearIntensity() { CurrentAttribute &= 0xF7; }
 

@@ -67,11 +67,16 @@ void SetCursorShape(uint8_t start, uint8_t end) {
 
 uint8_t ReadPortByte(uint16_t port) {
     switch (port) {
-        case InputStatusPort: return ReadInputStatus();
-        case 0x61: return Pc.SpeakerGate;
-        case CrtcIndexPort: return Pc.CrtcIndex;
-        case CrtcIndexPort + 1: return Pc.CrtcRegisters[Pc.CrtcIndex & 31];
-        default: return 0xFF;
+        case InputStatusPort:
+            return ReadInputStatus();
+        case 0x61:
+            return Pc.SpeakerGate;
+        case CrtcIndexPort:
+            return Pc.CrtcIndex;
+        case CrtcIndexPort + 1:
+            return Pc.CrtcRegisters[Pc.CrtcIndex & 31];
+        default:
+            return 0xFF;
     }
 }
 
@@ -95,7 +100,7 @@ void WritePortByte(uint16_t port, uint8_t value) {
                 Pc.TimerDivisor = (Pc.TimerDivisor & 0xFF00) | value;
             } else {
                 Pc.TimerDivisor = static_cast<uint16_t>((Pc.TimerDivisor & 0x00FF) | (value << 8));
-                }
+            }
             Pc.TimerLowByteNext = !Pc.TimerLowByteNext;
             break;
         default:

@@ -17,7 +17,7 @@ struct EmulatedPc {
     uint8_t VideoMode;
     uint8_t CursorColumn;  // BIOS cursor of page 0, 0-based
     uint8_t CursorRow;
-    uint8_t CursorStart;   // cursor shape; bit 5 of the start hides it
+    uint8_t CursorStart;  // cursor shape; bit 5 of the start hides it
     uint8_t CursorEnd;
 
     uint8_t CrtcIndex;

@@ -95,11 +95,15 @@ static HostHandle Handles[HandleCount];
 
 static uint8_t CodeOfOpenFailure(int error) {
     switch (error) {
-    case ENOENT: return DosFileNotFound;
-    case ENOTDIR: return DosPathNotFound;
-    case EMFILE:
-    case ENFILE: return DosTooManyOpenFiles;
-    default: return DosAccessDenied;
+        case ENOENT:
+            return DosFileNotFound;
+        case ENOTDIR:
+            return DosPathNotFound;
+        case EMFILE:
+        case ENFILE:
+            return DosTooManyOpenFiles;
+        default:
+            return DosAccessDenied;
     }
 }
 

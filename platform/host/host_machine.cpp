@@ -48,9 +48,7 @@ static struct {
 
 static const std::chrono::nanoseconds FrameLength(1000000000LL / HostFramesPerSecond);
 
-uint64_t HostFrameNow() {
-    return static_cast<uint64_t>((Clock::now() - Host.Start) / FrameLength);
-}
+uint64_t HostFrameNow() { return static_cast<uint64_t>((Clock::now() - Host.Start) / FrameLength); }
 
 void HostSleepUntilFrame(uint64_t frame) { std::this_thread::sleep_until(Host.Start + FrameLength * frame); }
 

@@ -18,7 +18,8 @@ static const HostDisplay* ChooseDisplay() {
     const char* wanted = getenv("DRIFT_DISPLAY");
     if (wanted && strcmp(wanted, "terminal") == 0) return TerminalDisplay.Open() ? &TerminalDisplay : nullptr;
     if (wanted && strcmp(wanted, "sdl") == 0) return SdlDisplay.Open() ? &SdlDisplay : nullptr;
-    bool windowSystem = (getenv("DISPLAY") && *getenv("DISPLAY")) || (getenv("WAYLAND_DISPLAY") && *getenv("WAYLAND_DISPLAY"));
+    bool windowSystem =
+        (getenv("DISPLAY") && *getenv("DISPLAY")) || (getenv("WAYLAND_DISPLAY") && *getenv("WAYLAND_DISPLAY"));
     if (windowSystem && SdlDisplay.Open()) return &SdlDisplay;
     return TerminalDisplay.Open() ? &TerminalDisplay : nullptr;
 }

@@ -35,7 +35,8 @@ struct SearchState {
     uint8_t Mask;
     char Fields[11];  // the pattern's last component in field form
 } __attribute__((packed));
-static_assert(sizeof(SearchState) <= sizeof(DosSearchRecord::Reserved), "the search state must fit DOS's reserved bytes");
+static_assert(sizeof(SearchState) <= sizeof(DosSearchRecord::Reserved),
+              "the search state must fit DOS's reserved bytes");
 
 static uint8_t SearchFrom(DosSearchRecord& record) {
     SearchState state;
@@ -48,7 +49,8 @@ static uint8_t SearchFrom(DosSearchRecord& record) {
         const HostEntry& entry = search.Entries[state.Position++];
         if (!MatchesFieldForm(entry.DosName.c_str(), state.Fields)) continue;
         HostEntryInfo info;
-        if (!InspectEntry(search.Directory, entry.RealName, info) || !SelectedByMask(info.Attribute, state.Mask)) continue;
+        if (!InspectEntry(search.Directory, entry.RealName, info) || !SelectedByMask(info.Attribute, state.Mask))
+            continue;
         record.Attribute = info.Attribute;
         record.Time = info.Time;
         record.Date = info.Date;

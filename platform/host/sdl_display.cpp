@@ -22,7 +22,7 @@
 // 31 lines pulls into view.
 const int ShownRows = TextRows + 2;
 const int ScreenHeight = TextRows * VgaGlyphHeight;  // 400 scan lines
-const uint32_t VgaWindowBytes = 32768;  // what a standard VGA maps at B800h in colour text mode
+const uint32_t VgaWindowBytes = 32768;               // what a standard VGA maps at B800h in colour text mode
 
 const int AudioRate = 48000;
 const int16_t ToneAmplitude = 6000;
@@ -105,8 +105,9 @@ static int StartingScale(int width) {
 // A window made before goes, with it anything that renderer set up for it.
 static SDL_Renderer* CreateWindowAndRenderer(int scale, Uint32 flags) {
     if (Sdl.Window) SDL_DestroyWindow(Sdl.Window);
-    Sdl.Window = SDL_CreateWindow("drift", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, Sdl.Width * scale,
-                                  ScreenHeight * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
+    Sdl.Window =
+        SDL_CreateWindow("drift", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, Sdl.Width * scale,
+                         ScreenHeight * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
     if (!Sdl.Window) return nullptr;
     SDL_SetWindowMinimumSize(Sdl.Window, Sdl.Width, ScreenHeight);
     return SDL_CreateRenderer(Sdl.Window, -1, flags);
@@ -257,7 +258,8 @@ static void Present() {
     SDL_UpdateTexture(Sdl.Texture, nullptr, Sdl.Pixels, Sdl.Width * static_cast<int>(sizeof(uint32_t)));
     int outputWidth, outputHeight;
     SDL_GetRendererOutputSize(Sdl.Renderer, &outputWidth, &outputHeight);
-    int scale = outputWidth / Sdl.Width < outputHeight / ScreenHeight ? outputWidth / Sdl.Width : outputHeight / ScreenHeight;
+    int scale =
+        outputWidth / Sdl.Width < outputHeight / ScreenHeight ? outputWidth / Sdl.Width : outputHeight / ScreenHeight;
     if (scale < 1) scale = 1;
     SDL_Rect screen = {(outputWidth - Sdl.Width * scale) / 2, (outputHeight - ScreenHeight * scale) / 2,
                        Sdl.Width * scale, ScreenHeight * scale};

@@ -8,6 +8,7 @@ struct KeyWord {
 };
 
 // Keys without a character, and the control keys, whatever the layout.
+// clang-format off
 static const KeyWord NamedKeys[] = {
     {SDL_SCANCODE_RETURN, 0x1C0D},   {SDL_SCANCODE_KP_ENTER, 0x1C0D},  {SDL_SCANCODE_ESCAPE, 0x011B},
     {SDL_SCANCODE_BACKSPACE, 0x0E08}, {SDL_SCANCODE_TAB, 0x0F09},      {SDL_SCANCODE_UP, 0x4800},
@@ -19,14 +20,17 @@ static const KeyWord NamedKeys[] = {
     {SDL_SCANCODE_F7, 0x4100},       {SDL_SCANCODE_F8, 0x4200},        {SDL_SCANCODE_F9, 0x4300},
     {SDL_SCANCODE_F10, 0x4400},      {SDL_SCANCODE_F11, 0x8500},       {SDL_SCANCODE_F12, 0x8600},
 };
+// clang-format on
 
 // The keypad with Num Lock off: the cursor keys printed on it.
+// clang-format off
 static const KeyWord KeypadKeys[] = {
     {SDL_SCANCODE_KP_7, 0x4700}, {SDL_SCANCODE_KP_8, 0x4800}, {SDL_SCANCODE_KP_9, 0x4900},
     {SDL_SCANCODE_KP_4, 0x4B00}, {SDL_SCANCODE_KP_6, 0x4D00}, {SDL_SCANCODE_KP_1, 0x4F00},
     {SDL_SCANCODE_KP_2, 0x5000}, {SDL_SCANCODE_KP_3, 0x5100}, {SDL_SCANCODE_KP_0, 0x5200},
     {SDL_SCANCODE_KP_PERIOD, 0x5300},
 };
+// clang-format on
 
 struct KeyScan {
     SDL_Scancode Key;
@@ -34,6 +38,7 @@ struct KeyScan {
 };
 
 // The PC keyboard's scan codes of the keys that type characters, by position.
+// clang-format off
 static const KeyScan TypingKeys[] = {
     {SDL_SCANCODE_1, 0x02}, {SDL_SCANCODE_2, 0x03}, {SDL_SCANCODE_3, 0x04}, {SDL_SCANCODE_4, 0x05},
     {SDL_SCANCODE_5, 0x06}, {SDL_SCANCODE_6, 0x07}, {SDL_SCANCODE_7, 0x08}, {SDL_SCANCODE_8, 0x09},
@@ -55,6 +60,7 @@ static const KeyScan TypingKeys[] = {
     {SDL_SCANCODE_KP_0, 0x52}, {SDL_SCANCODE_KP_PERIOD, 0x53}, {SDL_SCANCODE_NONUSBACKSLASH, 0x56},
     {SDL_SCANCODE_KP_DIVIDE, 0x35},
 };
+// clang-format on
 
 template <size_t N>
 static const KeyWord* Find(const KeyWord (&table)[N], SDL_Scancode key) {

@@ -17,17 +17,20 @@
 
 namespace {
 
+// clang-format off
 enum ExtendedKey {
     KeyUp, KeyDown, KeyRight, KeyLeft, KeyHome, KeyEnd, KeyPgUp, KeyPgDn, KeyInsert, KeyDelete,
     KeyF1, KeyF2, KeyF3, KeyF4, KeyF5, KeyF6, KeyF7, KeyF8, KeyF9, KeyF10, KeyF11, KeyF12,
     KeyShiftTab, ExtendedKeyCount
 };
+// clang-format on
 
 // The key words of the enhanced keyboard BIOS, alone and with Shift, Ctrl and Alt.
 struct KeyWords {
     uint16_t Plain, Shift, Ctrl, Alt;
 };
 
+// clang-format off
 const KeyWords ExtendedKeyWords[ExtendedKeyCount] = {
     {0x4800, 0x4800, 0x8D00, 0x9800},  // Up
     {0x5000, 0x5000, 0x9100, 0xA000},  // Down
@@ -53,11 +56,13 @@ const KeyWords ExtendedKeyWords[ExtendedKeyCount] = {
     {0x8600, 0x8800, 0x8A00, 0x8C00},  // F12
     {0x0F00, 0x0F00, 0x9400, 0xA500},  // Shift-Tab
 };
+// clang-format on
 
 // Modifier bits as xterm counts them in "CSI 1;m A": m - 1.
 const int ShiftBit = 1, AltBit = 2, CtrlBit = 4, MetaBit = 8;
 
 // Scan codes of the US keyboard for the printable characters 20h to 7Eh.
+// clang-format off
 const uint8_t AsciiScanCodes[95] = {
     0x39, 0x02, 0x28, 0x04, 0x05, 0x06, 0x08, 0x28,  // space ! " # $ % & '
     0x0A, 0x0B, 0x09, 0x0D, 0x33, 0x0C, 0x34, 0x35,  // ( ) * + , - . /
@@ -72,6 +77,7 @@ const uint8_t AsciiScanCodes[95] = {
     0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11,  // p - w
     0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x29,        // x y z { | } ~
 };
+// clang-format on
 
 const uint8_t Esc = 0x1B;
 
@@ -94,6 +100,7 @@ void AsciiKey(uint8_t byte, Output& out) {
         out.Key(static_cast<uint16_t>(AsciiScanCodes[byte - 0x20] << 8 | byte));
         return;
     }
+    // clang-format off
     switch (byte) {
         case 0x03: out.Break(); return;          // Ctrl-C in raw mode: Ctrl-Break
         case 0x00: out.Key(0x0300); return;      // Ctrl-@ (Ctrl-2)
@@ -110,6 +117,7 @@ void AsciiKey(uint8_t byte, Output& out) {
         default:                                 // Ctrl-A to Ctrl-Z
             out.Key(static_cast<uint16_t>(AsciiScanCodes['a' + byte - 1 - 0x20] << 8 | byte));
     }
+    // clang-format on
 }
 
 // Esc and a byte below 80h: the key with Alt held.
@@ -121,6 +129,7 @@ void AltKey(uint8_t byte, Output& out) {
         out.Key(static_cast<uint16_t>(scan << 8));
         return;
     }
+    // clang-format off
     switch (byte) {
         case 0x08:
         case 0x7F: out.Key(0x0E00); return;  // Alt-Backspace
@@ -128,12 +137,14 @@ void AltKey(uint8_t byte, Output& out) {
         case 0x0D: out.Key(0x1C00); return;  // Alt-Enter
         default: AsciiKey(byte, out);        // Alt with a control key: the key alone
     }
+    // clang-format on
 }
 
 bool IsDigit(uint8_t byte) { return byte >= '0' && byte <= '9'; }
 
 // The keys of "CSI n ~" (and rxvt's "CSI n $", "CSI n ^", "CSI n @").
 bool TildeKey(int code, ExtendedKey& key) {
+    // clang-format off
     switch (code) {
         case 1: case 7: key = KeyHome; return true;
         case 2: key = KeyInsert; return true;
@@ -149,10 +160,12 @@ bool TildeKey(int code, ExtendedKey& key) {
         case 24: key = KeyF12; return true;
         default: return false;
     }
+    // clang-format on
 }
 
 // The keys named by a final letter, after CSI or SS3.
 bool LetterKey(uint8_t letter, ExtendedKey& key) {
+    // clang-format off
     switch (letter) {
         case 'A': key = KeyUp; return true;
         case 'B': key = KeyDown; return true;
@@ -167,6 +180,7 @@ bool LetterKey(uint8_t letter, ExtendedKey& key) {
         case 'Z': key = KeyShiftTab; return true;
         default: return false;
     }
+    // clang-format on
 }
 
 // rxvt's lower-case arrows: Shift after CSI, Ctrl after SS3.
@@ -189,8 +203,7 @@ size_t ParseCsi(const uint8_t* bytes, size_t count, bool settle, int extra, Outp
     }
     if (bytes[2] == '[') {  // the Linux console's F1 to F5
         if (count < 4) return settle ? count : 0;
-        if (bytes[3] >= 'A' && bytes[3] <= 'E')
-            out.Extended(static_cast<ExtendedKey>(KeyF1 + bytes[3] - 'A'), extra);
+        if (bytes[3] >= 'A' && bytes[3] <= 'E') out.Extended(static_cast<ExtendedKey>(KeyF1 + bytes[3] - 'A'), extra);
         return 4;
     }
     size_t i = 2;
@@ -212,7 +225,8 @@ size_t ParseCsi(const uint8_t* bytes, size_t count, bool settle, int extra, Outp
         uint8_t b = bytes[p];
         if (IsDigit(b)) {
             if (given == 0) given = 1;
-            if (given <= 4 && parameters[given - 1] < 10000) parameters[given - 1] = parameters[given - 1] * 10 + (b - '0');
+            if (given <= 4 && parameters[given - 1] < 10000)
+                parameters[given - 1] = parameters[given - 1] * 10 + (b - '0');
         } else if (b == ';' || b == ':') {
             given = (given == 0 ? 1 : given) + 1;
         } else {
@@ -262,15 +276,19 @@ size_t ParseSs3(const uint8_t* bytes, size_t count, bool settle, int extra, Outp
     if (LetterKey(final, key)) out.Extended(key, modifiers);
     else if (RxvtArrow(final, key)) out.Extended(key, CtrlBit | modifiers);
     else if (final == 'M') out.Key(0x1C0D);  // keypad Enter
-    else if (final >= 'j' && final <= 'y') AsciiKey(static_cast<uint8_t>(final - 'j' + '*'), out);  // keypad * + , - . / 0-9
-    else if (final < 0x40 || final > 0x7E) return i;  // broken off: that byte starts afresh
+    else if (final >= 'j' && final <= 'y')
+        AsciiKey(static_cast<uint8_t>(final - 'j' + '*'), out);  // keypad * + , - . / 0-9
+    else if (final < 0x40 || final > 0x7E) return i;             // broken off: that byte starts afresh
     return i + 1;
 }
 
 // A UTF-8 character: its CP437 code as a key with no scan code, when CP437 has it.
 size_t ParseUtf8(const uint8_t* bytes, size_t count, bool settle, Output& out) {
     uint8_t lead = bytes[0];
-    size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3 : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+    size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                    : lead >= 0xE0 && lead <= 0xEF ? 3
+                    : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                   : 0;
     if (length == 0) return 1;
     uint32_t point = lead & (0x7F >> length);
     for (size_t i = 1; i < length; i++) {
@@ -337,8 +355,8 @@ void ResetTerminalKeys(TerminalKeyDecoder& decoder) {
 
 bool TerminalKeysPending(const TerminalKeyDecoder& decoder) { return decoder.PendingCount > 0; }
 
-void DecodeTerminalBytes(TerminalKeyDecoder& decoder, const uint8_t* bytes, size_t count,
-                         uint64_t nowMs, std::vector<TerminalInput>& keys) {
+void DecodeTerminalBytes(TerminalKeyDecoder& decoder, const uint8_t* bytes, size_t count, uint64_t nowMs,
+                         std::vector<TerminalInput>& keys) {
     std::vector<uint8_t> work(decoder.Pending, decoder.Pending + decoder.PendingCount);
     work.insert(work.end(), bytes, bytes + count);
     Output out{keys};

@@ -15,9 +15,7 @@ const uint64_t TerminalEscapeTimeoutMs = 50;
 struct TerminalInput {
     bool Break;        // Ctrl-C: Ctrl-Break, no key word
     uint16_t BiosKey;  // otherwise the key word
-    bool operator==(const TerminalInput& other) const {
-        return Break == other.Break && BiosKey == other.BiosKey;
-    }
+    bool operator==(const TerminalInput& other) const { return Break == other.Break && BiosKey == other.BiosKey; }
 };
 
 struct TerminalKeyDecoder {
@@ -31,8 +29,8 @@ void ResetTerminalKeys(TerminalKeyDecoder& decoder);
 
 // Takes bytes read from the terminal at nowMs and appends the keys they complete.
 // An unfinished sequence at the end waits for more bytes or the timeout.
-void DecodeTerminalBytes(TerminalKeyDecoder& decoder, const uint8_t* bytes, size_t count,
-                         uint64_t nowMs, std::vector<TerminalInput>& keys);
+void DecodeTerminalBytes(TerminalKeyDecoder& decoder, const uint8_t* bytes, size_t count, uint64_t nowMs,
+                         std::vector<TerminalInput>& keys);
 
 // Once the timeout has passed, settles what is still waiting: a lone Esc is the Esc
 // key, Esc and one character an Alt key, an unfinished sequence is dropped.

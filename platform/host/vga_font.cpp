@@ -67,7 +67,8 @@ static bool RasteriseGlyphs(FT_Face face, int cellWidth, VgaFont& font, std::str
         for (int y = 0; y < VgaGlyphHeight; y++) font.Lines[c][y] = 0;
         FT_UInt index = Cp437ToUnicode[c] == 0 ? 0 : FT_Get_Char_Index(face, Cp437ToUnicode[c]);
         if (index == 0) continue;  // 00h, and any code point the font lacks: a blank cell
-        if (FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_NO_HINTING | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME) != 0) {
+        if (FT_Load_Glyph(face, index,
+                          FT_LOAD_RENDER | FT_LOAD_NO_HINTING | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME) != 0) {
             error = "cannot render glyph " + std::to_string(c);
             return false;
         }
@@ -96,8 +97,8 @@ bool LoadVgaFont(int cellWidth, VgaFont& font, std::string& error) {
     }
     std::string path = FindVgaFontFile(cellWidth);
     if (path.empty()) {
-        error = std::string("the IBM VGA font ") + FontFileName(cellWidth) +
-                " is not installed (Debian package fonts-pc)";
+        error =
+            std::string("the IBM VGA font ") + FontFileName(cellWidth) + " is not installed (Debian package fonts-pc)";
         return false;
     }
     FT_Library library;

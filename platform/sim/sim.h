@@ -52,7 +52,7 @@ void SimFailRead(const std::string& path, uint8_t code, uint32_t afterBytes = 0)
 struct SimOpen {
     std::string Path;  // as resolved: "C:\ART\PIC.ANS"
     uint8_t Access;
-    uint8_t Result;    // 0 or the DOS error code
+    uint8_t Result;  // 0 or the DOS error code
 };
 const std::vector<SimOpen>& SimOpens();
 int SimOpenHandles();  // files open right now
@@ -130,7 +130,7 @@ uint8_t SimAttr(int column, int row);
 std::string SimRowText(int row, int first = 1, int last = 80);
 
 struct SimPortWrite {
-    uint32_t Frame;   // frames begin when a poll of 3DAh finds the retrace
+    uint32_t Frame;  // frames begin when a poll of 3DAh finds the retrace
     bool InRetrace;
     uint16_t Port;
     uint8_t Value;

@@ -16,7 +16,7 @@ struct SimNode {
     std::string Name;  // as stored, "PIC.ANS"
     uint8_t Attributes;
     std::string Bytes;
-    int Parent;  // -1 for a root
+    int Parent;                 // -1 for a root
     std::vector<int> Children;  // directory order: the order of creation
     uint8_t FailOpen;
     uint8_t FailRead;
@@ -137,7 +137,7 @@ static uint8_t ResolveParent(const char* path, int& drive, int& directory, std::
     last = parts.back();
     parts.pop_back();
     for (const std::string& part : parts) {
-        if (part == "." ) continue;
+        if (part == ".") continue;
         if (part == "..") {
             if (Disk.Nodes[directory].Parent < 0) return DosPathNotFound;
             directory = Disk.Nodes[directory].Parent;

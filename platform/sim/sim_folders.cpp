@@ -36,9 +36,8 @@ bool SimNamedKey(const std::string& name, std::vector<int>& keys) {
         const char* Name;
         std::vector<int> Keys;
     } Named[] = {
-        {"up", SimUp},         {"down", SimDown},   {"pgup", SimPgUp},     {"pgdn", SimPgDn},
-        {"home", SimHome},     {"end", SimEnd},     {"enter", {SimEnter}}, {"esc", {SimEsc}},
-        {"space", {SimSpace}}, {"c-c", {SimCtrlBreak}},
+        {"up", SimUp},   {"down", SimDown},     {"pgup", SimPgUp}, {"pgdn", SimPgDn},     {"home", SimHome},
+        {"end", SimEnd}, {"enter", {SimEnter}}, {"esc", {SimEsc}}, {"space", {SimSpace}}, {"c-c", {SimCtrlBreak}},
     };
     std::string lower;
     for (char c : name) lower += static_cast<char>(tolower(static_cast<unsigned char>(c)));

@@ -12,11 +12,13 @@ struct ParamCase {
     const char* After;
 };
 
+// clang-format off
 const ParamCase ParamCases[] = {
     {"", 0, ""},         {"5", 5, ""},        {"5;", 5, ""},      {";5", 0, "5"},
     {"5;7", 5, "7"},     {"12;;3", 12, ";3"}, {"007", 7, ""},     {"40000", -25536, ""},
     {"65537", 1, ""},    {"2500000000;3", 0, "3"}, {"99999999999", -13825, "9"},
 };
+// clang-format on
 
 using NextParamTable = SystemTest;
 
@@ -34,6 +36,7 @@ struct MoveCase {
     int Column, Row;
 };
 
+// clang-format off
 const MoveCase MoveCases[] = {
     {"H", 40, 12, 1, 1},        {"0;0H", 40, 12, 1, 1},     {";H", 40, 12, 1, 1},
     {"5H", 40, 12, 1, 5},       {";5H", 40, 12, 5, 1},      {"30;90H", 1, 1, 80, 25},
@@ -43,6 +46,7 @@ const MoveCase MoveCases[] = {
     {"5C", 78, 3, 1, 3},        {"2C", 78, 3, 80, 3},       {"10D", 3, 3, 1, 3},
     {"D", 3, 3, 2, 3},          {"s", 10, 10, 10, 10},      // saving moves nothing
 };
+// clang-format on
 
 using CursorMoves = SystemTest;
 

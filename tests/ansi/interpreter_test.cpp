@@ -28,6 +28,7 @@ struct InterpreterCase {
 
 const std::string Esc = "\x1b";
 
+// clang-format off
 const InterpreterCase ByteCases[] = {
     {"plain text is written in the current attribute", 1, 1, 0x1E, "Hi", 3, 1, 1, 0x1E,
      {{1, 1, 'H', 0x1E}, {2, 1, 'i', 0x1E}}},
@@ -55,6 +56,7 @@ const InterpreterCase ByteCases[] = {
      {{1, 1, 0x00, 0x07}, {2, 1, 0x1A, 0x07}, {3, 1, 0x80, 0x07}, {4, 1, 0xFF, 0x07}}},
     {"a command moves the cursor but never raises MaxRow", 1, 1, 0x07, Esc + "[20H", 1, 20, 0, 0x07, {}},
 };
+// clang-format on
 
 class InterpreterCases : public SystemTest, public ::testing::WithParamInterface<InterpreterCase> {};
 
@@ -70,7 +72,8 @@ TEST_P(InterpreterCases, GiveCursorMaxRowAttributeAndCells) {
     EXPECT_EQ(ParserState, ParserText);
     for (const Cell& cell : c.Cells) {
         EXPECT_EQ(SimChar(cell.Column, cell.Row), cell.Char) << "cell " << cell.Column << "," << cell.Row;
-        if (cell.Attr) EXPECT_EQ(SimAttr(cell.Column, cell.Row), cell.Attr) << "cell " << cell.Column << "," << cell.Row;
+        if (cell.Attr)
+            EXPECT_EQ(SimAttr(cell.Column, cell.Row), cell.Attr) << "cell " << cell.Column << "," << cell.Row;
     }
 }
 
@@ -118,8 +121,7 @@ TEST_F(Interpreter, GivesTheSamePictureForEverySplitOfTheInput) {
         Feed(bytes.substr(split));
         std::string state(reinterpret_cast<const char*>(Pc.VideoMemory), 4000);
         char extra[64];
-        snprintf(extra, sizeof extra, "%d,%d,%u,%u,%u", CursorColumn, CursorRow, MaxRow, CurrentAttribute,
-                 ParserState);
+        snprintf(extra, sizeof extra, "%d,%d,%u,%u,%u", CursorColumn, CursorRow, MaxRow, CurrentAttribute, ParserState);
         return state + extra;
     };
     const std::string whole = run(bytes.size());

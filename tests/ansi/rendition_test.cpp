@@ -11,6 +11,7 @@ struct RenditionCase {
     uint8_t After;
 };
 
+// clang-format off
 const RenditionCase RenditionCases[] = {
     {0x9F, "", 0x07},       {0x9F, "0", 0x07},      {0x07, "1;33;44", 0x1E}, {0x07, "1;37", 0x0F},
     {0x07, "37;1", 0x0F},   {0x07, "0;5;31", 0x84}, {0x84, "30", 0x80},      {0x07, "43", 0x67},
@@ -19,6 +20,7 @@ const RenditionCase RenditionCases[] = {
     {0x1E, "95", 0x1E},     {0x07, "65567", 0x04},  {0x0F, "2;3;8;22;27;38;48;90", 0x0F},
     {0x07, "5", 0x87},      {0x70, "32", 0x72},     {0x07, "46;34", 0x31},   {0x8F, "7", 0xF0},
 };
+// clang-format on
 
 using Rendition = SystemTest;
 

@@ -54,8 +54,8 @@ TEST_F(CatalogueTest, SortsByByteOrderWithDotDotAmongTheDirectories) {
     for (const char* f : {"Z.ANS", "A.ANS", "_X.ANS", "10.ANS", "!.ANS"}) SimAddFile(std::string("C:\\ART\\") + f, "x");
     SimSetCurrentDirectory("C:\\ART");
     BuildCatalogue();
-    std::vector<std::string> expected = {"!FIRST", "-DASH", "..", "0DIGIT", "MIDDLE", "ZETA", "_UNDER",
-                                         "!.ANS", "10.ANS", "A.ANS", "Z.ANS", "_X.ANS", "A:", "B:", "C:"};
+    std::vector<std::string> expected = {"!FIRST", "-DASH", "..",    "0DIGIT", "MIDDLE", "ZETA", "_UNDER", "!.ANS",
+                                         "10.ANS", "A.ANS", "Z.ANS", "_X.ANS", "A:",     "B:",   "C:"};
     EXPECT_EQ(Names(), expected);
     EXPECT_EQ(Catalogue[2].Kind, Directory);
     ExpectInvariants();

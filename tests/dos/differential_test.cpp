@@ -103,8 +103,8 @@ DosSide RunInDosBox(const std::vector<FixtureEntry>& fixture) {
 
     DosSide side;
     ChildProcess dosbox;
-    dosbox.Start(DosBoxCommandLine({"mount c \"" + (scratch / "c") + "\"", "mount d \"" + (scratch / "d") + "\"",
-                                    "d:\\run.bat"}),
+    dosbox.Start(DosBoxCommandLine(
+                     {"mount c \"" + (scratch / "c") + "\"", "mount d \"" + (scratch / "d") + "\"", "d:\\run.bat"}),
                  DosBoxEnvironment(""), scratch / "dosbox.log");
     bool ended = dosbox.Wait(180);
     dosbox.Stop();
@@ -143,7 +143,8 @@ TEST(DosBoxDifferential, TheScenariosGiveTheSameResultsInDosBoxAsOnTheSimulatedP
     std::vector<FixtureEntry> fixture = DifferentialFixture();
     DosSide dos = RunInDosBox(fixture);
     ASSERT_TRUE(dos.Complete) << "DRIFTTST.EXE did not finish its results (" << dos.Records.size()
-                              << " scenarios read)\n" << dos.Log;
+                              << " scenarios read)\n"
+                              << dos.Log;
 
     SimRun sim = RunOnSim(fixture);
     EXPECT_EQ(sim.End, SimExited);

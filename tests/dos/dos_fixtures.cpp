@@ -18,8 +18,10 @@ std::string ArtFile(const std::string& name) { return ReadWholeFile(std::string(
 std::string TallPicture(int rows) {
     std::string bytes;
     for (int r = 1; r <= rows; r++) {
-        bytes += "\x1b[" + std::to_string(r % 2) + ";" + std::to_string(30 + r % 8) + ";" + std::to_string(40 + (r / 8) % 8) + "m";
-        bytes += "Row " + std::to_string(r) + " " + std::string(static_cast<size_t>(r % 60), static_cast<char>(0xB0 + r % 3));
+        bytes += "\x1b[" + std::to_string(r % 2) + ";" + std::to_string(30 + r % 8) + ";" +
+                 std::to_string(40 + (r / 8) % 8) + "m";
+        bytes += "Row " + std::to_string(r) + " " +
+                 std::string(static_cast<size_t>(r % 60), static_cast<char>(0xB0 + r % 3));
         bytes += "\x1b[0m\r\n";
     }
     return bytes;

@@ -18,8 +18,8 @@ class ChildProcess {
 
     // Starts argv with the environment plus extra ("NAME=value"), its output to
     // logPath. keepFd stays open in the child (-1: none).
-    bool Start(const std::vector<std::string>& argv, const std::vector<std::string>& extra,
-               const std::string& logPath, int keepFd = -1);
+    bool Start(const std::vector<std::string>& argv, const std::vector<std::string>& extra, const std::string& logPath,
+               int keepFd = -1);
     // Waits up to seconds for the process to end; false when it is still running.
     bool Wait(double seconds);
     bool Running();

@@ -23,9 +23,9 @@ using Clock = std::chrono::steady_clock;
 
 struct Step {
     std::string Label;
-    std::vector<int> SimKeys;          // as the simulated PC's key script takes them
-    std::vector<std::string> XKeys;    // the same keys as xdotool names them
-    bool OpensPicture = false;         // the picture must be loaded before the next keys
+    std::vector<int> SimKeys;        // as the simulated PC's key script takes them
+    std::vector<std::string> XKeys;  // the same keys as xdotool names them
+    bool OpensPicture = false;       // the picture must be loaded before the next keys
 };
 
 struct ProgramRun {
@@ -87,8 +87,8 @@ class DosBoxSession {
     bool StartXvfb() {
         int pipeFds[2];
         if (pipe(pipeFds) != 0) return false;
-        Xvfb.Start({"Xvfb", "-displayfd", std::to_string(pipeFds[1]), "-screen", "0", "640x400x24", "-nolisten",
-                    "tcp", "-noreset"},
+        Xvfb.Start({"Xvfb", "-displayfd", std::to_string(pipeFds[1]), "-screen", "0", "640x400x24", "-nolisten", "tcp",
+                    "-noreset"},
                    {}, Scratch / "xvfb.log", pipeFds[1]);
         close(pipeFds[1]);
         std::string number;
@@ -112,7 +112,9 @@ class DosBoxSession {
         return false;
     }
 
-    bool Shoot(Screenshot& shot) { return TakeScreenshot(Display, Scratch / ("shot" + std::to_string(Shots++ % 2)), shot); }
+    bool Shoot(Screenshot& shot) {
+        return TakeScreenshot(Display, Scratch / ("shot" + std::to_string(Shots++ % 2)), shot);
+    }
 
     bool Xdotool(const std::vector<std::string>& arguments) {
         std::vector<std::string> argv = {"xdotool"};
@@ -176,7 +178,8 @@ std::vector<ProgramRun> Runs() {
     Step down{"Down", SimDown, {"Down"}};
     Step esc{"Esc", {SimEsc}, {"Escape"}};
     ProgramRun single{"DRIFT TALL.ANS", " TALL.ANS", {}};
-    single.Steps = {{"the picture's top", {}, {}, true}, pgDn, end, home, down, {"Esc ends the program", {SimEsc}, {"Escape"}}};
+    single.Steps = {{"the picture's top", {}, {}, true},           pgDn, end, home, down,
+                    {"Esc ends the program", {SimEsc}, {"Escape"}}};
     ProgramRun browse{"DRIFT in C:\\ART", "", {}};
     std::vector<int> fourDown;
     for (int i = 0; i < 4; i++) fourDown.insert(fourDown.end(), SimDown.begin(), SimDown.end());
@@ -184,7 +187,9 @@ std::vector<ProgramRun> Runs() {
         {"the browser", {}, {}},
         {"four times Down to TALL.ANS", fourDown, {"Down", "Down", "Down", "Down"}},
         {"Enter views it", {SimEnter}, {"Return"}, true},
-        pgDn, home, end,
+        pgDn,
+        home,
+        end,
         {"Esc back to the browser", {SimEsc}, {"Escape"}},
         {"Esc ends the program", {SimEsc}, {"Escape"}},
     };
@@ -204,8 +209,8 @@ TEST(DosBoxEndToEnd, DriftShowsInDosBoxWhatItShowsOnTheSimulatedPcForTheSameKeys
     WriteWholeFile(session.Scratch / "d/RUN.BAT", RunBatch);
 
     ASSERT_TRUE(session.StartXvfb()) << ReadWholeFile(session.Scratch / "xvfb.log");
-    ASSERT_TRUE(session.StartDosBox({"mount c \"" + (session.Scratch / "c") + "\"",
-                                     "mount d \"" + (session.Scratch / "d") + "\"", "d:\\run.bat"}))
+    ASSERT_TRUE(session.StartDosBox(
+        {"mount c \"" + (session.Scratch / "c") + "\"", "mount d \"" + (session.Scratch / "d") + "\"", "d:\\run.bat"}))
         << ReadWholeFile(session.Scratch / "dosbox.log");
 
     // The glyphs and colours, from the chart DOSBox draws.

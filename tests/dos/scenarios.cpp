@@ -40,7 +40,8 @@ void RecordVideo(uint16_t offset, uint16_t count) {
     uint8_t row[160];
     while (count > 0) {
         uint16_t piece = count < 160 ? count : 160;
-        for (uint16_t i = 0; i < piece; i++) row[i] = LoadVideoByte(ColourTextSegment, static_cast<uint16_t>(offset + i));
+        for (uint16_t i = 0; i < piece; i++)
+            row[i] = LoadVideoByte(ColourTextSegment, static_cast<uint16_t>(offset + i));
         RecordBytes(row, piece);
         offset = static_cast<uint16_t>(offset + piece);
         count = static_cast<uint16_t>(count - piece);
@@ -143,9 +144,9 @@ void Keyboard() {
 void Directories() {
     BeginScenario("directories");
     static const char* const Changes[] = {
-        "C:\\DIFF", "SUB", "..", "C:\\DIFF\\SUB\\DEEP", "\\", "NOSUCH", "C:\\DIFF\\PIC.ANS",
-        "DIFF\\SUB\\", "Q:", "Q:\\DIFF", "c:\\diff\\sub", "C:", "..\\..", "C:\\DIFF\\SUB\\..\\SUB", "D:",
-        "C:\\",
+        "C:\\DIFF",    "SUB",  "..",       "C:\\DIFF\\SUB\\DEEP", "\\", "NOSUCH", "C:\\DIFF\\PIC.ANS",
+        "DIFF\\SUB\\", "Q:",   "Q:\\DIFF", "c:\\diff\\sub",       "C:", "..\\..", "C:\\DIFF\\SUB\\..\\SUB",
+        "D:",          "C:\\",
     };
     PendingIoError();
     for (const char* change : Changes) {
@@ -272,8 +273,8 @@ void Files() {
     RecordByte(PendingIoError());
 
     static const char* const Opens[] = {
-        "C:\\DIFF\\NOSUCH.ANS", "C:\\NOSUCH\\PIC.ANS", "C:\\DIFF\\SUB", "Q:\\PIC.ANS",
-        "c:\\diff\\pic.ans", "C:\\DIFF\\SUB\\..\\PIC.ANS", "DIFF\\PIC.ANS", "C:\\DIFF\\PIC.ANSWER",
+        "C:\\DIFF\\NOSUCH.ANS", "C:\\NOSUCH\\PIC.ANS",        "C:\\DIFF\\SUB", "Q:\\PIC.ANS",
+        "c:\\diff\\pic.ans",    "C:\\DIFF\\SUB\\..\\PIC.ANS", "DIFF\\PIC.ANS", "C:\\DIFF\\PIC.ANSWER",
     };
     for (const char* name : Opens) {
         static const FileAccess Accesses[] = {ReadOnlyAccess, ReadWriteAccess};
@@ -291,8 +292,8 @@ void Files() {
 
 void Pictures() {
     static const char* const Names[] = {
-        "C:\\DIFF\\PICS\\DRIFT.ANS",  "C:\\DIFF\\PICS\\TIDES.ANS",  "C:\\DIFF\\PICS\\PALETTE.ANS",
-        "C:\\DIFF\\PICS\\LFONLY.ANS", "C:\\DIFF\\PICS\\EMBERS.ANS", "C:\\DIFF\\PICS\\TALL.ANS",
+        "C:\\DIFF\\PICS\\DRIFT.ANS",  "C:\\DIFF\\PICS\\TIDES.ANS",    "C:\\DIFF\\PICS\\PALETTE.ANS",
+        "C:\\DIFF\\PICS\\LFONLY.ANS", "C:\\DIFF\\PICS\\EMBERS.ANS",   "C:\\DIFF\\PICS\\TALL.ANS",
         "C:\\DIFF\\PICS\\MOVES.ANS",  "C:\\DIFF\\PICS\\CONTROLS.ANS", "C:\\DIFF\\PICS\\EMPTY.ANS",
         "C:\\DIFF\\PICS\\NOSUCH.ANS",
     };
@@ -362,7 +363,8 @@ void Catalogues() {
 void Sauce() {
     BeginScenario("SAUCE probe");
     ChangeDirectory("C:\\DIFF\\SAUCE");
-    static const char* const Names[] = {"WITH.ANS", "WITHOUT.ANS", "SHORT.ANS", "EXACT.ANS", "JUSTOVER.ANS", "NOSUCH.ANS"};
+    static const char* const Names[] = {"WITH.ANS",  "WITHOUT.ANS",  "SHORT.ANS",
+                                        "EXACT.ANS", "JUSTOVER.ANS", "NOSUCH.ANS"};
     for (const char* name : Names) {
         static DirEntry entry;
         AssignText(entry.Name, name);

@@ -114,12 +114,8 @@ struct StartCase {
 // to, as they would be on DOS.
 TEST_F(CommandLineTest, StartUpGetsTheMaskAndDirectoryTheLinuxPathMeans) {
     const StartCase cases[] = {
-        {"", "*.*", "\\ART"},
-        {"../PICS/*.ans", "*.ans", "\\PICS"},
-        {"../PICS", "*.*", "\\PICS"},
-        {"*.ans", "*.ans", "\\ART"},
-        {"missing.ans", "missing.ans", "\\ART"},
-        {"../Art Gallery/", "*.*", "\\ARTGAL~1"},
+        {"", "*.*", "\\ART"},        {"../PICS/*.ans", "*.ans", "\\PICS"},    {"../PICS", "*.*", "\\PICS"},
+        {"*.ans", "*.ans", "\\ART"}, {"missing.ans", "missing.ans", "\\ART"}, {"../Art Gallery/", "*.*", "\\ARTGAL~1"},
     };
     for (const StartCase& c : cases) {
         Enter("ART");
@@ -135,7 +131,9 @@ TEST_F(CommandLineTest, StartUpGetsTheMaskAndDirectoryTheLinuxPathMeans) {
 
 TEST_F(CommandLineTest, AFileNamedOnTheCommandLineIsViewedAndTheProgramEnds) {
     for (const char* typed : {"Pic.ans", "PIC.ANS", "../ART/one.ans"}) {
-        std::string expected = typed == std::string("Pic.ans") ? "pic" : typed == std::string("PIC.ANS") ? "PIC" : "ONE";
+        std::string expected = typed == std::string("Pic.ans")   ? "pic"
+                               : typed == std::string("PIC.ANS") ? "PIC"
+                                                                 : "ONE";
         std::vector<char*> argv{const_cast<char*>("drift"), const_cast<char*>(typed)};
         StartHostFiles(2, argv.data());
         ResetEmulatedPc(true);

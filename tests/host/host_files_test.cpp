@@ -85,9 +85,7 @@ void HostFilesTest::MakeLink(const std::string& path, const std::string& target)
     fs::create_symlink(target, full);
 }
 
-void HostFilesTest::Enter(const std::string& path) {
-    ASSERT_EQ(chdir((fs::path(Root) / path).c_str()), 0) << path;
-}
+void HostFilesTest::Enter(const std::string& path) { ASSERT_EQ(chdir((fs::path(Root) / path).c_str()), 0) << path; }
 
 std::vector<Match> Search(const std::string& pattern, uint8_t mask) {
     std::vector<Match> matches;

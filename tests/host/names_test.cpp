@@ -35,10 +35,17 @@ const AliasCase AliasCases[] = {
     {"an alias never takes a real name",
      {{"LONGFI~1.ANS", "LONGFI~1.ANS"}, {"longfile1.ans", "LONGFI~2.ANS"}, {"longfile2.ans", "LONGFI~3.ANS"}}},
     {"ten and more collisions shorten the base",
-     {{"collision01.ans", "COLLIS~1.ANS"}, {"collision02.ans", "COLLIS~2.ANS"}, {"collision03.ans", "COLLIS~3.ANS"},
-      {"collision04.ans", "COLLIS~4.ANS"}, {"collision05.ans", "COLLIS~5.ANS"}, {"collision06.ans", "COLLIS~6.ANS"},
-      {"collision07.ans", "COLLIS~7.ANS"}, {"collision08.ans", "COLLIS~8.ANS"}, {"collision09.ans", "COLLIS~9.ANS"},
-      {"collision10.ans", "COLLI~10.ANS"}, {"collision11.ans", "COLLI~11.ANS"}}},
+     {{"collision01.ans", "COLLIS~1.ANS"},
+      {"collision02.ans", "COLLIS~2.ANS"},
+      {"collision03.ans", "COLLIS~3.ANS"},
+      {"collision04.ans", "COLLIS~4.ANS"},
+      {"collision05.ans", "COLLIS~5.ANS"},
+      {"collision06.ans", "COLLIS~6.ANS"},
+      {"collision07.ans", "COLLIS~7.ANS"},
+      {"collision08.ans", "COLLIS~8.ANS"},
+      {"collision09.ans", "COLLIS~9.ANS"},
+      {"collision10.ans", "COLLI~10.ANS"},
+      {"collision11.ans", "COLLI~11.ANS"}}},
 };
 
 const uint8_t EveryEntry = AttrHidden | AttrSystem | AttrDirectory;
@@ -76,7 +83,8 @@ TEST_F(NamesTest, AliasesAreTheSameForTheSameNamesWhateverTheOrderOfCreation) {
     std::vector<std::string> first = Names(Search("FIRST\\*.*", 0));
     EXPECT_EQ(first, Names(Search("FIRST\\*.*", 0)));
     EXPECT_EQ(first, Names(Search("SECOND\\*.*", 0)));
-    EXPECT_EQ(first, (std::vector<std::string>{"LONG.ANS", "LONGNA~1.ANS", "LONG~1.ANS", "LONGNA~2.ANS", "LONG~2.ANS"}));
+    EXPECT_EQ(first,
+              (std::vector<std::string>{"LONG.ANS", "LONGNA~1.ANS", "LONG~1.ANS", "LONGNA~2.ANS", "LONG~2.ANS"}));
 }
 
 TEST_F(NamesTest, ChangeDirectoryTakesAliasesAndNamesInAnyCase) {

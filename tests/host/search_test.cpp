@@ -81,7 +81,7 @@ struct PatternCase {
 };
 
 // Files of the directory the patterns are tried on, in directory order.
-const std::vector<std::string> PatternNames = {"A", "ART.ANS", "ART.TXT", "ARTWORK.ANS", "NOTE.A",
+const std::vector<std::string> PatternNames = {"A",   "ART.ANS", "ART.TXT",  "ARTWORK.ANS", "NOTE.A",
                                                "PIC", "PIC.ANS", "PICS.ANS", "README"};
 
 const PatternCase PatternCases[] = {
@@ -179,9 +179,9 @@ TEST_F(SearchTest, ReportsDosErrorCodes) {
         uint8_t Code;
     };
     std::vector<ErrorCase> cases = {
-        {"NONE.*", 0, DosNoMoreFiles},     {"ART\\", 0, DosNoMoreFiles},
-        {"NODIR\\*.*", 0, DosPathNotFound}, {"FILE.ANS\\*.*", 0, DosPathNotFound},
-        {"ART\\\\*.*", 0, DosPathNotFound}, {"D:\\*.*", 0, DosPathNotFound},
+        {"NONE.*", 0, DosNoMoreFiles},       {"ART\\", 0, DosNoMoreFiles},
+        {"NODIR\\*.*", 0, DosPathNotFound},  {"FILE.ANS\\*.*", 0, DosPathNotFound},
+        {"ART\\\\*.*", 0, DosPathNotFound},  {"D:\\*.*", 0, DosPathNotFound},
         {"C:\\..\\*.*", 0, DosPathNotFound}, {"*.*", AttrVolumeLabel, DosNoMoreFiles},
     };
     // Root reads every directory.

@@ -46,8 +46,7 @@ int main(int argc, char** argv) {
 
     TerminalCell cells[TerminalRows * TerminalColumns];
     VisibleCells(cells, DisplayStartCell(), PresetRowScan(), true);
-    printf("{\"exited\": %s, \"exit_code\": %d, \"cells\": [", run.End == SimExited ? "true" : "false",
-           run.ExitCode);
+    printf("{\"exited\": %s, \"exit_code\": %d, \"cells\": [", run.End == SimExited ? "true" : "false", run.ExitCode);
     for (int i = 0; i < TerminalRows * TerminalColumns; i++) {
         if (i) printf(",");
         if (cells[i].Foreground == BlankForeground) printf("[%u,null,%d]", cells[i].Glyph, cells[i].Background);

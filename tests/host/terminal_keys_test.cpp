@@ -44,15 +44,14 @@ struct KeyCase {
 
 std::ostream& operator<<(std::ostream& out, const KeyCase& c) { return out << c.Name; }
 
-const std::vector<TerminalInput> Up = {Key(0x4800)}, Down = {Key(0x5000)}, Home = {Key(0x4700)},
-                                 End = {Key(0x4F00)}, PgUp = {Key(0x4900)}, PgDn = {Key(0x5100)};
+const std::vector<TerminalInput> Up = {Key(0x4800)}, Down = {Key(0x5000)}, Home = {Key(0x4700)}, End = {Key(0x4F00)},
+                                 PgUp = {Key(0x4900)}, PgDn = {Key(0x5100)};
 
 class TerminalKeySequences : public ::testing::TestWithParam<KeyCase> {};
 
-TEST_P(TerminalKeySequences, GiveBiosKeyWords) {
-    EXPECT_EQ(DecodeAndSettle(GetParam().Bytes), GetParam().Keys);
-}
+TEST_P(TerminalKeySequences, GiveBiosKeyWords) { EXPECT_EQ(DecodeAndSettle(GetParam().Bytes), GetParam().Keys); }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Families, TerminalKeySequences,
     ::testing::Values(
@@ -123,6 +122,7 @@ TEST(TerminalKeyTiming, LoneEscWaitsForTheTimeout) {
     EXPECT_EQ(Expire(decoder, 1000 + TerminalEscapeTimeoutMs), std::vector<TerminalInput>{Key(0x011B)});
     EXPECT_FALSE(TerminalKeysPending(decoder));
 }
+// clang-format on
 
 TEST(TerminalKeyTiming, SequenceSplitAcrossReadsIsOneKey) {
     TerminalKeyDecoder decoder;

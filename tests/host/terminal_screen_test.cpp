@@ -34,14 +34,14 @@ TEST(TerminalCells, BlankBlinkAndColourRules) {
         bool BlinkVisible;
         TerminalCell Cell;
     } cases[] = {
-        {0x00, 0x1E, true, {0x20, BlankForeground, 1}},   // 00h is a blank cell
-        {0x20, 0x4F, true, {0x20, BlankForeground, 4}},   // and so is 20h
+        {0x00, 0x1E, true, {0x20, BlankForeground, 1}},  // 00h is a blank cell
+        {0x20, 0x4F, true, {0x20, BlankForeground, 4}},  // and so is 20h
         {'A', 0x1E, true, {'A', 14, 1}},
-        {0xDB, 0x07, true, {0x2588, 7, 0}},                // through the CP437 table
+        {0xDB, 0x07, true, {0x2588, 7, 0}},  // through the CP437 table
         {0xFF, 0x07, true, {0x00A0, 7, 0}},
-        {'A', 0xF0, true, {'A', 0, 7}},                    // bit 7 blinks; backgrounds are 0-7
-        {'A', 0x9E, false, {0x20, BlankForeground, 1}},    // a blinking cell's hidden phase
-        {'A', 0x1E, false, {'A', 14, 1}},                  // a steady cell ignores the phase
+        {'A', 0xF0, true, {'A', 0, 7}},                  // bit 7 blinks; backgrounds are 0-7
+        {'A', 0x9E, false, {0x20, BlankForeground, 1}},  // a blinking cell's hidden phase
+        {'A', 0x1E, false, {'A', 14, 1}},                // a steady cell ignores the phase
     };
     for (const Case& c : cases)
         EXPECT_EQ(CellOf(c.Character, c.Attribute, c.BlinkVisible), c.Cell)

@@ -97,7 +97,7 @@ TEST_F(PendingError, AFailureReplacesItSuccessLeavesItOnlyTheQueryClearsIt) {
     EXPECT_TRUE(IoErrorPending());
     FileHandle file = OpenFile("A.ANS", ReadOnlyAccess);  // success leaves the 2
     EXPECT_NE(file, NoFile);
-    ChangeDirectory("NOWHERE");                            // 3 replaces it
+    ChangeDirectory("NOWHERE");  // 3 replaces it
     CloseFile(file);
     EXPECT_EQ(PendingIoError(), DosPathNotFound);
     EXPECT_EQ(PendingIoError(), 0);
@@ -157,7 +157,7 @@ const ChangeCase ChangeCases[] = {
     {"Q:\\X", "C:\\WORK", DosInvalidDrive},
     {"NOWHERE", "C:\\WORK", DosPathNotFound},
     {"D:\\NOWHERE", "D:\\GAMES", DosPathNotFound},  // the drive stays selected
-    {"E:", "E:\\", 0},                               // selecting needs no medium
+    {"E:", "E:\\", 0},                              // selecting needs no medium
     {"E:\\X", "E:\\", DosDriveNotReady},
 };
 
@@ -256,9 +256,9 @@ TEST_F(Console, ColourOperations) {
         void (*Operation)();
         uint8_t After;
     } cases[] = {
-        {0x00, [] { SetForeground(15); }, 0x0F},   {0x70, [] { SetForeground(0x1C); }, 0xFC},
-        {0xF7, [] { SetForeground(2); }, 0x72},    {0x8F, [] { SetBackground(0x0E); }, 0xEF},
-        {0x7F, [] { ClearIntensity(); }, 0x77},    {0x10, [] { SetIntensity(); }, 0x18},
+        {0x00, [] { SetForeground(15); }, 0x0F}, {0x70, [] { SetForeground(0x1C); }, 0xFC},
+        {0xF7, [] { SetForeground(2); }, 0x72},  {0x8F, [] { SetBackground(0x0E); }, 0xEF},
+        {0x7F, [] { ClearIntensity(); }, 0x77},  {0x10, [] { SetIntensity(); }, 0x18},
     };
     for (const auto& c : cases) {
         CurrentAttribute = c.Before;

@@ -13,14 +13,14 @@ struct PatternCase {
 };
 
 const PatternCase PatternCases[] = {
-    {"*.*", "PIC.ANS", true},     {"*.*", "README", true},        {"*.*", "..", true},
-    {"*", "README", true},        {"*", "PIC.ANS", false},        {"*.ANS", "PIC.ANS", true},
-    {"*.ANS", "README", false},   {"*.ANS", ".", false},          {"P?C.ANS", "PIC.ANS", true},
-    {"P?C.ANS", "PC.ANS", false}, {"????.*", "PIC.ANS", true},    {"ART.*", "ART", true},
-    {"ART.*", "ART.ANS", true},   {"ART.*", "ARTS.ANS", false},   {"*..", "README", true},
-    {"*..", "PIC.ANS", false},    {"PIC", "PIC", true},           {"PIC", "PIC.ANS", false},
-    {"pic.ans", "PIC.ANS", true}, {"*A.ANS", "PIC.ANS", true},    {"LONGFILENAME.ANSI", "LONGFILE.ANS", true},
-    {"*.A*", "PIC.ANS", true},    {"*.A*", "PIC.BIN", false},     {"?.*", "AB", false},
+    {"*.*", "PIC.ANS", true},     {"*.*", "README", true},      {"*.*", "..", true},
+    {"*", "README", true},        {"*", "PIC.ANS", false},      {"*.ANS", "PIC.ANS", true},
+    {"*.ANS", "README", false},   {"*.ANS", ".", false},        {"P?C.ANS", "PIC.ANS", true},
+    {"P?C.ANS", "PC.ANS", false}, {"????.*", "PIC.ANS", true},  {"ART.*", "ART", true},
+    {"ART.*", "ART.ANS", true},   {"ART.*", "ARTS.ANS", false}, {"*..", "README", true},
+    {"*..", "PIC.ANS", false},    {"PIC", "PIC", true},         {"PIC", "PIC.ANS", false},
+    {"pic.ans", "PIC.ANS", true}, {"*A.ANS", "PIC.ANS", true},  {"LONGFILENAME.ANSI", "LONGFILE.ANS", true},
+    {"*.A*", "PIC.ANS", true},    {"*.A*", "PIC.BIN", false},   {"?.*", "AB", false},
 };
 
 TEST(DosNames, MatchPatternsFieldByFieldAsDosDoes) {

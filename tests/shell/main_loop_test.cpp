@@ -57,16 +57,16 @@ TEST_F(WholeProgram, EscOnTheFirstScreenQuitsWithoutViewingAnything) {
 TEST_F(WholeProgram, ViewsAPictureAndComesBackWithTheSameHighlight) {
     SimKeys(1, SimDown);
     SimKeys(2, SimDown);
-    SimKeys(3, SimDown);             // TALL.ANS
-    SimKeys(4, {SimEnter});          // view it
-    SimKeys(10, SimPgDn);            // glide
+    SimKeys(3, SimDown);     // TALL.ANS
+    SimKeys(4, {SimEnter});  // view it
+    SimKeys(10, SimPgDn);    // glide
     SimKeys(80, SimEnd);
     SimKeys(90, SimHome);
-    SimKeys(100, {SimEsc});          // back to the browser
-    SimKeys(110, SimUp);             // SMALL.ANS
+    SimKeys(100, {SimEsc});  // back to the browser
+    SimKeys(110, SimUp);     // SMALL.ANS
     SimKeys(111, {SimEnter});
     SimKeys(115, {SimEsc});
-    SimKeys(120, {SimEsc});          // quit
+    SimKeys(120, {SimEsc});  // quit
     SimRun run = SimRunProgram();
     EXPECT_EQ(run.ExitCode, 0);
     // The browser after the first view: same entry highlighted, title shown.
@@ -111,12 +111,12 @@ TEST_F(WholeProgram, ScrollsThroughTheTallPictureAndPutsTheDisplayStartBack) {
 TEST_F(WholeProgram, ChangesDirectoryAndDriveInsideTheBrowser) {
     SimSetDrive('D', SimDrivePresent);
     SimAddFile("D:\\D.ANS", "on d");
-    SimKeys(10, SimDown);             // OLD
-    SimKeys(20, {SimEnter});          // into it
-    SimKeys(30, SimDown);             // ARCHIVE.ANS
-    SimKeys(40, {SimEnter});          // view it
-    SimKeys(60, {SimEsc});            // back: still in OLD, same highlight
-    SimKeys(70, SimEnd);              // D:
+    SimKeys(10, SimDown);     // OLD
+    SimKeys(20, {SimEnter});  // into it
+    SimKeys(30, SimDown);     // ARCHIVE.ANS
+    SimKeys(40, {SimEnter});  // view it
+    SimKeys(60, {SimEsc});    // back: still in OLD, same highlight
+    SimKeys(70, SimEnd);      // D:
     SimKeys(80, {SimEnter});
     SimKeys(90, {SimEsc});
     SimRun run = SimRunProgram();
@@ -142,10 +142,10 @@ TEST_F(WholeProgram, AFileThatWouldNotOpenLeavesTheBrowserWorking) {
     SimAddFile("C:\\ART\\ZZ.ANS", "x" + SauceRecord("Late title", "Late author"));
     SimFailOpen("C:\\ART\\SMALL.ANS", DosAccessDenied);
     SimKeys(10, SimDown);
-    SimKeys(20, SimDown);             // SMALL.ANS
-    SimKeys(30, {SimEnter});          // its open fails: an empty picture
+    SimKeys(20, SimDown);     // SMALL.ANS
+    SimKeys(30, {SimEnter});  // its open fails: an empty picture
     SimKeys(50, {SimEsc});
-    SimKeys(60, SimEnd);              // ZZ.ANS comes into the window and is probed
+    SimKeys(60, SimEnd);  // ZZ.ANS comes into the window and is probed
     SimKeys(70, {SimEsc});
     SimRunProgram();
     ASSERT_EQ(Waits.size(), 6u);

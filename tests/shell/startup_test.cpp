@@ -77,8 +77,8 @@ struct DriveCase {
 };
 
 const DriveCase DriveCases[] = {
-    {"", "", 'B'},        {"C", "", 'C'},   {"CDF", "", 'D'},
-    {"CDE", "", 'E'},     {"CE", "D", 'C'}, {"CDEFGHIJKLMNOPQRSTUVWXYZ", "", 'Z'},
+    {"", "", 'B'},    {"C", "", 'C'},   {"CDF", "", 'D'},
+    {"CDE", "", 'E'}, {"CE", "D", 'C'}, {"CDEFGHIJKLMNOPQRSTUVWXYZ", "", 'Z'},
 };
 
 TEST_F(StartUpTest, ProbesDrivesUpToTheFirstAbsentLetter) {

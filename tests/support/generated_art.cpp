@@ -20,9 +20,14 @@ const unsigned char Shading[] = {0xB0, 0xB1, 0xB2, 0xDB, 0xDC, 0xDD, 0xDE, 0xDF,
 std::string Rendition(Dice& dice) {
     std::string codes;
     switch (dice.Between(0, 3)) {
-        case 0: codes = "0;"; break;
-        case 1: codes = "1;"; break;
-        default: break;
+        case 0:
+            codes = "0;";
+            break;
+        case 1:
+            codes = "1;";
+            break;
+        default:
+            break;
     }
     codes += std::to_string(30 + dice.Between(0, 7));
     if (dice.Between(0, 1)) codes += ";" + std::to_string(40 + dice.Between(0, 7));

@@ -30,9 +30,7 @@ std::string ReadFile(const std::string& path) {
     return bytes.str();
 }
 
-void WriteFile(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+void WriteFile(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 bool Exists(const std::string& path) { return std::ifstream(path).good(); }
 
@@ -49,8 +47,8 @@ class DriftRender : public SystemTest {
     void TearDown() override { std::system(("rm -rf '" + Scratch + "'").c_str()); }
 
     ToolRun Run(const std::string& arguments) {
-        std::string command = std::string("'") + DRIFT_RENDER + "' " + arguments + " >'" + Scratch + "/out' 2>'" +
-                              Scratch + "/err'";
+        std::string command =
+            std::string("'") + DRIFT_RENDER + "' " + arguments + " >'" + Scratch + "/out' 2>'" + Scratch + "/err'";
         int status = std::system(command.c_str());
         return ToolRun{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(Scratch + "/out"),
                        ReadFile(Scratch + "/err")};
@@ -78,9 +76,14 @@ std::vector<Picture> Pictures() {
         {"colour chart with SAUCE", Fixture("PALETTE.ANS")},
         {"sixty rows", Fixture("TALL.ANS")},
         {"LF line ends", Fixture("NOTES.TXT")},
-        {"cursor, erase and colours", "junk\x1b[2J\x1b[10;20HXY\x1b[s\x1b[5A\x1b[1;33;44mZ\x1b[u\x1b[K!\x1b[3C\x1b[7m"
-                                      "rev\x1b[0m\r\n\tTab\x08\x08BS\x0bVT"},
-        {"bell, form feed and end-of-file mark", "A\x07" "B\x0c" "C\r\n\r\nD\x1a" "SAUCE00 never read"},
+        {"cursor, erase and colours",
+         "junk\x1b[2J\x1b[10;20HXY\x1b[s\x1b[5A\x1b[1;33;44mZ\x1b[u\x1b[K!\x1b[3C\x1b[7m"
+         "rev\x1b[0m\r\n\tTab\x08\x08BS\x0bVT"},
+        {"bell, form feed and end-of-file mark",
+         "A\x07"
+         "B\x0c"
+         "C\r\n\r\nD\x1a"
+         "SAUCE00 never read"},
         // Row 251, then a piece of 160 line feeds: row 411 lies past the 32 KB a VGA
         // maps and wraps to offset 64, the middle of row 1.
         {"past the VGA window and the 64 KB wrap", std::string(250, '\n') + " " + std::string(160, '\n') + "WRAP"},

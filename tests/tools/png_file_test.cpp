@@ -23,7 +23,8 @@ std::vector<uint32_t> ReadBack(const std::string& path, png_uint_32& width, png_
     if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return pixels;
     width = image.width;
     height = image.height;
-    for (size_t i = 0; i + 2 < rgb.size(); i += 3) pixels.push_back(uint32_t(rgb[i]) << 16 | rgb[i + 1] << 8 | rgb[i + 2]);
+    for (size_t i = 0; i + 2 < rgb.size(); i += 3)
+        pixels.push_back(uint32_t(rgb[i]) << 16 | rgb[i + 1] << 8 | rgb[i + 2]);
     return pixels;
 }
 
@@ -47,7 +48,8 @@ TEST(PngFile, ReadsBackAsWrittenWithAnyNumberOfColours) {
         ASSERT_EQ(read.size(), pixels.size()) << c.Colours << " colours";
         size_t first = 0;
         while (first < read.size() && read[first] == pixels[first]) first++;
-        EXPECT_EQ(first, pixels.size()) << c.Colours << " colours, " << c.Width << " wide: pixel " << first << " differs";
+        EXPECT_EQ(first, pixels.size()) << c.Colours << " colours, " << c.Width << " wide: pixel " << first
+                                        << " differs";
         EXPECT_EQ(width, static_cast<png_uint_32>(c.Width));
         EXPECT_EQ(height, static_cast<png_uint_32>(c.Height));
     }

@@ -23,6 +23,7 @@ struct PieceCase {
     std::vector<std::pair<int, std::string>> Rows;  // row, its text from column 1
 };
 
+// clang-format off
 const PieceCase PieceCases[] = {
     {"an empty file draws nothing", "", 0, {{1, std::string(1, '\0')}}},
     {"a file starting with 1Ah draws nothing", "\x1a" "AB", 0, {{1, std::string(1, '\0')}}},
@@ -37,6 +38,7 @@ const PieceCase PieceCases[] = {
     {"the line end keeps the colours", "\x1b[1;44mA\r\nB", 2, {{2, "B"}}},
     {"a SAUCE trailer behind 1Ah is never drawn", "PIC\x1aSAUCE00", 1, {{1, std::string("PIC\0", 4)}}},
 };
+// clang-format on
 
 class PieceRules : public Loading, public ::testing::WithParamInterface<PieceCase> {};
 
@@ -50,7 +52,9 @@ TEST_P(PieceRules, DecideWhatIsDrawn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, PieceRules, ::testing::ValuesIn(PieceCases),
-                         [](const ::testing::TestParamInfo<PieceCase>& info) { return "case" + std::to_string(info.index); });
+                         [](const ::testing::TestParamInfo<PieceCase>& info) {
+                             return "case" + std::to_string(info.index);
+                         });
 
 TEST_F(Loading, KeepsTheColoursAcrossALineEnd) {
     Load("\x1b[1;44mA\r\nB");

@@ -132,9 +132,8 @@ TEST_F(Presentation, BouncesAtBothEndsWithHalfTheVelocityReversed) {
         int Position, Velocity, Phase, Rows;
         int AfterPosition, AfterVelocity;
     } cases[] = {
-        {70, 15, 0, 30, 80, -7},      {10, -15, 0, 30, 0, 7},       {79, 1, 0, 30, 80, 1},
-        {5, -128, 0, 200, 0, 64},     {5, -128, 2, 200, 0, 63},     {0, -1, 0, 30, 0, 0},
-        {100, 20, 2, 200, 120, 19},   // friction after the third frame: 20 becomes 19
+        {70, 15, 0, 30, 80, -7},  {10, -15, 0, 30, 0, 7}, {79, 1, 0, 30, 80, 1},      {5, -128, 0, 200, 0, 64},
+        {5, -128, 2, 200, 0, 63}, {0, -1, 0, 30, 0, 0},   {100, 20, 2, 200, 120, 19},  // friction after the third frame: 20 becomes 19
     };
     for (const auto& c : cases) {
         GlideFrom(c.Rows, c.Position, c.Velocity, c.Phase, {});
@@ -175,8 +174,8 @@ TEST_F(Presentation, PgUpAndPgDnAccelerateLessNearTheEnds) {
         std::vector<int> Key;
         int Velocity;
     } cases[] = {
-        {161, 100, SimPgUp, -16}, {160, 100, SimPgUp, -6},  {1119, 100, SimPgDn, 16},
-        {1120, 100, SimPgDn, 6},  {0, 26, SimPgDn, 16},     {15, 29, SimPgDn, 16},
+        {161, 100, SimPgUp, -16}, {160, 100, SimPgUp, -6}, {1119, 100, SimPgDn, 16},
+        {1120, 100, SimPgDn, 6},  {0, 26, SimPgDn, 16},    {15, 29, SimPgDn, 16},
     };
     for (const auto& c : cases) {
         GlideFrom(c.Rows, c.Position, 0, 0, c.Key);

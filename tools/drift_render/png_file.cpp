@@ -89,7 +89,8 @@ static void Arrange(int width, int height, const uint32_t* pixels, PngRows& rows
     for (int y = 0; y < height; y++) {
         size_t from = static_cast<size_t>(y) * width, to = y * rows.RowBytes;
         int x = 0;
-        for (; x + 1 < width; x += 2) bytes[to + x / 2] = static_cast<png_byte>(bytes[from + x] << 4 | bytes[from + x + 1]);
+        for (; x + 1 < width; x += 2)
+            bytes[to + x / 2] = static_cast<png_byte>(bytes[from + x] << 4 | bytes[from + x + 1]);
         if (x < width) bytes[to + x / 2] = static_cast<png_byte>(bytes[from + x] << 4);
     }
     bytes.resize(rows.RowBytes * height);

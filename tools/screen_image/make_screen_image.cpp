@@ -64,8 +64,8 @@ int main(int argc, char** argv) {
             char g = glyphs[r][c], k = colours[r][c];
             int code = glyphKey.count(g) ? glyphKey[g] : static_cast<unsigned char>(g);
             if (!colourKey.count(k))
-                Fail("row " + std::to_string(r + 1) + " column " + std::to_string(c + 1) +
-                     ": colour '" + std::string(1, k) + "' has no key entry");
+                Fail("row " + std::to_string(r + 1) + " column " + std::to_string(c + 1) + ": colour '" +
+                     std::string(1, k) + "' has no key entry");
             char cell[32];
             std::snprintf(cell, sizeof cell, " 0x%02X,0x%02X,", code, colourKey[k]);
             out << cell;
