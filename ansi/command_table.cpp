@@ -17,7 +17,7 @@ static const Command CommandTable[LastFinalByte - FirstFinalByte + 1] = {
     /* a */ 0, /* b */ 0, /* c */ 0, /* d */ 0, /* e */ 0, /* f */ CursorPosition,
     /* g */ 0, /* h */ 0, /* i */ 0, /* j */ 0, /* k */ 0, /* l */ 0,
     /* m */ SelectRendition, /* n */ 0, /* o */ 0, /* p */ 0, /* q */ 0, /* r */ 0,
-    /* s */ SaveCursor, /* t */ 0, /* u */ RestoreCursor,
+    /* s */ SaveCursor, /* t */ SelectTrueColour, /* u */ RestoreCursor,
 };
 // clang-format on
 

@@ -1,5 +1,6 @@
 // The commands of ESC [ sequences, found by their final byte in the CommandTable.
-// Each works on ParamText as collected and ends the sequence.
+// Each works on ParamText as collected; the sequence ends after it (FinalByte ends
+// it, whether the byte had a command or not).
 #pragma once
 
 #include <stdint.h>
@@ -15,14 +16,15 @@ int16_t NextParam();
 // it; taken becomes the count of characters NextParam would take off with it.
 int16_t ReadParam(const uint8_t* chars, uint8_t length, uint8_t& taken);
 
-void CursorUp();         // ESC [ n A
-void CursorDown();       // ESC [ n B
-void CursorForward();    // ESC [ n C
-void CursorBack();       // ESC [ n D
-void CursorPosition();   // ESC [ row ; column H, and f
-void EraseScreen();      // ESC [ J
-void EraseToLineEnd();   // ESC [ K
-void SaveCursor();       // ESC [ s
-void RestoreCursor();    // ESC [ u
-void SelectRendition();  // ESC [ codes m
-void ReverseAttribute();
+void CursorUp();          // ESC [ n A — CUU
+void CursorDown();        // ESC [ n B — CUD
+void CursorForward();     // ESC [ n C — CUF
+void CursorBack();        // ESC [ n D — CUB
+void CursorPosition();    // ESC [ row ; column H and f — CUP
+void EraseScreen();       // ESC [ n J — ED
+void EraseToLineEnd();    // ESC [ n K — EL
+void SaveCursor();        // ESC [ s — SCOSC
+void RestoreCursor();     // ESC [ u — SCORC
+void SelectRendition();   // ESC [ codes m — SGR
+void SelectTrueColour();  // ESC [ 0|1 ; R ; G ; B t — 24-bit background or foreground
+void ReverseAttribute();  // SGR 7: foreground and background swap once

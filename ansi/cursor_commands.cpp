@@ -1,11 +1,11 @@
-// Cursor and erase commands. They model a screen of 80 x 25: absolute positioning
-// and cursor-down stop at row 25, although the canvas runs further down. Sums and
-// differences are signed 16-bit and wrap; every final move goes through CursorTo,
-// which takes column and row as bytes. No command touches MaxRow.
+// Cursor and erase commands. They model a screen of the canvas's width and 25 rows:
+// absolute positioning and cursor-down stop at row 25, although the canvas runs
+// further down. Sums and differences are signed 16-bit and wrap; every final move
+// goes through CursorTo, which keeps a position as the canvas does (a byte on a
+// VGA). No command touches MaxRow.
 
 #include "canvas.h"
 #include "commands.h"
-#include "../platform/console.h"
 
 // The number is cut at the first ";", or at the digit before which the number read
 // so far is worth 2^28 or more; a number of 2^31 or more reads as 0.
@@ -42,57 +42,71 @@ static int16_t NextCount() {
     return n == 0 ? 1 : n;
 }
 
+// ESC [ n A — CUU, cursor up.
 void CursorUp() {
     int16_t row = static_cast<int16_t>(CursorRow - NextCount());
     if (row < 1) row = 1;
-    CursorTo(static_cast<uint8_t>(CursorColumn), static_cast<uint8_t>(row));
+    CursorTo(static_cast<uint16_t>(CursorColumn), static_cast<uint16_t>(row));
 }
 
+// ESC [ n B — CUD, cursor down; never below the screen's last row.
 void CursorDown() {
     int16_t row = static_cast<int16_t>(CursorRow + NextCount());
-    if (row > 25) row = 25;
-    CursorTo(static_cast<uint8_t>(CursorColumn), static_cast<uint8_t>(row));
+    if (row > ScreenRows) row = ScreenRows;
+    CursorTo(static_cast<uint16_t>(CursorColumn), static_cast<uint16_t>(row));
 }
 
-// A move past the right edge lands on column 1 of the same row, not on column 80.
+// ESC [ n C — CUF, cursor forward. A move past the right edge lands on column 1 of
+// the same row, not on the last column.
 void CursorForward() {
     int16_t column = static_cast<int16_t>(CursorColumn + NextCount());
-    if (column > 80) column = 1;
-    CursorTo(static_cast<uint8_t>(column), static_cast<uint8_t>(CursorRow));
+    if (column > static_cast<int16_t>(Canvas.Columns)) column = 1;
+    CursorTo(static_cast<uint16_t>(column), static_cast<uint16_t>(CursorRow));
 }
 
+// ESC [ n D — CUB, cursor back.
 void CursorBack() {
     int16_t column = static_cast<int16_t>(CursorColumn - NextCount());
     if (column < 1) column = 1;
-    CursorTo(static_cast<uint8_t>(column), static_cast<uint8_t>(CursorRow));
+    CursorTo(static_cast<uint16_t>(column), static_cast<uint16_t>(CursorRow));
 }
 
-// No lower clamp: a negative value passes to CursorTo as its low byte.
+// ESC [ row ; column H and ESC [ row ; column f — CUP, cursor position. No lower
+// clamp: a negative value passes to CursorTo as it is.
 void CursorPosition() {
     int16_t row = NextCount();
     int16_t column = NextCount();
-    if (row > 25) row = 25;
-    if (column > 80) column = 80;
-    CursorTo(static_cast<uint8_t>(column), static_cast<uint8_t>(row));
+    if (row > ScreenRows) row = ScreenRows;
+    if (column > static_cast<int16_t>(Canvas.Columns)) column = static_cast<int16_t>(Canvas.Columns);
+    CursorTo(static_cast<uint16_t>(column), static_cast<uint16_t>(row));
 }
 
+// ESC [ J — ED, erase the screen: its rows become blanks in the current colours,
+// whatever the parameter, and the cursor goes home.
 void EraseScreen() {
-    ClearConsoleWindow();
+    FillCells(1, 1, static_cast<uint16_t>(ScreenRows * Canvas.Columns), ' ');
     CursorTo(1, 1);
 }
 
-// The column counts as a byte (255 is followed by 0); at least one cell is blanked.
+// ESC [ K — EL, erase to the end of the line. The column counts as CursorTo keeps
+// it (on a VGA a byte: 255 is followed by 0), so at least one cell is blanked.
 void EraseToLineEnd() {
-    uint8_t column = static_cast<uint8_t>(CursorColumn);
+    uint16_t column = static_cast<uint16_t>(CursorColumn & Canvas.PositionMask);
+    if (column >= 1 && column <= Canvas.Columns) {
+        FillCells(static_cast<int16_t>(column), CursorRow, static_cast<uint16_t>(Canvas.Columns - column + 1), ' ');
+        return;
+    }
     do {
-        StoreCell(CellOffset(column, CursorRow), ' ', CurrentAttribute);
-        column++;
-    } while (column <= 80);
+        StoreCell(CellOffset(static_cast<int16_t>(column), CursorRow), ' ');
+        column = static_cast<uint16_t>((column + 1) & Canvas.PositionMask);
+    } while (column <= Canvas.Columns);
 }
 
+// ESC [ s — SCOSC, save the cursor position.
 void SaveCursor() {
-    SavedColumn = static_cast<uint8_t>(CursorColumn);
-    SavedRow = static_cast<uint8_t>(CursorRow);
+    SavedColumn = static_cast<uint16_t>(CursorColumn & Canvas.PositionMask);
+    SavedRow = static_cast<uint16_t>(CursorRow & Canvas.PositionMask);
 }
 
+// ESC [ u — SCORC, restore the saved position.
 void RestoreCursor() { CursorTo(SavedColumn, SavedRow); }

@@ -14,8 +14,11 @@ uint16_t MaxRow;
 uint16_t VideoSegment;
 uint8_t ParserState;
 BoundedText<255> ParamText;
-uint8_t SavedColumn;
-uint8_t SavedRow;
+uint16_t SavedColumn;
+uint16_t SavedRow;
+uint32_t ForegroundColour;
+uint32_t BackgroundColour;
+bool ColoursInUse;
 
 const uint8_t Bell = 7;
 const uint8_t Backspace = 8;
@@ -26,17 +29,40 @@ const uint8_t FormFeed = 12;
 const uint8_t CarriageReturn = 13;
 const uint8_t Escape = 27;
 const uint8_t Blank = 32;
+const int16_t TabStopColumns = 8;
 
 void InitInterpreter() { VideoSegment = ColourTextSegment; }
 
-void CursorTo(uint8_t column, uint8_t row) {
-    CursorColumn = column;
-    CursorRow = row;
+void CursorTo(uint16_t column, uint16_t row) {
+    CursorColumn = static_cast<int16_t>(column & Canvas.PositionMask);
+    CursorRow = static_cast<int16_t>(row & Canvas.PositionMask);
 }
 
-void StoreCell(uint16_t offset, uint8_t character, uint8_t attribute) {
-    StoreVideoByte(VideoSegment, offset, character);
-    StoreVideoByte(VideoSegment, static_cast<uint16_t>(offset + 1), attribute);
+void StoreCell(uint32_t offset, uint8_t character) {
+    StoreCanvasCell(offset, character, CurrentAttribute);
+    if (ColoursInUse) FillCanvasColours(offset, 1, ForegroundColour, BackgroundColour);
+}
+
+// True when count cells from offset on run up to the end of the offsets without
+// passing it, so that they are one run of memory.
+static bool Contiguous(uint32_t offset, uint32_t count) { return offset <= Canvas.OffsetMask - (2 * count - 1); }
+
+static void FillRun(uint32_t offset, uint16_t count, uint8_t character) {
+    FillCanvasCells(offset, count, character, CurrentAttribute);
+    if (ColoursInUse) FillCanvasColours(offset, count, ForegroundColour, BackgroundColour);
+}
+
+void FillCells(int16_t column, int16_t row, uint16_t count, uint8_t character) {
+    if (count == 0) return;
+    uint32_t offset = CellOffset(column, row);
+    if (Contiguous(offset, count)) {
+        FillRun(offset, count, character);
+        return;
+    }
+    // The cells pass the end of the offsets and go on from offset 0.
+    uint16_t before = static_cast<uint16_t>((Canvas.OffsetMask - offset + 1) / 2);
+    FillRun(offset, before, character);
+    FillRun(0, static_cast<uint16_t>(count - before), character);
 }
 
 void EndSequence() {
@@ -45,9 +71,9 @@ void EndSequence() {
 }
 
 static void WriteCell(uint8_t b) {
-    StoreCell(CellOffset(CursorColumn, CursorRow), b, CurrentAttribute);
+    StoreCell(CellOffset(CursorColumn, CursorRow), b);
     CursorColumn++;
-    if (CursorColumn == 81) {
+    if (CursorColumn == Canvas.Columns + 1) {
         CursorColumn = 1;
         CursorRow++;
     }
@@ -55,21 +81,24 @@ static void WriteCell(uint8_t b) {
 
 static void BackSpace() {
     if (static_cast<uint16_t>(CursorColumn) > 1) {
-        StoreCell(CellOffset(CursorColumn - 1, CursorRow), Blank, CurrentAttribute);
+        StoreCell(CellOffset(CursorColumn - 1, CursorRow), Blank);
         CursorColumn--;
     } else if (static_cast<uint16_t>(CursorRow) > 1) {
-        CursorTo(80, static_cast<uint8_t>(CursorRow - 1));
-        StoreCell(CellOffset(CursorColumn, CursorRow), Blank, CurrentAttribute);
+        CursorTo(Canvas.Columns, static_cast<uint16_t>(CursorRow - 1));
+        StoreCell(CellOffset(CursorColumn, CursorRow), Blank);
     }
 }
 
-// Stops at columns 8, 16, ..., 80; from column 80 on to column 1 of the next row.
+// Stops at every eighth column and at the last one; from the last column on to
+// column 1 of the next row.
 static void TabForward() {
-    int16_t stop = static_cast<int16_t>((CursorColumn / 8 + 1) * 8);
-    if (stop <= 80) {
-        CursorTo(static_cast<uint8_t>(stop), static_cast<uint8_t>(CursorRow));
+    int16_t columns = static_cast<int16_t>(Canvas.Columns);
+    int16_t stop = static_cast<int16_t>((CursorColumn / TabStopColumns + 1) * TabStopColumns);
+    if (stop > columns && CursorColumn < columns) stop = columns;
+    if (stop <= columns) {
+        CursorTo(static_cast<uint16_t>(stop), static_cast<uint16_t>(CursorRow));
     } else {
-        CursorTo(1, static_cast<uint8_t>(CursorRow));
+        CursorTo(1, static_cast<uint16_t>(CursorRow));
         CursorRow++;
     }
 }
@@ -153,28 +182,42 @@ void FeedByte(uint8_t b) {
 // The two runs that make up most of a picture go round FeedByte, with the same
 // effect as feeding them to it byte by byte.
 
-// A run of bytes from 20h up in the text state: every one is a cell. The cell's
-// offset, the cursor and MaxRow are carried from cell to cell in locals; offsets
-// grow by 2 from each cell to the next, across a wrap to the next row as well.
+// A run of bytes from 20h up in the text state: every one is a cell. The run is
+// written a row's part at a time, straight into the canvas where that part lies
+// within what the canvas holds, else cell by cell as WriteCell writes them.
 static uint8_t WriteGlyphRun(const uint8_t* chars, uint8_t i, uint8_t length) {
+    uint8_t end = i;
+    while (end < length && chars[end] >= Blank) end++;
     int16_t column = CursorColumn;
     int16_t row = CursorRow;
     uint16_t maxRow = MaxRow;
-    uint16_t offset = CellOffset(column, row);
-    uint8_t attribute = CurrentAttribute;
-    uint16_t segment = VideoSegment;
-    do {
-        StoreVideoByte(segment, offset, chars[i]);
-        StoreVideoByte(segment, static_cast<uint16_t>(offset + 1), attribute);
-        offset = static_cast<uint16_t>(offset + 2);
-        column++;
-        if (column == 81) {
+    const int16_t columns = static_cast<int16_t>(Canvas.Columns);
+    const uint8_t attribute = CurrentAttribute;
+    while (i < end) {
+        uint16_t count = 1;
+        uint32_t offset = CellOffset(column, row);
+        if (column >= 1 && column <= columns) {
+            count = static_cast<uint16_t>(columns - column + 1);
+            if (count > end - i) count = static_cast<uint16_t>(end - i);
+            if (offset < Canvas.ShownBytes && 2UL * count <= Canvas.ShownBytes - offset) {
+                StoreCanvasRun(offset, chars + i, count, attribute);
+                if (ColoursInUse) FillCanvasColours(offset, count, ForegroundColour, BackgroundColour);
+            } else {
+                for (uint16_t k = 0; k < count; k++) StoreCell((offset + 2UL * k) & Canvas.OffsetMask, chars[i + k]);
+            }
+        } else {
+            StoreCell(offset, chars[i]);
+        }
+        i = static_cast<uint8_t>(i + count);
+        column = static_cast<int16_t>(column + count);
+        // Every cell but the last leaves the cursor in this row.
+        if (count > 1 && static_cast<uint16_t>(row) > maxRow) maxRow = static_cast<uint16_t>(row);
+        if (column == columns + 1) {
             column = 1;
             row++;
         }
         if (static_cast<uint16_t>(row) > maxRow) maxRow = static_cast<uint16_t>(row);
-        i++;
-    } while (i < length && chars[i] >= Blank);
+    }
     CursorColumn = column;
     CursorRow = row;
     MaxRow = maxRow;

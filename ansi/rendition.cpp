@@ -1,5 +1,7 @@
-// Graphic rendition (ESC [ codes m): each code changes CurrentAttribute, from left
-// to right. Reverse video is a one-time swap of the attribute, not a mode.
+// Graphic rendition (ESC [ codes m — SGR): each code changes CurrentAttribute, from
+// left to right. Reverse video is a one-time swap of the attribute, not a mode.
+// Beside it, the 24-bit colours of ESC [ 0 ; R ; G ; B t (background) and
+// ESC [ 1 ; R ; G ; B t (foreground) last until a code that sets that colour.
 
 #include "canvas.h"
 #include "commands.h"
@@ -9,6 +11,9 @@ void ReverseAttribute() {
     ClearIntensity();
     uint8_t a = CurrentAttribute;
     CurrentAttribute = (a & 0x80) | ((a & 0x07) << 4) | ((a & 0x70) >> 4);
+    uint32_t foreground = ForegroundColour;
+    ForegroundColour = BackgroundColour;
+    BackgroundColour = foreground;
 }
 
 // Codes 0 to 47 as a mask and bits: attribute := (attribute and mask) or bits.
@@ -29,11 +34,17 @@ static const RenditionCode RenditionCodes[48] = {
     {0x8F, 0x00}, {0x8F, 0x40}, {0x8F, 0x20}, {0x8F, 0x60}, {0x8F, 0x10}, {0x8F, 0x50}, {0x8F, 0x30}, {0x8F, 0x70},
 };
 
+const int16_t FirstForegroundCode = 30;
+const int16_t FirstBackgroundCode = 40;
+
+// Code 0 and the colour codes also end the 24-bit colours they set.
 static void ApplyRendition(int16_t code) {
     if (code == 7) {
         ReverseAttribute();
     } else if (code >= 0 && code < 48) {
         CurrentAttribute = (CurrentAttribute & RenditionCodes[code].Mask) | RenditionCodes[code].Bits;
+        if (code == 0 || code >= FirstBackgroundCode) BackgroundColour = 0;
+        if (code == 0 || (code >= FirstForegroundCode && code < FirstForegroundCode + 8)) ForegroundColour = 0;
     }
 }
 
@@ -48,4 +59,34 @@ void SelectRendition() {
         at += taken;
     }
     ParamText.Length = 0;
+}
+
+const uint8_t TrueColourParameters = 4;
+const int16_t TrueColourBackground = 0;
+const int16_t TrueColourForeground = 1;
+const int16_t LargestColourLevel = 255;
+
+// ESC [ 0 ; R ; G ; B t and ESC [ 1 ; R ; G ; B t: a 24-bit background or
+// foreground, on a canvas that keeps colours. Anything else ending in "t" (other
+// parameter counts, levels above 255, the window commands of terminals) changes
+// nothing; so does every one of them on a canvas without colours.
+void SelectTrueColour() {
+    uint8_t parameters = 1;
+    for (uint8_t i = 0; i < ParamText.Length; i++) parameters += ParamText.Chars[i] == ';';
+    if (!Canvas.Colours || parameters != TrueColourParameters) return;
+    int16_t which = NextParam();
+    uint32_t colour = 0;
+    for (uint8_t i = 0; i < 3; i++) {
+        int16_t level = NextParam();
+        if (level < 0 || level > LargestColourLevel) return;
+        colour = (colour << 8) | static_cast<uint32_t>(level);
+    }
+    if (which == TrueColourBackground) {
+        BackgroundColour = CanvasColourSet | colour;
+    } else if (which == TrueColourForeground) {
+        ForegroundColour = CanvasColourSet | colour;
+    } else {
+        return;
+    }
+    ColoursInUse = true;
 }

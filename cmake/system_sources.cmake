@@ -14,6 +14,7 @@ set(DRIFT_CORE_SOURCES
     viewer/load_picture.cpp
     viewer/present_picture.cpp
     viewer/scroll_origin.cpp
+    viewer/picture_record.cpp
     browser/catalogue.cpp
     browser/sauce_probe.cpp
     browser/browser_screen.cpp
@@ -27,6 +28,7 @@ set(DRIFT_PLATFORM_COMMON_SOURCES
     platform/common/dos_files.cpp
     platform/common/command_line.cpp
     platform/common/break_exit.cpp
+    platform/common/cell_width.cpp
 )
 
 # The flags of the 16-bit real-mode build; the core must always compile with them.
@@ -48,7 +50,7 @@ function(drift_real_mode_objects out_var directory)
         if(extension STREQUAL ".S")
             set(flags -m16 -march=i386)
         else()
-            set(flags ${DRIFT_DOS_CXX_FLAGS} -I${CMAKE_SOURCE_DIR})
+            set(flags ${DRIFT_DOS_CXX_FLAGS} -I${CMAKE_SOURCE_DIR} -I${CMAKE_SOURCE_DIR}/platform/dos/inline)
         endif()
         add_custom_command(
             OUTPUT ${object}

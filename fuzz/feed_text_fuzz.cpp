@@ -1,9 +1,10 @@
-// FeedText over arbitrary bytes. The interpreter carries its state from one fed
-// text to the next, so the canvas must come out the same however the bytes are
-// cut into texts: in texts of 255, of one byte, and of lengths chosen from the
-// input; and the same as FeedByte gives byte by byte, which FeedText's runs of
-// cells and of parameters go round. After every text the parser's state must be
-// whole.
+// FeedText over arbitrary bytes, on a standard VGA, on all of video memory and on
+// the full canvas at a width chosen from the input. The interpreter carries its
+// state from one fed text to the next, so the canvas must come out the same
+// however the bytes are cut into texts: in texts of 255, of one byte, and of
+// lengths chosen from the input; and the same as FeedByte gives byte by byte,
+// which FeedText's runs of cells and of parameters go round. After every text the
+// parser's state must be whole.
 
 #include "ansi/canvas.h"
 #include "platform/sim/sim.h"
@@ -13,8 +14,12 @@ namespace {
 
 enum Cutting { LongestTexts, SingleBytes, ChosenLengths, ByteByByte };
 
-InterpreterSnapshot Feed(const uint8_t* data, size_t size, bool fullVideoMemory, Cutting cutting, uint64_t seed) {
-    StartCanvas(fullVideoMemory);
+// Widths the full canvas is tried at: the VGA's, narrower and wider, odd ones.
+const uint16_t Widths[] = {80, 1, 7, 79, 100, 132, 161, 1000};
+
+InterpreterSnapshot Feed(const uint8_t* data, size_t size, FuzzCanvas canvas, uint16_t columns, Cutting cutting,
+                         uint64_t seed) {
+    StartCanvas(canvas, columns);
     Choices choices(seed);
     size_t at = 0;
     while (at < size) {
@@ -40,10 +45,11 @@ InterpreterSnapshot Feed(const uint8_t* data, size_t size, bool fullVideoMemory,
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint64_t seed = InputHash(data, size);
-    bool fullVideoMemory = (seed & 1) != 0;
-    InterpreterSnapshot whole = Feed(data, size, fullVideoMemory, LongestTexts, seed);
-    FUZZ_CHECK(Feed(data, size, fullVideoMemory, ByteByByte, seed) == whole);
-    FUZZ_CHECK(Feed(data, size, fullVideoMemory, SingleBytes, seed) == whole);
-    FUZZ_CHECK(Feed(data, size, fullVideoMemory, ChosenLengths, seed) == whole);
+    FuzzCanvas canvas = static_cast<FuzzCanvas>(seed % 3);
+    uint16_t columns = Widths[(seed >> 8) % (sizeof Widths / sizeof Widths[0])];
+    InterpreterSnapshot whole = Feed(data, size, canvas, columns, LongestTexts, seed);
+    FUZZ_CHECK(Feed(data, size, canvas, columns, ByteByByte, seed) == whole);
+    FUZZ_CHECK(Feed(data, size, canvas, columns, SingleBytes, seed) == whole);
+    FUZZ_CHECK(Feed(data, size, canvas, columns, ChosenLengths, seed) == whole);
     return 0;
 }

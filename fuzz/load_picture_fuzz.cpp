@@ -1,51 +1,37 @@
-// LoadPicture over arbitrary files. Loading must end, close its file, and draw
-// exactly what the loading rules give when the same bytes are cut into pieces
-// here and fed to the interpreter directly: reading ends at the first 1Ah, at a
-// failing read or once the picture is 255 rows tall; 0Ch is never fed; a piece
-// ends after a space or an "m", before a CR or at the end of the text, and keeps
-// at most 255 bytes; the viewer consumes CR and one LF after it, moving the
-// cursor to column 1 of the next row itself. The text reader reads in blocks, so
-// the file's bytes reach it in an order of reads the pieces never see.
+// LoadPicture over arbitrary files, on a standard VGA, on all of video memory and
+// on the full canvas. Loading must end, close its file, and draw exactly what the
+// loading rules give when the same bytes are cut into pieces by their plain
+// restatement (tests/support/loading_rules.cpp) and fed to the interpreter
+// directly: the text ends at the first 1Ah, before a SAUCE record at the end and
+// the comment block it announces, at a failing read, once the picture is as tall
+// as the canvas allows or the canvas's byte limit is passed; 0Ch is never fed; a
+// piece ends after a space or an "m", before a line end or the end of the text,
+// and at 255 kept bytes without losing any; an LF-only file reads as its CR LF
+// twin. The text reader reads in blocks, so the file's bytes reach it in an order
+// of reads the pieces never see.
 
 #include "ansi/canvas.h"
 #include "platform/console.h"
 #include "platform/dos_files.h"
 #include "platform/sim/sim.h"
 #include "support/fuzz_support.h"
+#include "support/loading_rules.h"
 #include "viewer/picture.h"
+#include "viewer/text_reader.h"
 
 namespace {
 
-const uint8_t CarriageReturn = 0x0D, LineFeed = 0x0A, FormFeed = 0x0C, EndOfText = 0x1A;
-
 // A sequence left open by the picture before, which the interpreter carries over.
-const char* const OpenSequences[] = {"", "\x1b", "\x1b[", "\x1b[12;", "\x1b[?7"};
+const char* const OpenSequences[] = {"", "\x1b", "\x1b[", "\x1b[12;", "\x1b[?7", "\x1b[1;200;10;"};
 
-// The loading rules over the bytes before `end`, fed piece by piece.
-void FeedAsTheLoaderShould(const std::string& file, size_t end) {
-    SetForeground(7);
-    SetBackground(0);
-    MaxRow = 0;
-    CursorTo(1, 1);
-    size_t at = 0;
-    while (at < end && MaxRow < 255) {
-        BoundedText<255> piece;
-        piece.Length = 0;
-        uint8_t c;
-        bool lineEnd;
-        do {
-            c = static_cast<uint8_t>(file[at++]);
-            if (c != FormFeed) AppendByte(piece, c);
-            lineEnd = at >= end || file[at] == CarriageReturn;
-        } while (!lineEnd && c != ' ' && c != 'm');
-        FeedText(piece);
-        if (at < end && file[at] == CarriageReturn) {
-            at++;
-            if (at < end && file[at] == LineFeed) at++;
-            CursorRow++;
-            CursorColumn = 1;
-        }
-    }
+// The width the file's record asks for, read as the viewer reads it, when the
+// record can be read.
+uint16_t RecordedWidth(const std::string& file, bool failing, size_t failAt) {
+    if (file.size() <= 128) return 0;
+    size_t at = file.size() - 128;
+    if ((failing && at >= failAt) || file.compare(at, 5, "SAUCE") != 0) return 0;
+    if (file[at + 94] != 1 || static_cast<uint8_t>(file[at + 95]) > 2) return 0;
+    return static_cast<uint16_t>(static_cast<uint8_t>(file[at + 96]) | static_cast<uint8_t>(file[at + 97]) << 8);
 }
 
 }  // namespace
@@ -53,15 +39,15 @@ void FeedAsTheLoaderShould(const std::string& file, size_t end) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string file(reinterpret_cast<const char*>(data), size);
     Choices choices(InputHash(data, size));
-    bool fullVideoMemory = choices.Below(2) == 0;
+    FuzzCanvas canvas = static_cast<FuzzCanvas>(choices.Below(3));
     const char* open = OpenSequences[choices.Below(sizeof OpenSequences / sizeof OpenSequences[0])];
     // Now and then the disk fails part-way: reads fail from a position on. The
-    // reader fetches 128-byte blocks, so the text ends at the first block that
-    // starts at or past that position.
+    // reader fetches blocks, so the text ends at the first block that starts at or
+    // past that position; a failing read of the record only means there is none.
     bool failing = choices.Below(4) == 0;
     size_t failAt = size ? choices.Below(static_cast<uint32_t>(size + 1)) : 0;
 
-    StartCanvas(fullVideoMemory);
+    StartCanvas(canvas);
     SimAddFile("C:\\PIC.ANS", file);
     if (failing) SimFailRead("C:\\PIC.ANS", 152, static_cast<uint32_t>(failAt));
     FeedText(open);
@@ -71,17 +57,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!failing) FUZZ_CHECK(pending == 0);
     CheckInterpreterState();
     CheckNothingStoredPastTheVgaWindow();
+    uint16_t rowLimit = Canvas.RowLimit;
+    uint32_t byteLimit = Canvas.ByteLimit;
     InterpreterSnapshot loaded = TakeInterpreterSnapshot();
 
-    size_t end = file.find(static_cast<char>(EndOfText));
-    if (end == std::string::npos) end = size;
-    if (failing) {
-        size_t firstFailingBlock = (failAt + 127) / 128 * 128;
-        if (firstFailingBlock < end) end = firstFailingBlock;
-    }
-    StartCanvas(fullVideoMemory);
+    StartCanvas(canvas, RecordedWidth(file, failing, failAt));
     FeedText(open);
-    FeedAsTheLoaderShould(file, end);
+    LoadAsTheRulesSay(file, TextEndOf(file, failing, failAt, ReaderBlockSize), rowLimit, byteLimit);
     FUZZ_CHECK(TakeInterpreterSnapshot() == loaded);
     return 0;
 }

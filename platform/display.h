@@ -22,11 +22,33 @@ void FillVideoWords(uint16_t segment, uint16_t offset, uint16_t word, uint16_t c
 uint8_t GetVideoMode();                           // AH=0Fh: the current mode
 void SetVideoMode(uint8_t mode);                  // AH=00h: blanks the screen, display start to 0
 void SetCursorShape(uint8_t start, uint8_t end);  // AH=01h: CH=start, CL=end; start bit 5 hides
+// AX=1003h: BL=1 makes attribute bit 7 blink (as every mode set leaves it), BL=0
+// makes it brighten the background instead.
+void SetBlinking(bool blink);
+
+// The text mode's cells 8 or 9 pixels wide: the VGA's 640- and 720-pixel text
+// modes (the dot clock, the sequencer's clocking mode, the horizontal panning).
+void SetCellWidth(uint8_t dots);
+const uint8_t UsualCellDots = 9;  // mode 3's cells
+
+// How tall a pixel is shown: square, or as a 4:3 screen showed 720 x 400 (1.35
+// times as tall as wide). A VGA's monitor is what it is; a window may follow it.
+void ShowPixelAspect(bool stretched);
 
 // I/O ports.
-const uint16_t CrtcIndexPort = 0x3D4;     // CRT controller index; data at 3D5h
-const uint16_t InputStatusPort = 0x3DA;   // input status register 1
-const uint8_t VerticalRetraceBit = 0x08;  // bit 3 of 3DAh: 1 during vertical retrace
+const uint16_t AttributeControllerPort = 0x3C0;  // index and data written in turn; reading 3DAh resets to index
+const uint16_t MiscOutputWritePort = 0x3C2;      // miscellaneous output: bits 2-3 choose the dot clock
+const uint16_t SequencerIndexPort = 0x3C4;       // sequencer index; data at 3C5h
+const uint16_t MiscOutputReadPort = 0x3CC;
+const uint16_t GraphicsIndexPort = 0x3CE;    // graphics controller index; data at 3CFh
+const uint8_t AttributePaletteOn = 0x20;     // index bit 5: the screen stays on while registers change
+const uint8_t AttributePelPanning = 0x13;    // pixel columns the screen is shifted left
+const uint8_t SequencerReset = 0x00;         // 01h: synchronous reset, 03h: running
+const uint8_t SequencerClockingMode = 0x01;  // bit 0: 8-pixel cells
+const uint8_t GraphicsMiscellaneous = 0x06;  // bits 2-3: where the processor sees video memory
+const uint16_t CrtcIndexPort = 0x3D4;        // CRT controller index; data at 3D5h
+const uint16_t InputStatusPort = 0x3DA;      // input status register 1
+const uint8_t VerticalRetraceBit = 0x08;     // bit 3 of 3DAh: 1 during vertical retrace
 const uint8_t CrtcPresetRowScan = 0x08;
 const uint8_t CrtcStartAddressHigh = 0x0C;
 const uint8_t CrtcStartAddressLow = 0x0D;

@@ -1,74 +1,149 @@
-// Presenting a loaded picture. One that fits the screen stands still until Esc; a
-// taller one is glided through by ScrollPicture, once per displayed frame.
+// Presenting a loaded picture. One that fits the display stands still until Esc;
+// a larger one is glided through by ScrollPicture, the frame loop that runs once
+// per displayed frame until Esc: down and up by scan lines, and across a picture
+// wider than the display by pixel columns, both with the same momentum, friction
+// and bounce.
 
 #include "picture.h"
 
 #include "../ansi/canvas.h"
+#include "../platform/canvas.h"
+#include "../platform/display.h"
 #include "../platform/keyboard.h"
 
 int32_t ScrollPosition;
 int8_t ScrollVelocity;
+int32_t SidewaysPosition;
+int8_t SidewaysVelocity;
 uint8_t FrictionPhase;
 uint8_t LastKey;
 uint8_t ExtendedKey;
 
-const uint16_t ScreenRows = 25;
 const uint16_t ScanLinesPerRow = 16;
+const uint16_t PageDownSlowRows = 5;      // within this many rows of the bottom, PgDn glides slowly
+const int32_t PageUpSlowScanLines = 160;  // within ten rows of the top, PgUp glides slowly
+const int8_t KeyStep = 3;                 // Up, Down, Left, Right
+const int8_t PageStep = 16;               // PgUp, PgDn far from the ends
+const int8_t PageStepNearEnd = 6;         // PgUp, PgDn near them
+const uint8_t FramesPerFrictionStep = 3;
 
-uint16_t ScrollLimit() { return static_cast<uint16_t>((MaxRow - ScreenRows) * ScanLinesPerRow); }
-
-uint16_t PageDownLimit() { return static_cast<uint16_t>((MaxRow - 30) * ScanLinesPerRow); }
-
-// Velocity stops at +127 and -128: holding a key never reverses the glide.
-static void Accelerate(int16_t change) {
-    int16_t velocity = static_cast<int16_t>(ScrollVelocity + change);
-    if (velocity > 127) velocity = 127;
-    if (velocity < -128) velocity = -128;
-    ScrollVelocity = static_cast<int8_t>(velocity);
+uint16_t ShownRows() {
+    uint32_t held = Canvas.ShownBytes / (2UL * Canvas.Columns);
+    return MaxRow < held ? MaxRow : static_cast<uint16_t>(held);
 }
 
-// A bounce reverses and halves the velocity, truncating toward zero.
-static void Bounce() { ScrollVelocity = static_cast<int8_t>(-(ScrollVelocity / 2)); }
+uint32_t ScrollLimit() {
+    uint16_t rows = ShownRows();
+    return rows > Canvas.ViewRows ? static_cast<uint32_t>(rows - Canvas.ViewRows) * ScanLinesPerRow : 0;
+}
+
+uint32_t PageDownLimit() {
+    return static_cast<uint32_t>(ShownRows() - (Canvas.ViewRows + PageDownSlowRows)) * ScanLinesPerRow;
+}
+
+uint32_t SidewaysLimit() {
+    if (Canvas.Columns <= Canvas.ViewColumns) return 0;
+    return static_cast<uint32_t>(Canvas.Columns - Canvas.ViewColumns) * Canvas.DotsPerColumn;
+}
+
+// Velocity stops at +127 and -128: holding a key never reverses the glide.
+static void Accelerate(int8_t& velocity, int16_t change) {
+    int16_t v = static_cast<int16_t>(velocity + change);
+    if (v > 127) v = 127;
+    if (v < -128) v = -128;
+    velocity = static_cast<int8_t>(v);
+}
+
+// One step of friction: toward 0 by one.
+static void Slow(int8_t& velocity) {
+    if (velocity > 0) velocity--;
+    if (velocity < 0) velocity++;
+}
+
+// At either end the position stops there and the velocity reverses, halved,
+// truncating toward zero.
+static void Bounce(int32_t& position, int8_t& velocity, uint32_t limit) {
+    if (position > static_cast<int32_t>(limit)) {
+        position = static_cast<int32_t>(limit);
+        velocity = static_cast<int8_t>(-(velocity / 2));
+    }
+    if (position < 0) {
+        position = 0;
+        velocity = static_cast<int8_t>(-(velocity / 2));
+    }
+}
+
+// The scan code of an extended key typed ahead, whose 0 was read before the frame
+// loop, arrives in its first frame as an ordinary byte; it never toggles.
+static bool ScanCodeAhead;
+
+static bool IsToggleKey(uint8_t key) { return key == KeyToggleBlink || key == KeyToggleBlinkUpper; }
+
+static void ToggleBlink() {
+    BlinkShown = !BlinkShown;
+    SetBlinking(BlinkShown);
+}
 
 void ScrollPicture() {
     for (;;) {
-        SetScrollOrigin(static_cast<uint16_t>(ScrollPosition));
+        SetScrollOrigin(static_cast<uint32_t>(ScrollPosition), static_cast<uint16_t>(SidewaysPosition));
         ExtendedKey = 0;
-        if (KeyWaiting()) {
+        bool keyRead = KeyWaiting();
+        if (keyRead) {
             LastKey = ReadKeyByte();
             if (LastKey == 0) ExtendedKey = ReadKeyByte();
         }
         // Enter and Space brake in every frame until another key is read.
-        if (LastKey == KeyEnter) ScrollVelocity = 0;
-        if (LastKey == KeySpace) ScrollVelocity = 0;
+        if (LastKey == KeyEnter || LastKey == KeySpace) {
+            ScrollVelocity = 0;
+            SidewaysVelocity = 0;
+        }
         if (ExtendedKey == ScanHome) {
             ScrollVelocity = 0;
             ScrollPosition = 0;
         }
         if (ExtendedKey == ScanEnd) {
             ScrollVelocity = 0;
-            ScrollPosition = ScrollLimit();
+            ScrollPosition = static_cast<int32_t>(ScrollLimit());
         }
-        if (ExtendedKey == ScanUp) Accelerate(-3);
-        if (ExtendedKey == ScanPgUp) Accelerate(ScrollPosition > 160 ? -16 : -6);
-        if (ExtendedKey == ScanDown) Accelerate(3);
-        if (ExtendedKey == ScanPgDn) Accelerate(ScrollPosition < PageDownLimit() ? 16 : 6);
+        if (ExtendedKey == ScanUp) Accelerate(ScrollVelocity, -KeyStep);
+        if (ExtendedKey == ScanPgUp) {
+            Accelerate(ScrollVelocity, ScrollPosition > PageUpSlowScanLines ? -PageStep : -PageStepNearEnd);
+        }
+        if (ExtendedKey == ScanDown) Accelerate(ScrollVelocity, KeyStep);
+        if (ExtendedKey == ScanPgDn) {
+            bool far = static_cast<uint32_t>(ScrollPosition) < PageDownLimit();
+            Accelerate(ScrollVelocity, far ? PageStep : PageStepNearEnd);
+        }
+        if (SidewaysLimit() > 0) {
+            if (ExtendedKey == ScanLeft) Accelerate(SidewaysVelocity, -KeyStep);
+            if (ExtendedKey == ScanRight) Accelerate(SidewaysVelocity, KeyStep);
+        }
+        if (keyRead && IsToggleKey(LastKey) && !ScanCodeAhead) ToggleBlink();
+        if (keyRead) ScanCodeAhead = false;
 
         ScrollPosition += ScrollVelocity;
-        if (++FrictionPhase == 3) {
+        SidewaysPosition += SidewaysVelocity;
+        if (++FrictionPhase == FramesPerFrictionStep) {
             FrictionPhase = 0;
-            if (ScrollVelocity > 0) ScrollVelocity--;
-            if (ScrollVelocity < 0) ScrollVelocity++;
+            Slow(ScrollVelocity);
+            Slow(SidewaysVelocity);
         }
-        if (ScrollPosition > ScrollLimit()) {
-            ScrollPosition = ScrollLimit();
-            Bounce();
-        }
-        if (ScrollPosition < 0) {
-            ScrollPosition = 0;
-            Bounce();
-        }
+        Bounce(ScrollPosition, ScrollVelocity, ScrollLimit());
+        Bounce(SidewaysPosition, SidewaysVelocity, SidewaysLimit());
         if (LastKey == KeyEsc) return;
+    }
+}
+
+// A picture that fits stands still; key bytes are read until one is Esc, the
+// toggle working (the scan code after an extended key's 0 is no toggle).
+static void WaitForEsc() {
+    bool scanCode = false;
+    for (;;) {
+        uint8_t key = ReadKeyByte();
+        if (key == KeyEsc) return;
+        if (IsToggleKey(key) && !scanCode) ToggleBlink();
+        scanCode = key == 0;
     }
 }
 
@@ -76,17 +151,22 @@ void ViewPicture(TextRef name) {
     LoadPicture(name);
     ScrollPosition = 0;
     ScrollVelocity = 0;
+    SidewaysPosition = 0;
+    SidewaysVelocity = 0;
     FrictionPhase = 0;
     // One byte only: of an extended key typed ahead just its 0; the scan code stays.
-    LastKey = KeyWaiting() ? ReadKeyByte() : 0;
+    bool typedAhead = KeyWaiting();
+    LastKey = typedAhead ? ReadKeyByte() : 0;
     ExtendedKey = 0;
-    if (MaxRow > ScreenRows) {
+    ScanCodeAhead = typedAhead && LastKey == 0;
+    if (MaxRow > Canvas.ViewRows || SidewaysLimit() > 0) {
         ScrollPicture();
     } else {
-        while (ReadKeyByte() != KeyEsc) {
-        }
+        WaitForEsc();
     }
     // A key typed ahead of the viewer's end never reaches the browser.
     if (KeyWaiting()) ReadKeyByte();
     SetScrollOrigin(0);
+    CloseCanvas();
+    ShowAsUsual();
 }

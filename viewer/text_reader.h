@@ -1,17 +1,51 @@
-// TextReader: a file opened read-only and read ahead in blocks of 128 bytes. The
-// text ends at the end of the file, at the first 1Ah byte, or while an I/O error is
-// pending; a line ends at a CR as well.
+// TextReader: a picture file opened read-only and read ahead in blocks of
+// ReaderBlockSize bytes. Its text ends at the first 1Ah byte, before the SAUCE
+// record at the end of the file (and the comment block the record announces), at
+// the end of the file, at a read error, and while an I/O error is pending. A line
+// ends at a CR, and in a file whose first line end is an LF without a CR, at every
+// LF as well.
 #pragma once
 
 #include <stdint.h>
 
 #include "../platform/bounded_text.h"
+#include "../platform/sauce_record.h"
 
+const uint16_t ReaderBlockSize = 4096;
+
+// The last 128 bytes of the file opened last, when they are a SAUCE record.
+extern uint8_t PictureRecord[SauceRecordBytes];
+extern bool PictureHasRecord;
+
+// How the file's lines end, decided at its first CR or LF.
+enum LineEndRule : uint8_t {
+    LineEndsUndecided,  // no CR or LF met yet
+    LineEndsAtCr,       // the first was a CR: LFs are ordinary bytes
+    LineEndsAtLf,       // the first was an LF: every LF ends a line too
+};
+extern uint8_t LineEnds;
+
+// Opens the file, reads its record (read-only: a failure there only means the
+// file has none) and goes back to the start of its text.
 void OpenTextReader(TextRef name);
 bool AtTextEnd();
 bool AtLineEnd();
-// The next byte, whatever it is; 1Ah when nothing can be read.
-uint8_t ReadTextByte();
-// Consumes up to and including the next CR, then one LF directly after it.
+// Consumes the line end the text stands at: a CR and one LF directly after it, or
+// an LF alone that ends a line. Does nothing at the end of the text.
 void SkipLineEnd();
+// Closing a reader that never opened leaves 103 pending.
 void CloseTextReader();
+
+// The bytes of the text from the read position to the end of the block read ahead,
+// fetching the next block when this one is used up: at least one unless the text
+// has ended at the end of the file, a read error or a pending code (a 1Ah or the
+// trailer may still follow among them: 1Ah ends the text where it stands).
+uint16_t TextAhead(const uint8_t*& bytes);
+// The next count bytes of TextAhead's are read.
+void ConsumeText(uint16_t count);
+// Bytes of the text read so far.
+uint32_t TextConsumed();
+
+// True for a byte that ends a line where it stands; the first CR or LF this is
+// asked about decides LineEnds.
+bool EndsLine(uint8_t b);

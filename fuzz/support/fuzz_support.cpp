@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "ansi/canvas.h"
+#include "platform/canvas.h"
 #include "platform/console.h"
 #include "platform/sim/sim.h"
 
@@ -23,14 +24,23 @@ uint64_t Choices::Next() {
 }
 
 bool InterpreterSnapshot::operator==(const InterpreterSnapshot& o) const {
-    return Video == o.Video && CursorColumn == o.CursorColumn && CursorRow == o.CursorRow && MaxRow == o.MaxRow &&
-           ParserState == o.ParserState && ParamText == o.ParamText && SavedColumn == o.SavedColumn &&
-           SavedRow == o.SavedRow && Attribute == o.Attribute && Ports == o.Ports && Pauses == o.Pauses;
+    return Video == o.Video && Colours == o.Colours && CursorColumn == o.CursorColumn && CursorRow == o.CursorRow &&
+           MaxRow == o.MaxRow && ParserState == o.ParserState && ParamText == o.ParamText &&
+           SavedColumn == o.SavedColumn && SavedRow == o.SavedRow && Attribute == o.Attribute &&
+           Foreground == o.Foreground && Background == o.Background && ColoursInUse == o.ColoursInUse &&
+           Speaker == o.Speaker && Pauses == o.Pauses;
 }
+
+static bool IsSpeakerPort(uint16_t port) { return port == 0x42 || port == 0x43 || port == 0x61; }
 
 InterpreterSnapshot TakeInterpreterSnapshot() {
     InterpreterSnapshot s;
-    s.Video.assign(Pc.VideoMemory, Pc.VideoMemory + sizeof Pc.VideoMemory);
+    if (Canvas.Colours) {
+        s.Video.assign(CanvasCells, CanvasCells + Canvas.ShownBytes);
+        s.Colours.assign(CanvasColourCells, CanvasColourCells + Canvas.ShownBytes);
+    } else {
+        s.Video.assign(Pc.VideoMemory, Pc.VideoMemory + sizeof Pc.VideoMemory);
+    }
     s.CursorColumn = CursorColumn;
     s.CursorRow = CursorRow;
     s.MaxRow = MaxRow;
@@ -39,7 +49,12 @@ InterpreterSnapshot TakeInterpreterSnapshot() {
     s.SavedColumn = SavedColumn;
     s.SavedRow = SavedRow;
     s.Attribute = CurrentAttribute;
-    for (const SimPortWrite& w : SimPortWrites()) s.Ports.push_back(static_cast<uint32_t>(w.Port) << 8 | w.Value);
+    s.Foreground = ForegroundColour;
+    s.Background = BackgroundColour;
+    s.ColoursInUse = ColoursInUse;
+    for (const SimPortWrite& w : SimPortWrites()) {
+        if (IsSpeakerPort(w.Port)) s.Speaker.push_back(static_cast<uint32_t>(w.Port) << 8 | w.Value);
+    }
     s.Pauses = SimPauses();
     return s;
 }
@@ -59,9 +74,11 @@ void CheckNothingStoredPastTheVgaWindow() {
     for (size_t i = 32768; i < sizeof Pc.VideoMemory; i++) FUZZ_CHECK(Pc.VideoMemory[i] == 0);
 }
 
-void StartCanvas(bool fullVideoMemory) {
-    SimReset(fullVideoMemory);
+void StartCanvas(FuzzCanvas canvas, uint16_t columns) {
+    SimReset(canvas != FuzzVga);
+    if (canvas == FuzzFull) SimUseFullCanvas(80, 25, FuzzFullCanvasBudget);
     InitInterpreter();
+    OpenCanvas(columns);
     // As ClearVideoMemory leaves it, without 65,536 calls per input.
     memset(Pc.VideoMemory, 0, sizeof Pc.VideoMemory);
     CurrentAttribute = 0x07;

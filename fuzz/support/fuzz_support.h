@@ -61,17 +61,21 @@ class Choices {
     uint64_t State;
 };
 
-// Video memory, the canvas state, the attribute and the speaker's record: all that
-// feeding bytes to the interpreter may change.
+// The canvas (video memory, or the full canvas's cells and colours), the canvas
+// state, the attribute and colours, and the speaker's record: all that feeding
+// bytes to the interpreter may change.
 struct InterpreterSnapshot {
     std::vector<uint8_t> Video;
+    std::vector<uint32_t> Colours;
     int16_t CursorColumn, CursorRow;
     uint16_t MaxRow;
     uint8_t ParserState;
     std::string ParamText;
-    uint8_t SavedColumn, SavedRow;
+    uint16_t SavedColumn, SavedRow;
     uint8_t Attribute;
-    std::vector<uint32_t> Ports;  // port << 8 | value, in order
+    uint32_t Foreground, Background;
+    bool ColoursInUse;
+    std::vector<uint32_t> Speaker;  // port << 8 | value of the speaker's ports, in order
     std::vector<uint16_t> Pauses;
 
     bool operator==(const InterpreterSnapshot& other) const;
@@ -86,6 +90,15 @@ void CheckInterpreterState();
 // On a machine with a standard VGA's 32 KB, nothing was stored past them.
 void CheckNothingStoredPastTheVgaWindow();
 
+// The canvases a fuzz run may draw on.
+enum FuzzCanvas : uint8_t {
+    FuzzVga,          // a standard VGA's 32 KB
+    FuzzVideoMemory,  // all 64 KB of video memory held
+    FuzzFull,         // the full canvas, in a small budget so that runs stay fast
+};
+const uint32_t FuzzFullCanvasBudget = 256 * 1024;
+
 // A fresh machine with the interpreter started, as before a view: video memory
-// cleared, the cursor at (1, 1), MaxRow 0, light grey on black.
-void StartCanvas(bool fullVideoMemory);
+// cleared, the cursor at (1, 1), MaxRow 0, light grey on black; pictures go on the
+// canvas given, shaped for a picture whose record asks for columns.
+void StartCanvas(FuzzCanvas canvas, uint16_t columns = 0);

@@ -1,6 +1,7 @@
 // The provider's two ends: the handlers put in place at start, the system started,
 // and every replaced vector put back at exit, whichever way the program ends.
 
+#include "../canvas.h"
 #include "../machine.h"
 #include "../program.h"
 
@@ -59,6 +60,7 @@ void StartDosProgram() {
     ReplaceVectors();
     KeepCommandTail();
     CalibratePause();
+    OpenCanvas(0);  // video memory is the canvas from the start
     StartPlatformServices();
     ProgramEntry();
 }

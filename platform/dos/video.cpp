@@ -53,6 +53,15 @@ void SetCursorShape(uint8_t start, uint8_t end) {
     CallVideoBios(&r);
 }
 
+void SetBlinking(bool blink) {
+    CallRegisters r = NewCall(0x10, 0x03);
+    r.Ebx = blink ? 1 : 0;
+    CallVideoBios(&r);
+}
+
+// The monitor shows pixels as it does; nothing to set.
+void ShowPixelAspect(bool) {}
+
 uint8_t ReadPortByte(uint16_t port) {
     uint8_t value;
     asm volatile("inb %w1, %0" : "=a"(value) : "Nd"(port));

@@ -2,6 +2,7 @@
 
 #include "../display.h"
 #include "../machine.h"
+#include "canvas_memory.h"
 
 EmulatedPc Pc;
 
@@ -13,6 +14,7 @@ void ResetEmulatedPc(bool fullVideoMemory) {
     Pc.FullVideoMemory = fullVideoMemory;
     SetVideoMode(3);
     Pc.TimerLowByteNext = true;
+    ResetCanvas();
 }
 
 static bool Backed(uint16_t offset) { return Pc.FullVideoMemory || offset < VgaWindowBytes; }
@@ -56,7 +58,17 @@ void SetVideoMode(uint8_t mode) {
     Pc.CursorEnd = 7;
     Pc.CrtcRegisters[CrtcStartAddressHigh] = 0;
     Pc.CrtcRegisters[CrtcStartAddressLow] = 0;
+    Pc.CrtcRegisters[CrtcStartAddressBits16To23] = 0;
     Pc.CrtcRegisters[CrtcPresetRowScan] = 0;
+    // Mode 3's: 9-pixel cells on the 28 MHz clock, video memory seen at B8000h with
+    // odd and even bytes in their planes, no panning (8, for 9-pixel cells), blinking.
+    Pc.SequencerRegisters[SequencerClockingMode] = 0x00;
+    Pc.MiscOutput = 0x67;
+    Pc.GraphicsRegisters[GraphicsMiscellaneous] = 0x0E;
+    Pc.AttributeRegisters[AttributePelPanning] = 0x08;
+    Pc.AttributeDataNext = false;
+    Pc.Blinking = true;
+    Pc.PixelsStretched = false;
     VideoModeSet(mode);
 }
 
@@ -65,10 +77,25 @@ void SetCursorShape(uint8_t start, uint8_t end) {
     Pc.CursorEnd = end;
 }
 
+void SetBlinking(bool blink) { Pc.Blinking = blink; }
+
+void ShowPixelAspect(bool stretched) { Pc.PixelsStretched = stretched; }
+
 uint8_t ReadPortByte(uint16_t port) {
     switch (port) {
         case InputStatusPort:
+            Pc.AttributeDataNext = false;
             return ReadInputStatus();
+        case SequencerIndexPort:
+            return Pc.SequencerIndex;
+        case SequencerIndexPort + 1:
+            return Pc.SequencerRegisters[Pc.SequencerIndex & 7];
+        case MiscOutputReadPort:
+            return Pc.MiscOutput;
+        case GraphicsIndexPort:
+            return Pc.GraphicsIndex;
+        case GraphicsIndexPort + 1:
+            return Pc.GraphicsRegisters[Pc.GraphicsIndex & 15];
         case 0x61:
             return Pc.SpeakerGate;
         case CrtcIndexPort:
@@ -87,6 +114,29 @@ void WritePortByte(uint16_t port, uint8_t value) {
             break;
         case CrtcIndexPort + 1:
             Pc.CrtcRegisters[Pc.CrtcIndex & 31] = value;
+            break;
+        case SequencerIndexPort:
+            Pc.SequencerIndex = value;
+            break;
+        case SequencerIndexPort + 1:
+            Pc.SequencerRegisters[Pc.SequencerIndex & 7] = value;
+            break;
+        case MiscOutputWritePort:
+            Pc.MiscOutput = value;
+            break;
+        case GraphicsIndexPort:
+            Pc.GraphicsIndex = value;
+            break;
+        case GraphicsIndexPort + 1:
+            Pc.GraphicsRegisters[Pc.GraphicsIndex & 15] = value;
+            break;
+        case AttributeControllerPort:
+            if (Pc.AttributeDataNext) {
+                Pc.AttributeRegisters[Pc.AttributeIndex & 31] = value;
+            } else {
+                Pc.AttributeIndex = value;
+            }
+            Pc.AttributeDataNext = !Pc.AttributeDataNext;
             break;
         case 0x61:
             Pc.SpeakerGate = value;
@@ -114,11 +164,16 @@ void WritePortWord(uint16_t port, uint16_t value) {
     WritePortByte(static_cast<uint16_t>(port + 1), value >> 8);
 }
 
-uint16_t DisplayStartCell() {
-    return static_cast<uint16_t>((Pc.CrtcRegisters[CrtcStartAddressHigh] << 8) | Pc.CrtcRegisters[CrtcStartAddressLow]);
+uint32_t DisplayStartCell() {
+    return static_cast<uint32_t>(Pc.CrtcRegisters[CrtcStartAddressBits16To23] << 16) |
+           static_cast<uint32_t>(Pc.CrtcRegisters[CrtcStartAddressHigh] << 8) | Pc.CrtcRegisters[CrtcStartAddressLow];
 }
 
 uint8_t PresetRowScan() { return Pc.CrtcRegisters[CrtcPresetRowScan] & 0x1F; }
+
+uint8_t HorizontalPanning() { return Pc.AttributeRegisters[AttributePelPanning & 31]; }
+
+uint8_t CellDots() { return (Pc.SequencerRegisters[SequencerClockingMode] & 1) ? 8 : 9; }
 
 // ---- video BIOS ----
 

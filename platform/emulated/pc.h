@@ -23,6 +23,17 @@ struct EmulatedPc {
     uint8_t CrtcIndex;
     uint8_t CrtcRegisters[32];  // 0Ch/0Dh display start in cells, 08h preset row scan
 
+    uint8_t SequencerIndex;
+    uint8_t SequencerRegisters[8];  // 01h clocking mode: bit 0 for 8-pixel cells
+    uint8_t MiscOutput;             // bits 2-3: the dot clock
+    uint8_t GraphicsIndex;
+    uint8_t GraphicsRegisters[16];  // 06h miscellaneous: bits 2-3 where video memory is seen
+    uint8_t AttributeIndex;
+    bool AttributeDataNext;          // the next byte to 3C0h is data; reading 3DAh resets it
+    uint8_t AttributeRegisters[32];  // 13h horizontal panning
+    bool Blinking;                   // attribute bit 7 blinks (else it brightens the background)
+    bool PixelsStretched;            // shown as a 4:3 screen showed them
+
     uint8_t SpeakerGate;    // port 61h: bit 0 timer 2 gate, bit 1 speaker data
     uint8_t TimerMode;      // last byte written to port 43h
     uint16_t TimerDivisor;  // channel 2 divisor
@@ -43,9 +54,17 @@ void ResetEmulatedPc(bool fullVideoMemory);
 // the buffer is full and the key is lost, as the BIOS drops it.
 bool PushKey(uint16_t key);
 
-// The display start in cells and the preset row scan, as the CRT controller holds them.
-uint16_t DisplayStartCell();
+// The display start in cells (with the emulated bits 16-23) and the preset row scan,
+// as the CRT controller holds them; the horizontal panning in pixel columns.
+uint32_t DisplayStartCell();
 uint8_t PresetRowScan();
+uint8_t HorizontalPanning();
+// The pixel columns of a cell, as the sequencer's clocking mode sets them: 8 or 9.
+uint8_t CellDots();
+
+// The emulated CRT controller's own register beyond a VGA's: bits 16-23 of the
+// display start, so that the display can start anywhere in a full canvas.
+const uint8_t CrtcStartAddressBits16To23 = 0x1C;
 
 // ---- hooks, supplied by the provider ----
 

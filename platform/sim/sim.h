@@ -25,6 +25,21 @@ void SimReset(bool fullVideoMemory = true);
 // provider's start-up leaves them.
 void SimZeroSystemState();
 
+// ---- the canvas ----
+
+// Pictures go on the full canvas from the next OpenCanvas on (the VGA's after
+// SimReset), the display showing viewColumns x viewRows of it, in at most
+// budgetBytes of cells and colours.
+void SimUseFullCanvas(uint16_t viewColumns = 80, uint16_t viewRows = 25, uint32_t budgetBytes = 64UL << 20);
+
+// Cells of the canvas, 1-based, as the interpreter wrote them at the canvas's own
+// width; 0 outside what it holds. The colours are 0 where none was set.
+uint8_t SimCanvasChar(int column, int row);
+uint8_t SimCanvasAttr(int column, int row);
+uint32_t SimCanvasForeground(int column, int row);
+uint32_t SimCanvasBackground(int column, int row);
+std::string SimCanvasRowText(int row, int first, int last);
+
 // ---- drives and files ----
 
 enum SimDriveState { SimDriveAbsent, SimDriveNotReady, SimDrivePresent };

@@ -4,7 +4,9 @@
 
 #include <deque>
 
+#include "../canvas.h"
 #include "../display.h"
+#include "../emulated/canvas_memory.h"
 #include "../machine.h"
 #include "../program.h"
 #include "../speaker.h"
@@ -183,6 +185,46 @@ std::string SimRowText(int row, int first, int last) {
 }
 
 uint16_t CellOffsetOf(int column, int row) { return static_cast<uint16_t>((row - 1) * 160 + (column - 1) * 2); }
+
+// ---- the canvas ----
+
+void SimUseFullCanvas(uint16_t viewColumns, uint16_t viewRows, uint32_t budgetBytes) {
+    ChooseCanvas(FullCanvas);
+    SetFullCanvasView(viewColumns, viewRows, 9);
+    SetFullCanvasBudget(budgetBytes);
+}
+
+static bool CanvasCellAt(int column, int row, uint32_t& offset) {
+    if (column < 1 || column > Canvas.Columns || row < 1) return false;
+    offset = (static_cast<uint32_t>(row - 1) * Canvas.Columns + static_cast<uint32_t>(column - 1)) * 2;
+    return offset < Canvas.ShownBytes;
+}
+
+uint8_t SimCanvasChar(int column, int row) {
+    uint32_t offset;
+    return CanvasCellAt(column, row, offset) ? CanvasCells[offset] : 0;
+}
+
+uint8_t SimCanvasAttr(int column, int row) {
+    uint32_t offset;
+    return CanvasCellAt(column, row, offset) ? CanvasCells[offset + 1] : 0;
+}
+
+uint32_t SimCanvasForeground(int column, int row) {
+    uint32_t offset;
+    return CanvasCellAt(column, row, offset) && CanvasColourCells ? CanvasColourCells[offset] : 0;
+}
+
+uint32_t SimCanvasBackground(int column, int row) {
+    uint32_t offset;
+    return CanvasCellAt(column, row, offset) && CanvasColourCells ? CanvasColourCells[offset + 1] : 0;
+}
+
+std::string SimCanvasRowText(int row, int first, int last) {
+    std::string text;
+    for (int c = first; c <= last; c++) text += static_cast<char>(SimCanvasChar(c, row));
+    return text;
+}
 
 const std::vector<SimPortWrite>& SimPortWrites() { return Sim.PortWrites; }
 const std::vector<SimCrtcWrite>& SimCrtcWrites() { return Sim.CrtcWrites; }

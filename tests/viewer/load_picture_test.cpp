@@ -4,6 +4,7 @@
 #include "platform/console.h"
 #include "platform/dos_files.h"
 #include "viewer/picture.h"
+#include "viewer/text_reader.h"
 
 namespace {
 
@@ -23,6 +24,15 @@ struct PieceCase {
     std::vector<std::pair<int, std::string>> Rows;  // row, its text from column 1
 };
 
+// A file ending in the SAUCE record with the given comment count, as files from
+// art packs often do: without the 1Ah the published layout puts before it.
+std::string Record(int comments = 0) {
+    std::string record = SauceRecord("Title", "Author");
+    record[104] = static_cast<char>(comments);
+    return record;
+}
+const std::string Comment = "COMNT" + std::string(64, 'c');
+
 // clang-format off
 const PieceCase PieceCases[] = {
     {"an empty file draws nothing", "", 0, {{1, std::string(1, '\0')}}},
@@ -30,13 +40,31 @@ const PieceCase PieceCases[] = {
     {"the viewer consumes line ends, an empty line's CR LF reaches the interpreter", "A\r\n\r\nB\r\n", 3,
      {{1, std::string("A\0", 2)}, {2, std::string(1, '\0')}, {3, std::string("B\0", 2)}}},
     {"reading ends at the first 1Ah", "AB\x1a" "CD", 1, {{1, std::string("AB\0\0", 4)}}},
-    {"LF-only lines go to the interpreter whole", "AB\nCD\n", 3,
-     {{1, std::string("AB\0", 3)}, {2, std::string("\0\0CD", 4)}}},
     {"0Ch never reaches the interpreter", "A\fB\f", 1, {{1, std::string("AB\0", 3)}}},
     {"a CR without LF is a line end", "A\rB", 2, {{1, std::string("A\0", 2)}, {2, std::string("B\0", 2)}}},
     {"a CR at the start of the file is fed, its LF too", "\r\nA", 2, {{2, std::string("A\0", 2)}}},
-    {"the line end keeps the colours", "\x1b[1;44mA\r\nB", 2, {{2, "B"}}},
+    {"text after a coloured line starts the next row", "\x1b[1;44mA\r\nB", 2, {{2, "B"}}},
     {"a SAUCE trailer behind 1Ah is never drawn", "PIC\x1aSAUCE00", 1, {{1, std::string("PIC\0", 4)}}},
+    {"a long run goes on in the next piece: no byte is lost", std::string(300, 'A') + "\r\nB", 5,
+     {{4, std::string(60, 'A') + std::string(1, '\0')}, {5, std::string("B\0", 2)}}},
+    {"a split is no line end", std::string(255, 'A') + "BC", 4, {{4, std::string(15, 'A') + "BC" + std::string(1, '\0')}}},
+    {"a SAUCE record without 1Ah is never drawn", "PIC" + Record(), 1, {{1, std::string("PIC\0", 4)}}},
+    {"nor the comment block it announces", "PIC" + Comment + Record(1), 1, {{1, std::string("PIC\0", 4)}}},
+    {"a comment block announced but absent is text", "PIC" + std::string(69, 'x') + Record(1), 1,
+     {{1, "PIC" + std::string(69, 'x') + std::string(1, '\0')}}},
+    {"a record with 1Ah before it ends at the 1Ah", "PIC\x1a" + Comment + Record(1), 1, {{1, std::string("PIC\0", 4)}}},
+    {"a record followed by a byte is text", "P" + Record() + "Z", 2, {{1, "PSAUCE00Title"}}},
+    {"a file that is a record alone is text", Record(), 2, {{1, "SAUCE00Title"}}},
+    {"LF-only lines end as CR LF lines do", "AB\nCD\n", 2,
+     {{1, std::string("AB\0", 3)}, {2, std::string("CD\0", 3)}}},
+    {"an LF-only empty line reaches the interpreter as CR LF", "A\n\nB\n", 3,
+     {{1, std::string("A\0", 2)}, {2, std::string(1, '\0')}, {3, std::string("B\0", 2)}}},
+    {"an LF after a piece that ended at a space", "A \nB", 2, {{2, std::string("B\0", 2)}}},
+    {"a CR LF in an LF-only file is one line end", "A\nB\r\nC", 3, {{3, std::string("C\0", 2)}}},
+    {"LFs after a first CR LF are ordinary bytes", "AB\r\nCD\nEF\n", 4,
+     {{2, std::string("CD\0", 3)}, {3, std::string("\0\0EF\0", 5)}}},
+    {"a file's first line end decides, even at its very start", "\nA\r\nB", 3,
+     {{2, std::string("A\0", 2)}, {3, std::string("B\0", 2)}}},
 };
 // clang-format on
 
@@ -69,15 +97,6 @@ TEST_F(Loading, StartsEveryPictureInLightGreyOnBlackAtTheTop) {
     Load("X");
     EXPECT_EQ(SimAttr(1, 1), 0x07);
     EXPECT_EQ(MaxRow, 1);
-}
-
-// A run without a space, an "m" or a line end keeps its first 255 bytes.
-TEST_F(Loading, CutsAPieceAt255Bytes) {
-    Load(Repeat('x', 300) + "\r\nY");
-    // 255 x fill rows 1-3 and 15 cells of row 4; the rest of the run is dropped.
-    EXPECT_EQ(SimRowText(4, 1, 16), Repeat('x', 15) + std::string(1, '\0'));
-    EXPECT_EQ(SimChar(1, 5), 'Y');
-    EXPECT_EQ(MaxRow, 5);
 }
 
 TEST_F(Loading, EndsPiecesAfterASpaceOrAnM) {
@@ -151,15 +170,68 @@ TEST_F(Loading, DrawsNothingWhileAnEarlierErrorIsPendingAndKeepsIt) {
 
 TEST_F(Loading, KeepsWhatWasFedWhenAReadFailsPartWay) {
     std::string file;
-    for (int i = 0; i < 20; i++) file += "line" + std::to_string(i) + "\r\n";
-    SimAddFile("C:\\BAD.ANS", file);
-    SimFailRead("C:\\BAD.ANS", 30, 128);  // 30: read fault, after the first block
+    for (int i = 0; i < 200; i++) file += "line" + std::to_string(i) + "\r\n" + std::string(20, ' ');
+    SimAddFile("C:\\BAD.ANS", file + Record());
+    SimFailRead("C:\\BAD.ANS", 30, ReaderBlockSize);  // 30: read fault, after the first block
     LoadPicture("BAD.ANS");
     EXPECT_EQ(SimRowText(1, 1, 5), "line0");
-    EXPECT_GE(MaxRow, 10);
-    EXPECT_LT(MaxRow, 20);
+    EXPECT_GE(MaxRow, 100);
+    EXPECT_LT(MaxRow, 200);
     EXPECT_EQ(SimOpenHandles(), 0);
     EXPECT_EQ(PendingIoError(), 30);
+}
+
+// However a long run of bytes without a line end is cut into pieces, and wherever
+// an escape sequence falls in it, the picture is the one the interpreter draws from
+// the bytes fed whole.
+TEST_F(Loading, DrawsALongRunAsTheInterpreterDrawsItWhereverItIsSplit) {
+    for (size_t at : {size_t(0), size_t(100), size_t(250), size_t(251), size_t(254), size_t(255), size_t(256),
+                      size_t(300), size_t(509), size_t(510), size_t(600)}) {
+        std::string run = Repeat('x', at) + "\x1b[3;7H" + Repeat('y', 600 - at) + "\x1b[2;44" + Repeat('z', 100);
+        SetUp();
+        CurrentAttribute = 0x07;  // as a picture starts
+        CursorTo(1, 1);
+        Feed(run);
+        std::string fed(reinterpret_cast<const char*>(Pc.VideoMemory), 160 * 30);
+        uint16_t fedRows = MaxRow;
+        SetUp();
+        Load(run);
+        EXPECT_TRUE(std::string(reinterpret_cast<const char*>(Pc.VideoMemory), 160 * 30) == fed)
+            << "sequence at " << at;
+        EXPECT_EQ(MaxRow, fedRows) << "sequence at " << at;
+    }
+}
+
+// A file of zero bytes without a line end or 1Ah is cut into pieces of 255 cells,
+// so reading stops soon after row 255 instead of reading the whole file.
+TEST_F(Loading, StopsSoonAfterRow255InAFileWithoutLineEnds) {
+    SimAddFile("C:\\ZEROS.ANS", std::string(4 << 20, '\0'));
+    LoadPicture("ZEROS.ANS");
+    EXPECT_GE(MaxRow, 255);
+    EXPECT_LE(MaxRow, 259);
+    EXPECT_LT(TextConsumed(), 255u * 80 + 2 * 255);
+}
+
+TEST_F(Loading, ReadsTheRecordOfTheFileItOpens) {
+    Load("PIC" + Record(1));
+    EXPECT_TRUE(PictureHasRecord);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(PictureRecord) + 7, 5), "Title");
+    Load("PIC\r\n");
+    EXPECT_FALSE(PictureHasRecord);
+}
+
+// A record that cannot be read (here the last bytes fail) only means the file
+// has none: the text is drawn up to where the failing reads begin.
+TEST_F(Loading, DrawsTheTextWhenTheRecordCannotBeRead) {
+    std::string file = std::string(5000, 'x') + Record();
+    SimAddFile("C:\\TAIL.ANS", file);
+    SimFailRead("C:\\TAIL.ANS", 30, static_cast<uint32_t>(file.size() - 128));
+    LoadPicture("TAIL.ANS");
+    EXPECT_FALSE(PictureHasRecord);
+    EXPECT_EQ(SimChar(1, 63), 'x');
+    EXPECT_EQ(SimChar(40, 63), 'x');             // 5000 cells end at column 40 of row 63
+    EXPECT_EQ(SimRowText(63, 41, 45), "SAUCE");  // the record is text when it cannot be recognised
+    EXPECT_EQ(PendingIoError(), 0);
 }
 
 }  // namespace

@@ -51,12 +51,7 @@ class Canvas:
                 out.append(char)
             if last == 80 or number == self.rows - 1:
                 continue  # the wrap after column 80 already began the next row
-            if line_end == "lf":
-                # A line feed keeps the column: go back to column 1 first.
-                out.append(ESC + "80D\n")
-                current = current & 0x8F  # a line feed turns the background black
-            else:
-                out.append(line_end)
+            out.append("\n" if line_end == "lf" else line_end)
         out.append(ESC + "0m")
         return "".join(out)
 
@@ -259,12 +254,13 @@ def palette():
 def lf_only():
     c = Canvas(20)
     c.text(2, 1, "This picture's lines end in a line feed alone, as files made", 0x07)
-    c.text(2, 2, "on Unix often do. Each line moves back to column 1 first.", 0x07)
+    c.text(2, 2, "on Unix often do; drift shows it as if they ended in CR LF.", 0x07)
     for row in range(4, 18):
         for col in range(80):
             v = math.sin(col / 6.0) * math.cos(row / 3.0)
             c.put(col, row, shade(int((v + 1) * 2.2)), 0x02 if v < 0 else 0x0A)
     c.text(30, 10, " line feeds ", 0x2F)
+    c.text(2, 19, "Its last line ends without one.", 0x08)
     save("LFONLY.ANS", c, "Line feeds only", line_end="lf")
 
 

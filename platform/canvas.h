@@ -1,0 +1,54 @@
+// The canvas a picture is drawn into, as the machine provides it. On a VGA it is
+// colour text video memory itself: 80 cells a row, 160 bytes, every row directly
+// below the one before, offsets wrapping at 64 KB. Elsewhere it may be as wide as
+// the picture asks and thousands of rows tall, with a 24-bit colour pair beside
+// every cell. The core reads the canvas's shape here and stores cells through the
+// inline operations below; what differs between machines is this data and those
+// few stores, never the interpreter or the viewer.
+#pragma once
+
+#include <stdint.h>
+
+struct CanvasShape {
+    uint16_t Columns;           // cells to a row: 80 on a VGA
+    uint16_t RowLimit;          // loading stops at the first piece boundary at this height
+    uint16_t PositionMask;      // bits of a column or row a cursor move keeps: FFh on a VGA
+    uint32_t OffsetMask;        // cell offsets are taken modulo OffsetMask + 1: FFFFh on a VGA
+    uint32_t ShownBytes;        // offsets below this are stored and can be shown; stores beyond are dropped
+    uint32_t ByteLimit;         // loading stops after this many bytes of a file; 0: no limit
+    uint16_t ViewColumns;       // cells of a row the display shows at once: 80 on a VGA
+    uint16_t ViewRows;          // rows the display shows at once: 25 on a VGA
+    uint8_t DotsPerColumn;      // pixel columns of a cell, the unit of the sideways glide
+    uint8_t StartHighRegister;  // CRT controller register for start address bits 16-23; 0: none
+    bool Colours;               // a 24-bit colour pair is kept beside every cell
+};
+
+// The shape of the canvas the next or current picture is drawn into. The provider
+// sets it at start-up and in OpenCanvas; the core only reads it.
+extern CanvasShape Canvas;
+
+// Before a picture is loaded: the canvas is shaped for a picture whose record asks
+// for columns cells a row (0 when it asks for none) and made blank where the view
+// can reach and the cleared video memory does not. A VGA keeps its 80 columns.
+void OpenCanvas(uint16_t columns);
+// After the view, with the display start back at the top: the display shows colour
+// text video memory again as the browser draws it.
+void CloseCanvas();
+
+// A 24-bit colour beside a cell: 0 for none (the attribute's colour shows), else
+// CanvasColourSet or'ed with 0xRRGGBB.
+const uint32_t CanvasColourSet = 0x01000000;
+
+// ---- the stores, inline from the machine family's canvas_cells.h ----
+//
+// Offsets are byte offsets of cells, already taken modulo OffsetMask + 1. Nothing is
+// stored at or beyond ShownBytes.
+//
+//   void StoreCanvasCell(uint32_t offset, uint8_t character, uint8_t attribute);
+//   // count cells from offset on; the caller keeps offset + 2 x count within ShownBytes
+//   void StoreCanvasRun(uint32_t offset, const uint8_t* characters, uint16_t count, uint8_t attribute);
+//   // count cells of one character from offset on; the caller keeps them below OffsetMask + 1
+//   void FillCanvasCells(uint32_t offset, uint16_t count, uint8_t character, uint8_t attribute);
+//   // the colour pairs of count cells from offset on; nothing on a canvas without Colours
+//   void FillCanvasColours(uint32_t offset, uint16_t count, uint32_t foreground, uint32_t background);
+#include <canvas_cells.h>

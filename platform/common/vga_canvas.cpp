@@ -1,0 +1,17 @@
+#include "vga_canvas.h"
+
+#include "../canvas.h"
+
+void ShapeVgaCanvas(uint32_t shownBytes) {
+    Canvas.Columns = VgaTextColumns;
+    Canvas.RowLimit = VgaPictureRowLimit;
+    Canvas.PositionMask = 0xFF;
+    Canvas.OffsetMask = 0xFFFF;
+    Canvas.ShownBytes = shownBytes;
+    Canvas.ByteLimit = 0;
+    Canvas.ViewColumns = VgaTextColumns;
+    Canvas.ViewRows = VgaTextRows;
+    Canvas.DotsPerColumn = VgaCellDots;
+    Canvas.StartHighRegister = 0;
+    Canvas.Colours = false;
+}

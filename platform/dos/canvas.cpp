@@ -1,0 +1,19 @@
+// The PC's canvas: colour text video memory, reached through FS at CanvasSegment.
+
+#include "../canvas.h"
+
+#include "../common/vga_canvas.h"
+#include "../display.h"
+
+CanvasShape Canvas;
+uint16_t CanvasSegment;
+
+// What a standard VGA maps at B800h in colour text mode.
+const uint32_t VgaWindowBytes = 0x8000;
+
+void OpenCanvas(uint16_t) {
+    ShapeVgaCanvas(VgaWindowBytes);
+    CanvasSegment = ColourTextSegment;
+}
+
+void CloseCanvas() {}

@@ -1,0 +1,117 @@
+// The emulated PC's canvases. The full canvas lives in one reservation of address
+// space, taken at its first use, whose pages the kernel supplies zeroed as they are
+// first written; each picture hands the pages the last one used back, so a picture
+// costs the memory of the rows it draws.
+
+#include "canvas_memory.h"
+
+#include <sys/mman.h>
+
+#include "../canvas.h"
+#include "../common/vga_canvas.h"
+#include "pc.h"
+
+CanvasShape Canvas;
+uint8_t* CanvasCells;
+uint32_t* CanvasColourCells;
+
+static struct {
+    CanvasKind Chosen;
+    uint16_t ViewColumns, ViewRows;
+    uint8_t DotsPerColumn;
+    bool Shown;
+    uint32_t Budget;       // bytes of cells and colours a picture may take
+    uint8_t* Reservation;  // cells, then the colour pairs
+    uint32_t UsedBytes;    // cell bytes the last picture's shape could reach
+} Full;
+
+static uint32_t VgaShownBytes() { return Pc.FullVideoMemory ? 65536 : 32768; }
+
+void ResetCanvas() {
+    Full.Chosen = VgaTextCanvas;
+    Full.ViewColumns = VgaTextColumns;
+    Full.ViewRows = VgaTextRows;
+    Full.DotsPerColumn = VgaCellDots;
+    Full.Shown = false;
+    Full.Budget = FullCanvasBudgetBytes;
+    ShapeVgaCanvas(VgaShownBytes());
+    CanvasCells = Pc.VideoMemory;
+    CanvasColourCells = nullptr;
+}
+
+void ChooseCanvas(CanvasKind kind) { Full.Chosen = kind; }
+
+CanvasKind ChosenCanvas() { return Full.Chosen; }
+
+void SetFullCanvasView(uint16_t columns, uint16_t rows, uint8_t dotsPerColumn) {
+    Full.ViewColumns = columns;
+    Full.ViewRows = rows;
+    Full.DotsPerColumn = dotsPerColumn;
+}
+
+bool FullCanvasShown() { return Full.Shown; }
+
+void SetFullCanvasBudget(uint32_t bytes) {
+    Full.Budget = bytes < FullCanvasBudgetBytes ? bytes : FullCanvasBudgetBytes;
+}
+
+static const uint32_t CellsInBudget = FullCanvasBudgetBytes / BytesPerFullCanvasCell;
+
+static bool Reserve() {
+    if (Full.Reservation) return true;
+    void* memory = mmap(nullptr, FullCanvasBudgetBytes, PROT_READ | PROT_WRITE,
+                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (memory == MAP_FAILED) return false;
+    Full.Reservation = static_cast<uint8_t*>(memory);
+    return true;
+}
+
+// The pages the last picture wrote go back to the kernel, which gives them back zeroed.
+static void ForgetLastPicture() {
+    if (Full.UsedBytes == 0) return;
+    long page = 4096;
+    uint32_t cells = (Full.UsedBytes + page - 1) / page * page;
+    madvise(Full.Reservation, cells, MADV_DONTNEED);
+    uint8_t* colours = Full.Reservation + CellsInBudget * 2;
+    madvise(colours, (Full.UsedBytes * 4 + page - 1) / page * page, MADV_DONTNEED);
+    Full.UsedBytes = 0;
+}
+
+static void ShapeFullCanvas(uint16_t columns) {
+    if (columns == 0 || columns > FullCanvasMostColumns) columns = VgaTextColumns;
+    uint32_t rows = Full.Budget / BytesPerFullCanvasCell / columns;
+    if (rows < FullCanvasRowsPastLimit + 1) rows = FullCanvasRowsPastLimit + 1;
+    if (rows > FullCanvasMostRows + FullCanvasRowsPastLimit) rows = FullCanvasMostRows + FullCanvasRowsPastLimit;
+    Canvas.Columns = columns;
+    Canvas.RowLimit = static_cast<uint16_t>(rows - FullCanvasRowsPastLimit);
+    Canvas.PositionMask = 0xFFFF;
+    Canvas.OffsetMask = 0xFFFFFFFF;
+    Canvas.ShownBytes = rows * columns * 2;
+    Canvas.ByteLimit = FullCanvasByteLimit;
+    Canvas.ViewColumns = columns < Full.ViewColumns ? columns : Full.ViewColumns;
+    Canvas.ViewRows = Full.ViewRows;
+    Canvas.DotsPerColumn = Full.DotsPerColumn;
+    Canvas.StartHighRegister = CrtcStartAddressBits16To23;
+    Canvas.Colours = true;
+    CanvasCells = Full.Reservation;
+    CanvasColourCells = reinterpret_cast<uint32_t*>(Full.Reservation + CellsInBudget * 2);
+    Full.UsedBytes = Canvas.ShownBytes;
+}
+
+// The VGA's canvas is video memory, which the caller has cleared; the full canvas
+// starts blank. Without the address space for it, the picture goes on the VGA's.
+void OpenCanvas(uint16_t columns) {
+    if (Full.Chosen == FullCanvas && Reserve()) {
+        ForgetLastPicture();
+        ShapeFullCanvas(columns);
+        Full.Shown = true;
+        return;
+    }
+    ShapeVgaCanvas(VgaShownBytes());
+    CanvasCells = Pc.VideoMemory;
+    CanvasColourCells = nullptr;
+}
+
+// The full canvas keeps the picture until the next one is opened, for whoever reads
+// it after the view (drift-render); the display shows video memory again.
+void CloseCanvas() { Full.Shown = false; }

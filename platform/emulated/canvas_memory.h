@@ -1,0 +1,41 @@
+// The canvases of the machines held in memory. The VGA's is the emulated PC's
+// colour text video memory, exactly as a VGA holds it. The full canvas is as wide
+// as a picture's record asks (up to FullCanvasMostColumns), as tall as the picture
+// draws (up to FullCanvasMostRows, and at most FullCanvasBudgetBytes of cells and
+// colours together), and keeps a 24-bit colour pair beside every cell; its
+// offsets never wrap. The display shows the full canvas between OpenCanvas and
+// CloseCanvas, and video memory otherwise.
+#pragma once
+
+#include <stdint.h>
+
+const uint16_t FullCanvasMostColumns = 1000;        // wider records fall back to 80 columns
+const uint16_t FullCanvasMostRows = 10000;          // loading stops at this height
+const uint32_t FullCanvasBudgetBytes = 64UL << 20;  // cells and colour pairs together
+const uint32_t FullCanvasByteLimit = 32UL << 20;    // loading stops after this much of a file
+const uint16_t FullCanvasRowsPastLimit = 256;       // the last piece may draw this far past the limit
+const uint8_t BytesPerFullCanvasCell = 2 + 2 * 4;   // character, attribute, two colours
+
+enum CanvasKind : uint8_t {
+    VgaTextCanvas,  // colour text video memory, as DRIFT.EXE draws on a VGA
+    FullCanvas,     // the whole picture
+};
+
+// Which canvas pictures are drawn into from the next OpenCanvas on. ResetEmulatedPc
+// chooses the VGA's.
+void ChooseCanvas(CanvasKind kind);
+CanvasKind ChosenCanvas();
+
+// How much of a full canvas the display shows at once (80 x 25 after
+// ResetEmulatedPc), and the pixel columns of its cells; read at every OpenCanvas.
+void SetFullCanvasView(uint16_t columns, uint16_t rows, uint8_t dotsPerColumn);
+
+// The bytes the full canvas may take, cells and colours together, at most
+// FullCanvasBudgetBytes (and that after ResetEmulatedPc); tests and fuzzing take less.
+void SetFullCanvasBudget(uint32_t bytes);
+
+// True between OpenCanvas and CloseCanvas on the full canvas: the display shows it.
+bool FullCanvasShown();
+
+// Puts Canvas, CanvasCells and CanvasColourCells back to the VGA's, as after power-on.
+void ResetCanvas();
