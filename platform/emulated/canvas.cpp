@@ -56,11 +56,17 @@ void SetFullCanvasBudget(uint32_t bytes) {
 }
 
 static const uint32_t CellsInBudget = FullCanvasBudgetBytes / BytesPerFullCanvasCell;
+static const uint32_t PageBytes = 4096;
+// The colour pairs begin on a page of their own, after room for all the cells.
+static const uint32_t ColoursAt = (CellsInBudget * 2 + PageBytes - 1) / PageBytes * PageBytes;
+static const uint32_t ReservationBytes = ColoursAt + CellsInBudget * 8;
+
+static uint32_t WholePages(uint32_t bytes) { return (bytes + PageBytes - 1) / PageBytes * PageBytes; }
 
 static bool Reserve() {
     if (Full.Reservation) return true;
-    void* memory = mmap(nullptr, FullCanvasBudgetBytes, PROT_READ | PROT_WRITE,
-                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    void* memory =
+        mmap(nullptr, ReservationBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (memory == MAP_FAILED) return false;
     Full.Reservation = static_cast<uint8_t*>(memory);
     return true;
@@ -69,11 +75,8 @@ static bool Reserve() {
 // The pages the last picture wrote go back to the kernel, which gives them back zeroed.
 static void ForgetLastPicture() {
     if (Full.UsedBytes == 0) return;
-    long page = 4096;
-    uint32_t cells = (Full.UsedBytes + page - 1) / page * page;
-    madvise(Full.Reservation, cells, MADV_DONTNEED);
-    uint8_t* colours = Full.Reservation + CellsInBudget * 2;
-    madvise(colours, (Full.UsedBytes * 4 + page - 1) / page * page, MADV_DONTNEED);
+    madvise(Full.Reservation, WholePages(Full.UsedBytes), MADV_DONTNEED);
+    madvise(Full.Reservation + ColoursAt, WholePages(Full.UsedBytes * 4), MADV_DONTNEED);
     Full.UsedBytes = 0;
 }
 
@@ -94,7 +97,7 @@ static void ShapeFullCanvas(uint16_t columns) {
     Canvas.StartHighRegister = CrtcStartAddressBits16To23;
     Canvas.Colours = true;
     CanvasCells = Full.Reservation;
-    CanvasColourCells = reinterpret_cast<uint32_t*>(Full.Reservation + CellsInBudget * 2);
+    CanvasColourCells = reinterpret_cast<uint32_t*>(Full.Reservation + ColoursAt);
     Full.UsedBytes = Canvas.ShownBytes;
 }
 

@@ -234,4 +234,33 @@ TEST_F(Loading, DrawsTheTextWhenTheRecordCannotBeRead) {
     EXPECT_EQ(PendingIoError(), 0);
 }
 
+// On the full canvas a picture is as tall as it draws, up to the canvas's row limit
+// (10,000 rows of 80 columns), and loading stops after its byte limit.
+TEST_F(Loading, DrawsEveryRowOnTheFullCanvasUpToItsLimit) {
+    SimUseFullCanvas();
+    std::string file;
+    for (int i = 1; i <= 3000; i++) file += "row " + std::to_string(i) + "\r\n";
+    Load(file);
+    EXPECT_EQ(MaxRow, 3000);
+    EXPECT_EQ(SimCanvasRowText(3000, 1, 8), "row 3000");
+
+    SetUp();
+    SimUseFullCanvas();
+    Load(Repeat('\n', 12000) + "X");
+    EXPECT_EQ(Canvas.RowLimit, 10000);
+    EXPECT_GE(MaxRow, 10000);
+    EXPECT_LE(MaxRow, 10000 + 255);
+}
+
+TEST_F(Loading, StopsAfterTheFullCanvasByteLimit) {
+    SimUseFullCanvas();
+    // Sequences that draw nothing: only the byte limit ends the reading.
+    std::string saves;
+    while (saves.size() < (33u << 20)) saves += "\x1b[s";
+    Load(saves + "X");
+    EXPECT_GE(TextConsumed(), Canvas.ByteLimit);
+    EXPECT_LT(TextConsumed(), Canvas.ByteLimit + 512);
+    EXPECT_EQ(MaxRow, 0);
+}
+
 }  // namespace

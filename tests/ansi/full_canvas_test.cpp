@@ -1,0 +1,152 @@
+// The interpreter on the full canvas: every rule as on the VGA, with the canvas's
+// width where the VGA has 80 columns, positions that are not cut to a byte,
+// offsets that never wrap, and 24-bit colours beside the cells.
+
+#include "support/system_test.h"
+#include "platform/canvas.h"
+#include "platform/console.h"
+
+namespace {
+
+const std::string Esc = "\x1b";
+
+class FullCanvas : public SystemTest {
+  protected:
+    void Open(uint16_t columns) {
+        SimUseFullCanvas();
+        OpenCanvas(columns);
+        CurrentAttribute = 0x07;
+        CursorTo(1, 1);
+        MaxRow = 0;
+    }
+};
+
+struct MoveCase {
+    const char* Sequence;
+    int StartColumn, StartRow;
+    int Column, Row;
+};
+
+// On a canvas of 132 columns.
+// clang-format off
+const MoveCase MoveCases[] = {
+    {"[30;200H", 1, 1, 132, 25},      // CUP: the column clamps to the width, the row to 25
+    {"[5C", 130, 7, 1, 7},            // CUF past the right edge: column 1 of the same row
+    {"[2C", 130, 7, 132, 7},
+    {"[A", 7, 300, 7, 299},           // CUU: no byte of the row is lost
+    {"[B", 7, 300, 7, 25},            // CUD from below the screen: row 25
+    {"[10D", 3, 400, 1, 400},
+};
+// clang-format on
+
+TEST_F(FullCanvas, MovesTheCursorWithTheCanvasWidthAndWholeRows) {
+    for (const MoveCase& c : MoveCases) {
+        Open(132);
+        CursorTo(static_cast<uint16_t>(c.StartColumn), static_cast<uint16_t>(c.StartRow));
+        Feed(Esc + c.Sequence);
+        EXPECT_EQ(CursorColumn, c.Column) << c.Sequence;
+        EXPECT_EQ(CursorRow, c.Row) << c.Sequence;
+    }
+}
+
+TEST_F(FullCanvas, WrapsAtItsOwnWidth) {
+    Open(132);
+    Feed(Repeat('x', 132) + "y");
+    EXPECT_EQ(SimCanvasChar(132, 1), 'x');
+    EXPECT_EQ(SimCanvasChar(1, 2), 'y');
+    EXPECT_EQ(MaxRow, 2);
+}
+
+TEST_F(FullCanvas, TabsStopEveryEighthColumnAndAtTheLast) {
+    const struct { int From, To, Row; } cases[] = {{1, 8, 5}, {120, 128, 5}, {129, 132, 5}, {131, 132, 5}, {132, 1, 6}};
+    for (const auto& c : cases) {
+        Open(132);
+        CursorTo(static_cast<uint16_t>(c.From), 5);
+        Feed("\t");
+        EXPECT_EQ(CursorColumn, c.To) << c.From;
+        EXPECT_EQ(CursorRow, c.Row) << c.From;
+    }
+}
+
+TEST_F(FullCanvas, ErasesTheScreensRowsAcrossTheWholeWidth) {
+    Open(132);
+    Feed(Repeat('#', 132 * 27));
+    CurrentAttribute = 0x1E;
+    Feed(Esc + "[2J");
+    EXPECT_EQ(SimCanvasChar(132, 25), ' ');
+    EXPECT_EQ(SimCanvasAttr(132, 25), 0x1E);
+    EXPECT_EQ(SimCanvasChar(1, 26), '#');
+    CursorTo(100, 26);
+    Feed(Esc + "[K");
+    EXPECT_EQ(SimCanvasRowText(26, 99, 132), "#" + Repeat(' ', 33));
+    EXPECT_EQ(SimCanvasChar(1, 27), '#');
+}
+
+TEST_F(FullCanvas, KeepsRowsPast255AndSavesWholePositions) {
+    Open(80);
+    Feed(Repeat('\n', 600) + "deep" + Esc + "[s");
+    EXPECT_EQ(MaxRow, 601);
+    EXPECT_EQ(SimCanvasRowText(601, 1, 4), "deep");
+    EXPECT_EQ(SimCanvasChar(1, 601 - 409), 0);  // nothing wrapped to an earlier row
+    Feed(Esc + "[H" + Esc + "[u!");
+    EXPECT_EQ(SimCanvasChar(5, 601), '!');
+}
+
+TEST_F(FullCanvas, TakesAPictureWidthFromTheRecordOr80) {
+    const struct {
+        uint16_t Asked, Columns;
+    } cases[] = {{0, 80}, {1, 1}, {132, 132}, {1000, 1000}, {1001, 80}, {65535, 80}};
+    for (const auto& c : cases) {
+        Open(c.Asked);
+        EXPECT_EQ(Canvas.Columns, c.Columns) << c.Asked;
+        EXPECT_LE(static_cast<uint32_t>(Canvas.RowLimit) + 256, Canvas.ShownBytes / (2u * Canvas.Columns));
+    }
+}
+
+// ESC [ 0 ; R ; G ; B t and ESC [ 1 ; R ; G ; B t: the cells written after it keep
+// the colour until an SGR sets that colour again or resets.
+TEST_F(FullCanvas, Keeps24BitColoursBesideTheCells) {
+    Open(80);
+    Feed(Esc + "[1;255;128;0t" + Esc + "[0;0;0;64tA" + Esc + "[31mB" + Esc + "[44mC" + Esc + "[1;1;2;3t" + Esc +
+         "[7mD" + Esc + "[0mE");
+    const uint32_t set = CanvasColourSet;
+    EXPECT_EQ(SimCanvasForeground(1, 1), set | 0xFF8000);
+    EXPECT_EQ(SimCanvasBackground(1, 1), set | 0x000040);
+    EXPECT_EQ(SimCanvasAttr(1, 1), 0x07);      // the attribute is the fallback, unchanged
+    EXPECT_EQ(SimCanvasForeground(2, 1), 0u);  // SGR 31 ends the 24-bit foreground
+    EXPECT_EQ(SimCanvasBackground(2, 1), set | 0x000040);
+    EXPECT_EQ(SimCanvasBackground(3, 1), 0u);              // SGR 44 ends the background
+    EXPECT_EQ(SimCanvasBackground(4, 1), set | 0x010203);  // SGR 7 swaps them
+    EXPECT_EQ(SimCanvasForeground(4, 1), 0u);
+    EXPECT_EQ(SimCanvasForeground(5, 1), 0u);  // SGR 0 ends both
+    EXPECT_EQ(SimCanvasBackground(5, 1), 0u);
+}
+
+TEST_F(FullCanvas, IgnoresEveryOtherSequenceEndingInT) {
+    for (const char* sequence : {"[1;255;0t", "[1;255;0;0;0t", "[2;255;0;0t", "[1;256;0;0t", "[8;25;80t", "[t"}) {
+        Open(80);
+        Feed(Esc + sequence + "A");
+        EXPECT_FALSE(ColoursInUse) << sequence;
+        EXPECT_EQ(SimCanvasForeground(1, 1), 0u) << sequence;
+        EXPECT_EQ(SimCanvasChar(1, 1), 'A') << sequence;
+    }
+}
+
+TEST_F(FullCanvas, ColoursTheBlanksOfEraseAndBackspace) {
+    Open(80);
+    Feed(Esc + "[0;10;20;30tAB\b" + Esc + "[K");
+    EXPECT_EQ(SimCanvasBackground(2, 1), CanvasColourSet | 0x0A141E);
+    EXPECT_EQ(SimCanvasBackground(80, 1), CanvasColourSet | 0x0A141E);
+}
+
+using VgaCanvas = SystemTest;
+
+TEST_F(VgaCanvas, HasNo24BitColours) {
+    CursorTo(1, 1);
+    Feed(Esc + "[1;255;0;0tA");
+    EXPECT_FALSE(ColoursInUse);
+    EXPECT_EQ(SimChar(1, 1), 'A');
+    EXPECT_EQ(SimAttr(1, 1), 0);
+}
+
+}  // namespace

@@ -1,0 +1,140 @@
+// Presenting a picture on the VGA's 32 KB and on the full canvas: the glide's
+// bottom is the last row the canvas holds, a tall picture's display start runs past
+// 16 bits, a wide picture glides sideways by pixel columns, and a view larger than
+// 80 x 25 lets a taller picture stand still.
+
+#include "support/system_test.h"
+#include "platform/canvas.h"
+#include "platform/emulated/pc.h"
+#include "shell/shell.h"
+#include "viewer/picture.h"
+
+namespace {
+
+// rows numbered rows, width columns in the record (0: none).
+std::string Picture(int rows, uint16_t width = 0) {
+    std::string file;
+    for (int r = 1; r <= rows; r++) file += std::to_string(r) + "\r\n";
+    if (width == 0) return file;
+    std::string record = SauceRecord("Wide", "Author");
+    record[94] = 1;
+    record[95] = 1;
+    record[96] = static_cast<char>(width & 0xFF);
+    record[97] = static_cast<char>(width >> 8);
+    return file + record;
+}
+
+// The display origin of each frame, as the CRT controller was written for it.
+struct Origin {
+    uint32_t StartCell;
+    uint8_t RowScan;
+};
+
+class View : public SystemTest {
+  protected:
+    std::vector<Origin> Run(const std::string& file) {
+        SimAddFile("C:\\PIC.ANS", file);
+        SimCall([] { ViewPicture("PIC.ANS"); });
+        std::vector<Origin> frames;
+        uint32_t start = 0;
+        int high = 0, low = 0, top = 0;
+        for (const SimCrtcWrite& w : SimCrtcWrites()) {
+            if (w.Index == 0x0C) high = w.Value;
+            if (w.Index == 0x0D) low = w.Value;
+            if (w.Index == CrtcStartAddressBits16To23) top = w.Value;
+            start = static_cast<uint32_t>(top << 16 | high << 8 | low);
+            if (w.Index == 0x08) frames.push_back(Origin{start, w.Value});
+        }
+        return frames;
+    }
+};
+
+TEST_F(View, GlidesNoFurtherThanRow204OnAStandardVga) {
+    SimReset(false);
+    InitInterpreter();
+    ClearVideoMemory();
+    SimKeys(1, SimEnd);
+    for (int f = 5; f < 60; f += 2) SimKeys(static_cast<uint32_t>(f), SimPgDn);
+    SimKeys(120, {SimEsc});
+    std::vector<Origin> frames = Run(Picture(255));
+    EXPECT_EQ(MaxRow, 255);
+    ASSERT_GT(frames.size(), 100u);
+    EXPECT_EQ(frames[1].StartCell, (204u - 25) * 80);  // End: row 204 is the display's last
+    for (const Origin& o : frames) {
+        EXPECT_LE(o.StartCell, (204u - 25) * 80);
+        if (o.StartCell == (204u - 25) * 80) EXPECT_EQ(o.RowScan, 0);
+    }
+}
+
+TEST_F(View, StartsTheDisplayPast16BitsOnATallFullCanvas) {
+    SimUseFullCanvas();
+    SimKeys(1, SimEnd);
+    SimKeys(4, {SimEsc});
+    std::vector<Origin> frames = Run(Picture(1000));
+    EXPECT_EQ(MaxRow, 1000);
+    ASSERT_GE(frames.size(), 3u);
+    EXPECT_EQ(frames[1].StartCell, (1000u - 25) * 80);  // 78,000 cells: bits 16-23 are 1
+    EXPECT_EQ(frames.back().StartCell, 0u);             // and back to the top at the end
+}
+
+TEST_F(View, GlidesAcrossAWidePictureByPixelColumns) {
+    SimUseFullCanvas();
+    std::vector<int32_t> positions;
+    SimOnFrame([&] { positions.push_back(SidewaysPosition); });
+    for (int f = 1; f < 80; f++) SimKeys(static_cast<uint32_t>(f), {0, 77});  // Right, held
+    SimKeys(300, {SimEsc});
+    std::vector<Origin> frames = Run(Picture(30, 132));
+    EXPECT_EQ(Canvas.Columns, 132);
+    // It reaches the right edge, 52 columns of 9 pixels in, and bounces there.
+    ASSERT_GT(positions.size(), 250u);
+    EXPECT_GT(positions[10], positions[5]);
+    size_t edge = 0;
+    for (size_t f = 0; f < positions.size(); f++) {
+        EXPECT_LE(positions[f], (132 - 80) * 9);
+        if (positions[f] == (132 - 80) * 9 && edge == 0) edge = f;
+    }
+    ASSERT_GT(edge, 0u);
+    EXPECT_EQ(frames[edge].StartCell, 52u);  // whole cells through the start address
+}
+
+TEST_F(View, PansTheRestOfACellInTheRetrace) {
+    SimUseFullCanvas();
+    SimAddFile("C:\\PIC.ANS", Picture(30, 132));
+    SimKeys(1, {0, 77});
+    SimKeys(3, {SimEsc});
+    SimCall([] { ViewPicture("PIC.ANS"); });
+    // Right adds 3 pixel columns a frame: 3, 6 (friction on the third frame).
+    std::vector<std::pair<bool, uint8_t>> panning;
+    bool index = true;
+    for (const SimPortWrite& w : SimPortWrites()) {
+        if (w.Port != 0x3C0) continue;
+        if (!index) panning.push_back({w.InRetrace, w.Value});
+        index = !index;
+    }
+    ASSERT_GE(panning.size(), 3u);
+    EXPECT_EQ(panning[0], std::make_pair(true, uint8_t(0)));
+    EXPECT_EQ(panning[1], std::make_pair(true, uint8_t(3)));
+    EXPECT_EQ(panning[2], std::make_pair(true, uint8_t(6)));
+}
+
+TEST_F(View, GlidesSidewaysThroughAWidePictureThatIsNotTall) {
+    SimUseFullCanvas();
+    std::vector<int32_t> positions;
+    SimOnFrame([&] { positions.push_back(SidewaysPosition); });
+    SimKeys(1, {0, 77});
+    SimKeys(20, {SimEsc});
+    Run(Picture(10, 200));
+    ASSERT_GT(positions.size(), 10u);
+    EXPECT_GT(positions[10], 0);
+}
+
+TEST_F(View, LetsAPictureStandStillThatFitsALargerView) {
+    SimUseFullCanvas(100, 40);
+    SimKeys(0, {SimEsc});  // typed ahead: discarded, as for any picture that fits
+    SimKeys(10, {SimEsc});
+    std::vector<Origin> frames = Run(Picture(40));
+    EXPECT_EQ(frames.size(), 1u);  // only the final return to the top
+    EXPECT_EQ(Canvas.ViewRows, 40);
+}
+
+}  // namespace

@@ -1,0 +1,186 @@
+// What a picture's SAUCE record asks of the display: iCE colours, letter spacing,
+// the aspect and the width, and the key that toggles blink. The record changes how
+// the display shows the picture, never what is drawn into the canvas.
+
+#include "support/system_test.h"
+#include "platform/emulated/pc.h"
+#include "viewer/picture.h"
+
+namespace {
+
+// A picture file of a few rows that ends in a record of character art with the
+// given file type, flags and width.
+std::string PictureWithRecord(uint8_t flags, uint16_t width = 0, uint8_t dataType = 1, uint8_t fileType = 1) {
+    std::string record = SauceRecord("Flags", "Author");
+    record[94] = static_cast<char>(dataType);
+    record[95] = static_cast<char>(fileType);
+    record[96] = static_cast<char>(width & 0xFF);
+    record[97] = static_cast<char>(width >> 8);
+    record[105] = static_cast<char>(flags);
+    return "\x1b[5;44mblink or bright\r\n\x1b[0mnext\r\n" + record;
+}
+
+// What the display was asked for while the viewer waited for its first key.
+struct Look {
+    bool Blinking;
+    uint8_t CellDots;
+    bool Stretched;
+};
+
+class Record : public SystemTest {
+  protected:
+    // Views the picture until Esc; the look while it was shown, and after.
+    Look View(const std::string& file, Look& after, const std::vector<int>& keys = {}) {
+        SimAddFile("C:\\PIC.ANS", file);
+        Look shown = {};
+        bool seen = false;
+        SimOnKeyWait([&] {
+            if (seen) return;
+            seen = true;
+            shown = Look{Pc.Blinking, CellDots(), Pc.PixelsStretched};
+        });
+        std::vector<int> typed = keys;
+        typed.push_back(SimEsc);
+        SimKeys(2, typed);
+        SimCall([] { ViewPicture("PIC.ANS"); });
+        after = Look{Pc.Blinking, CellDots(), Pc.PixelsStretched};
+        return shown;
+    }
+};
+
+struct FlagCase {
+    const char* Name;
+    uint8_t DataType, FileType, Flags;
+    bool Blinking;
+    uint8_t CellDots;
+    bool Stretched;
+};
+
+// clang-format off
+const FlagCase FlagCases[] = {
+    {"no flags: blink, 9-pixel cells, square pixels",   1, 1, 0x00, true,  9, false},
+    {"iCE colours turn blink off",                      1, 1, 0x01, false, 9, false},
+    {"letter spacing 01 asks for 8-pixel cells",        1, 1, 0x02, true,  8, false},
+    {"letter spacing 10 asks for 9-pixel cells",        1, 1, 0x04, true,  9, false},
+    {"letter spacing 11 is the display's usual",        1, 1, 0x06, true,  9, false},
+    {"aspect 01 stretches",                             1, 1, 0x08, true,  9, true},
+    {"aspect 10 keeps square pixels",                   1, 1, 0x10, true,  9, false},
+    {"all of them at once",                             1, 1, 0x0B, false, 8, true},
+    {"ASCII and ANSiMation carry flags too",            1, 2, 0x03, false, 8, false},
+    {"other file types of character art do not",       1, 3, 0x03, true,  9, false},
+    {"other data types do not",                         2, 1, 0x03, true,  9, false},
+};
+// clang-format on
+
+class Flags : public Record, public ::testing::WithParamInterface<FlagCase> {};
+
+TEST_P(Flags, AskTheDisplayAndArePutBackAfterTheView) {
+    const FlagCase& c = GetParam();
+    Look after;
+    Look shown = View(PictureWithRecord(c.Flags, 0, c.DataType, c.FileType), after);
+    EXPECT_EQ(shown.Blinking, c.Blinking);
+    EXPECT_EQ(shown.CellDots, c.CellDots);
+    EXPECT_EQ(shown.Stretched, c.Stretched);
+    EXPECT_TRUE(after.Blinking);
+    EXPECT_EQ(after.CellDots, 9);
+    EXPECT_FALSE(after.Stretched);
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, Flags, ::testing::ValuesIn(FlagCases),
+                         [](const ::testing::TestParamInfo<FlagCase>& info) {
+                             return "case" + std::to_string(info.index);
+                         });
+
+TEST_F(Record, DrawsTheSameCellsWhateverTheFlags) {
+    SimAddFile("C:\\PLAIN.ANS", PictureWithRecord(0x00));
+    LoadPicture("PLAIN.ANS");
+    std::string plain(reinterpret_cast<const char*>(Pc.VideoMemory), sizeof Pc.VideoMemory);
+    for (uint8_t flags : {0x01, 0x02, 0x0B, 0x1F}) {
+        SetUp();
+        SimAddFile("C:\\FLAGS.ANS", PictureWithRecord(flags));
+        SimCall([] { LoadPicture("FLAGS.ANS"); });
+        EXPECT_TRUE(std::string(reinterpret_cast<const char*>(Pc.VideoMemory), sizeof Pc.VideoMemory) == plain)
+            << "flags " << int(flags);
+    }
+}
+
+// Only what a record changes is put back: a picture without flags touches no
+// register of the VGA and no BIOS service of the blink.
+TEST_F(Record, APictureWithoutFlagsLeavesTheVgaRegistersAlone) {
+    Look after;
+    View(PictureWithRecord(0x00), after);
+    for (const SimPortWrite& w : SimPortWrites()) {
+        EXPECT_TRUE(w.Port == 0x3D4 || w.Port == 0x3D5) << std::hex << w.Port;
+    }
+}
+
+TEST_F(Record, The8PixelSwitchIsTheVgasOwnSequence) {
+    Look after;
+    View(PictureWithRecord(0x02), after);
+    std::vector<std::pair<uint16_t, uint8_t>> writes;
+    for (const SimPortWrite& w : SimPortWrites()) {
+        if (w.Port != 0x3D4 && w.Port != 0x3D5) writes.push_back({w.Port, w.Value});
+    }
+    // Sequencer reset, clocking mode bit 0, the 25 MHz clock, sequencer running,
+    // panning 0; and back: 9-pixel cells, the 28 MHz clock, panning 8.
+    std::vector<std::pair<uint16_t, uint8_t>> expected = {
+        {0x3C4, 0x01}, {0x3C4, 0x00}, {0x3C5, 0x01}, {0x3C4, 0x01}, {0x3C5, 0x01}, {0x3C2, 0x63}, {0x3C4, 0x00},
+        {0x3C5, 0x03}, {0x3C0, 0x33}, {0x3C0, 0x00}, {0x3C4, 0x01}, {0x3C4, 0x00}, {0x3C5, 0x01}, {0x3C4, 0x01},
+        {0x3C5, 0x00}, {0x3C2, 0x67}, {0x3C4, 0x00}, {0x3C5, 0x03}, {0x3C0, 0x33}, {0x3C0, 0x08},
+    };
+    EXPECT_EQ(writes, expected);
+}
+
+TEST_F(Record, BTogglesBlinkAndBrightBackgroundsUntilTheViewEnds) {
+    const struct {
+        uint8_t Flags;
+        std::vector<int> Keys;
+        bool Blinking;  // when the last key has been read
+    } cases[] = {
+        {0x00, {'b'}, false}, {0x00, {'B', 'b'}, true}, {0x01, {'b'}, true},
+        {0x00, {'x'}, true},  {0x00, {0, 66}, true},  // F8: its scan code is no B
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        SimAddFile("C:\\PIC.ANS", PictureWithRecord(c.Flags));
+        bool blinking = true;
+        SimOnKeyWait([&] { blinking = Pc.Blinking; });
+        std::vector<int> keys = c.Keys;
+        SimKeys(2, keys);
+        SimKeysLater(2, {SimEsc});
+        SimCall([] { ViewPicture("PIC.ANS"); });
+        EXPECT_EQ(blinking, c.Blinking) << int(c.Flags) << " " << c.Keys.size();
+        EXPECT_TRUE(Pc.Blinking);
+    }
+}
+
+TEST_F(Record, BTogglesWhileGliding) {
+    std::string tall;
+    for (int r = 0; r < 60; r++) tall += "row\r\n";
+    SimAddFile("C:\\TALL.ANS", tall);
+    std::vector<bool> blinking;
+    SimOnFrame([&] { blinking.push_back(Pc.Blinking); });
+    SimKeys(3, {'b'});
+    SimKeys(6, {SimEsc});
+    SimCall([] { ViewPicture("TALL.ANS"); });
+    ASSERT_GT(blinking.size(), 6u);
+    EXPECT_TRUE(blinking[2]);
+    EXPECT_FALSE(blinking[5]);
+    EXPECT_TRUE(Pc.Blinking);
+}
+
+TEST_F(Record, GivesTheWidthOfCharacterArtOnly) {
+    const struct {
+        uint8_t DataType, FileType;
+        uint16_t Width, Columns;
+    } cases[] = {{1, 1, 132, 132}, {1, 0, 100, 100}, {1, 2, 160, 160}, {1, 1, 0, 0}, {1, 8, 132, 0}, {5, 1, 132, 0}};
+    for (const auto& c : cases) {
+        SetUp();
+        SimAddFile("C:\\W.ANS", PictureWithRecord(0, c.Width, c.DataType, c.FileType));
+        LoadPicture("W.ANS");
+        EXPECT_EQ(RecordedColumns(), c.Columns) << int(c.DataType) << " " << int(c.FileType);
+        EXPECT_EQ(Canvas.Columns, 80);  // the VGA keeps its width
+    }
+}
+
+}  // namespace
