@@ -11,7 +11,7 @@ FUZZ_LONG_SECONDS ?= 1800
 FUZZ_TARGETS = feed_text load_picture sauce_probe catalogue program_keys
 
 .PHONY: all packages configure build test test-normal test-sanitize test-fuzz fuzz-long bench run dos dosbox \
-	deb package-test clean
+	deb package-test dos-release clean
 
 all: build
 
@@ -100,6 +100,12 @@ deb: packages
 package-test: deb
 	@if [ "$$(id -u)" -eq 0 ]; then SUDO=""; else SUDO="sudo"; fi; \
 	$$SUDO python3 tests/package/package_test.py --deb "$$(ls $(DEB_BUILD)/drift_*.deb)" --build $(DEB_BUILD)
+
+# The DOS release archive, $(BUILD)/dos/DRIFT.ZIP: DRIFT.EXE, DRIFT.TXT,
+# FILE_ID.DIZ and the demo art in ART\.
+dos-release: configure
+	@cmake --build $(BUILD) --target drift_dos_release
+	@python3 -m zipfile -l $(BUILD)/dos/DRIFT.ZIP
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(DEB_BUILD)

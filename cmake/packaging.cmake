@@ -1,6 +1,7 @@
 # drift as its users install it: a Debian package made by CPack from the install
-# rules (cpack -G DEB, behind `make deb`). Comes after install.cmake, which sets
-# DRIFT_VERSION.
+# rules (cpack -G DEB, behind `make deb`), and DRIFT.ZIP, the archive for DOS
+# (`make dos-release`), with the test that runs DRIFT.EXE from it in DOSBox.
+# Comes after install.cmake, which sets DRIFT_VERSION.
 
 # ---- the Debian package ----
 
@@ -32,3 +33,29 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-pc)
 set(CPACK_OUTPUT_FILE_PREFIX ${CMAKE_BINARY_DIR})
 include(CPack)
+
+# ---- the DOS release archive ----
+
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+set(DRIFT_DOS_ZIP ${DRIFT_DOS_DIR}/DRIFT.ZIP)
+file(GLOB_RECURSE DRIFT_ART_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/art/*)
+add_custom_command(
+    OUTPUT ${DRIFT_DOS_ZIP}
+    COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/scripts/make-dos-release.py
+            --exe ${DRIFT_DOS_DIR}/DRIFT.EXE
+            --text ${DRIFT_PACKAGING_DIR}/dos/DRIFT.TXT
+            --diz ${DRIFT_PACKAGING_DIR}/dos/FILE_ID.DIZ
+            --art ${CMAKE_SOURCE_DIR}/art
+            --version ${DRIFT_VERSION}
+            --output ${DRIFT_DOS_ZIP}
+    DEPENDS drift_dos ${DRIFT_DOS_DIR}/DRIFT.EXE ${CMAKE_SOURCE_DIR}/scripts/make-dos-release.py
+            ${DRIFT_PACKAGING_DIR}/dos/DRIFT.TXT ${DRIFT_PACKAGING_DIR}/dos/FILE_ID.DIZ ${DRIFT_ART_FILES}
+    COMMENT "Packing DRIFT.ZIP")
+add_custom_target(drift_dos_release ALL DEPENDS ${DRIFT_DOS_ZIP})
+
+# Unpacks DRIFT.ZIP and runs DRIFT.EXE from the unpacked folder in DOSBox.
+add_test(NAME DosRelease.unpacked_archive_runs_in_dosbox
+         COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/tests/package/dos_release_test.py
+                 --zip ${DRIFT_DOS_ZIP} --exe ${DRIFT_DOS_DIR}/DRIFT.EXE --art ${CMAKE_SOURCE_DIR}/art
+                 --dosbox-conf ${CMAKE_SOURCE_DIR}/tests/dos/dosbox_test.conf)
+set_tests_properties(DosRelease.unpacked_archive_runs_in_dosbox PROPERTIES TIMEOUT 180)
