@@ -3,13 +3,15 @@
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
+DEB_BUILD ?= build-deb
 JOBS ?= $(shell nproc)
 # Seconds each fuzz target runs within `make test`, and within `make fuzz-long`.
 FUZZ_SECONDS ?= 12
 FUZZ_LONG_SECONDS ?= 1800
 FUZZ_TARGETS = feed_text load_picture sauce_probe catalogue program_keys
 
-.PHONY: all packages configure build test test-normal test-sanitize test-fuzz fuzz-long bench run dos dosbox clean
+.PHONY: all packages configure build test test-normal test-sanitize test-fuzz fuzz-long bench run dos dosbox \
+	deb package-test dos-release clean
 
 all: build
 
@@ -79,5 +81,31 @@ dosbox: dos
 	@dosbox -conf platform/dos/dosbox.conf -c "mount c \"$(CURDIR)/art\"" \
 		-c "mount d \"$(abspath $(BUILD))/dos\"" -c "c:" -c "d:\drift.exe" -c "exit"
 
+# The Debian package, $(DEB_BUILD)/drift_VERSION_ARCH.deb: drift, drift-render and
+# DRIFT.EXE built with Debian's own compiler and linker flags (hardening
+# included) in a build of their own, then packed by CPack.
+deb: packages
+	@export DEB_BUILD_MAINT_OPTIONS=hardening=+all; \
+	CXXFLAGS="$$(dpkg-buildflags --get CXXFLAGS) $$(dpkg-buildflags --get CPPFLAGS)" \
+	LDFLAGS="$$(dpkg-buildflags --get LDFLAGS)" \
+	cmake -S . -B $(DEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=None -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON > /dev/null
+	@cmake --build $(DEB_BUILD) -j $(JOBS) --target drift drift-render drift_dos drift_install_stage
+	@rm -f $(DEB_BUILD)/drift_*.deb
+	@cd $(DEB_BUILD) && cpack -G DEB > /dev/null
+	@ls $(DEB_BUILD)/drift_*.deb
+
+# Installs the package on this machine with dpkg, tries what it installed, removes
+# it and checks that nothing is left; lintian checks it first. Needs root (sudo
+# otherwise).
+package-test: deb
+	@if [ "$$(id -u)" -eq 0 ]; then SUDO=""; else SUDO="sudo"; fi; \
+	$$SUDO python3 tests/package/package_test.py --deb "$$(ls $(DEB_BUILD)/drift_*.deb)" --build $(DEB_BUILD)
+
+# The DOS release archive, $(BUILD)/dos/DRIFT.ZIP: DRIFT.EXE, DRIFT.TXT,
+# FILE_ID.DIZ and the demo art in ART\.
+dos-release: configure
+	@cmake --build $(BUILD) --target drift_dos_release
+	@python3 -m zipfile -l $(BUILD)/dos/DRIFT.ZIP
+
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(DEB_BUILD)

@@ -8,7 +8,8 @@ PACKAGES="cmake ninja-build g++ binutils make python3 pkg-config
 libgtest-dev libgmock-dev libbenchmark-dev
 libfreetype-dev libpng-dev fonts-pc libsdl2-dev
 dosbox xvfb xauth xdotool tmux imagemagick
-clang libclang-rt-dev libvterm-dev hyperfine ansilove valgrind time"
+clang libclang-rt-dev libvterm-dev hyperfine ansilove valgrind time
+dpkg-dev file lintian man-db desktop-file-utils libglib2.0-bin"
 
 missing=""
 for package in $PACKAGES; do

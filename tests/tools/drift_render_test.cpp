@@ -1,6 +1,6 @@
 // drift-render against the simulated PC: the same picture loaded by the same
 // LoadPicture leaves the same video memory and MaxRow; the PNG shows that memory
-// in the VGA's font and colours.
+// in the VGA's font and colours; --thumbnail scales its first screen down.
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -206,6 +206,74 @@ TEST_F(DriftRender, ShortPictureFillsOneScreen) {
     Image image = ReadPng(png);
     EXPECT_EQ(image.Width, 640u);
     EXPECT_EQ(image.Height, 400u);
+}
+
+TEST_F(DriftRender, ThumbnailIsTheFirstScreenScaledDownByArea) {
+    // Rows 1-25: colour blocks, shades and text; rows 26-30 bright red, which
+    // lie below the first screen and never reach the thumbnail.
+    const char cells[] = {'\xb0', '\xb1', '\xdb', 'A'};
+    std::string bytes;
+    for (int row = 1; row <= 30; row++) {
+        if (row > 1) bytes += "\r\n";
+        bytes += row <= 25 ? "\x1b[" + std::to_string(30 + row % 8) + ";" + std::to_string(40 + row % 7) + "m"
+                           : "\x1b[1;31m";
+        for (int column = 1; column < 80; column++) bytes += row <= 25 ? cells[(row + column) % 4] : '\xdb';
+    }
+    std::string input = PictureFile(bytes), full = Scratch + "/full.png";
+    ASSERT_EQ(Run("'" + input + "' '" + full + "'").ExitCode, 0);
+    Image picture = ReadPng(full);
+    ASSERT_EQ(picture.Height, 30u * 16);
+
+    // At half size each pixel is the mean of a square of four.
+    std::string half = Scratch + "/half.png";
+    ToolRun run = Run("--thumbnail 320 '" + input + "' '" + half + "'");
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    EXPECT_EQ(run.Out, "rows: 30\n");
+    Image thumbnail = ReadPng(half);
+    ASSERT_EQ(thumbnail.Width, 320u);
+    ASSERT_EQ(thumbnail.Height, 200u);
+    for (int y = 0; y < 200; y++) {
+        for (int x = 0; x < 320; x++) {
+            for (int shift : {16, 8, 0}) {
+                int sum = 0;
+                for (int dy = 0; dy < 2; dy++) {
+                    for (int dx = 0; dx < 2; dx++) sum += picture.At(2 * x + dx, 2 * y + dy) >> shift & 0xFF;
+                }
+                int channel = thumbnail.At(x, y) >> shift & 0xFF;
+                ASSERT_LE(std::abs(channel * 4 - sum), 4) << "pixel " << x << "," << y;
+            }
+        }
+    }
+
+    // Neither side above SIZE, the proportions kept, never enlarged; a picture of
+    // one row still gives its whole first screen.
+    struct Case {
+        std::string Bytes, Size;
+        png_uint_32 Width, Height;
+    } cases[] = {{bytes, "256", 256, 160},  {bytes, "100", 100, 63},    {bytes, "1", 1, 1},
+                 {bytes, "1024", 640, 400}, {"one line", "64", 64, 40}, {"", "640", 640, 400}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("size " + c.Size);
+        std::string png = Scratch + "/thumbnail.png";
+        run = Run("--thumbnail " + c.Size + " '" + PictureFile(c.Bytes) + "' '" + png + "'");
+        ASSERT_EQ(run.ExitCode, 0) << run.Err;
+        Image image = ReadPng(png);
+        EXPECT_EQ(image.Width, c.Width);
+        EXPECT_EQ(image.Height, c.Height);
+    }
+
+    // A size that is no whole number from 1 to 4096, or --thumbnail with --dump.
+    for (std::string arguments :
+         {"--thumbnail 0", "--thumbnail -5", "--thumbnail 12x", "--thumbnail ''", "--thumbnail 4097",
+          "--thumbnail 99999999999", "--dump --thumbnail 64", "--thumbnail 64 --thumbnail 64"}) {
+        SCOPED_TRACE(arguments);
+        std::string never = Scratch + "/never.png";
+        run = Run(arguments + " '" + input + "' '" + never + "'");
+        EXPECT_EQ(run.ExitCode, 2);
+        EXPECT_NE(run.Err.find("usage: drift-render"), std::string::npos) << run.Err;
+        EXPECT_FALSE(Exists(never));
+    }
+    EXPECT_EQ(Run("'" + input + "' --thumbnail").ExitCode, 2);
 }
 
 TEST_F(DriftRender, UnreadableInputGivesOneLineAndNoOutput) {
