@@ -1,13 +1,9 @@
-// The CommandTable: final bytes from "A" to "u" index it directly, so finding a
-// command costs one comparison and one load. Final bytes are compared exactly.
+// The CommandTable, from final byte to command.
 
 #include "commands.h"
 
-const uint8_t FirstFinalByte = 'A';
-const uint8_t LastFinalByte = 'u';
-
 // clang-format off
-static const Command CommandTable[LastFinalByte - FirstFinalByte + 1] = {
+const Command CommandTable[LastFinalByte - FirstFinalByte + 1] = {
     /* A */ CursorUp,       /* B */ CursorDown, /* C */ CursorForward, /* D */ CursorBack,
     /* E */ 0,              /* F */ 0,          /* G */ 0,             /* H */ CursorPosition,
     /* I */ 0,              /* J */ EraseScreen, /* K */ EraseToLineEnd, /* L */ 0,
@@ -20,8 +16,3 @@ static const Command CommandTable[LastFinalByte - FirstFinalByte + 1] = {
     /* s */ SaveCursor, /* t */ SelectTrueColour, /* u */ RestoreCursor,
 };
 // clang-format on
-
-Command FindCommand(uint8_t finalByte) {
-    if (finalByte < FirstFinalByte || finalByte > LastFinalByte) return 0;
-    return CommandTable[finalByte - FirstFinalByte];
-}

@@ -5,26 +5,108 @@
 
 #include <stdint.h>
 
+#include "canvas.h"
+#include "../platform/console.h"
+
 typedef void (*Command)();
 
+// The CommandTable: final bytes from "A" to "u" index it directly, so finding a
+// command costs one comparison and one load. Final bytes are compared exactly.
+const uint8_t FirstFinalByte = 'A';
+const uint8_t LastFinalByte = 'u';
+extern const Command CommandTable[LastFinalByte - FirstFinalByte + 1];
+
 // The command for a final byte, or 0 when the byte has no entry.
-Command FindCommand(uint8_t finalByte);
+inline Command FindCommand(uint8_t finalByte) {
+    if (finalByte < FirstFinalByte || finalByte > LastFinalByte) return 0;
+    return CommandTable[finalByte - FirstFinalByte];
+}
+
+// The parameters of the sequence whose command is running: ParamText as collected,
+// or, when the whole sequence came in one fed text, the same bytes where they lie in
+// it. A command takes them from the front with TakeParam.
+extern const uint8_t* CommandParameters;
+extern uint8_t CommandParameterLength;
+extern uint8_t CommandParametersTaken;
+// Runs command on length parameter bytes at parameters.
+void RunCommand(Command command, const uint8_t* parameters, uint8_t length);
+// The number of parameters given: one more than the semicolons.
+uint8_t ParameterCount();
 
 // Takes the leading number off ParamText (and the ";" or cut digit after it).
 int16_t NextParam();
 // The leading number of the parameter text chars[0 .. length) as NextParam reads
-// it; taken becomes the count of characters NextParam would take off with it.
-int16_t ReadParam(const uint8_t* chars, uint8_t length, uint8_t& taken);
+// it; taken becomes the count of characters NextParam would take off with it. The
+// number is cut at the first ";", or at the digit before which the number read so
+// far is worth 2^28 or more (that digit is lost with the cut); a number of 2^31 or
+// more, or one without digits, reads as 0; any other is taken modulo 65536 as a
+// signed 16-bit value.
+inline int16_t ReadParam(const uint8_t* chars, uint8_t length, uint8_t& taken) {
+    // Most numbers are one or two digits, read at once.
+    if (length >= 1 && chars[0] != ';') {
+        uint8_t first = static_cast<uint8_t>(chars[0] - '0');
+        if (length == 1 || chars[1] == ';') {
+            taken = length == 1 ? 1 : 2;
+            return first;
+        }
+        if (length == 2 || chars[2] == ';') {
+            taken = length == 2 ? 2 : 3;
+            return static_cast<int16_t>(first * 10 + (chars[1] - '0'));
+        }
+    }
+    const uint32_t CutValue = 1UL << 28;
+    const uint32_t TooLarge = 1UL << 31;
+    uint32_t value = 0;
+    bool digits = false;
+    taken = length;  // no cut: the number is the whole text
+    for (uint8_t i = 0; i < length; i++) {
+        uint8_t c = chars[i];
+        if (c == ';' || value >= CutValue) {
+            taken = static_cast<uint8_t>(i + 1);
+            break;
+        }
+        value = value * 10 + static_cast<uint32_t>(c - '0');
+        digits = true;
+    }
+    if (!digits || value >= TooLarge) return 0;
+    return static_cast<int16_t>(static_cast<uint16_t>(value & 0xFFFF));
+}
 
-void CursorUp();          // ESC [ n A — CUU
-void CursorDown();        // ESC [ n B — CUD
-void CursorForward();     // ESC [ n C — CUF
-void CursorBack();        // ESC [ n D — CUB
-void CursorPosition();    // ESC [ row ; column H and f — CUP
-void EraseScreen();       // ESC [ n J — ED
-void EraseToLineEnd();    // ESC [ n K — EL
-void SaveCursor();        // ESC [ s — SCOSC
-void RestoreCursor();     // ESC [ u — SCORC
-void SelectRendition();   // ESC [ codes m — SGR
+// The next number of the command's parameters, as NextParam takes it off ParamText.
+inline int16_t TakeParam() {
+    uint8_t taken;
+    int16_t value = ReadParam(CommandParameters + CommandParametersTaken,
+                              static_cast<uint8_t>(CommandParameterLength - CommandParametersTaken), taken);
+    CommandParametersTaken = static_cast<uint8_t>(CommandParametersTaken + taken);
+    return value;
+}
+
+void CursorUp();         // ESC [ n A — CUU
+void CursorDown();       // ESC [ n B — CUD
+void CursorForward();    // ESC [ n C — CUF
+void CursorBack();       // ESC [ n D — CUB
+void CursorPosition();   // ESC [ row ; column H and f — CUP
+void EraseScreen();      // ESC [ n J — ED
+void EraseToLineEnd();   // ESC [ n K — EL
+void SaveCursor();       // ESC [ s — SCOSC
+void RestoreCursor();    // ESC [ u — SCORC
+void SelectRendition();  // ESC [ codes m — SGR
+// The attribute and the 24-bit colours SGR codes act on.
+struct RenditionPen {
+    uint8_t Attribute;
+    uint32_t Foreground, Background;
+};
+inline RenditionPen CurrentPen() { return RenditionPen{CurrentAttribute, ForegroundColour, BackgroundColour}; }
+inline void TakePen(const RenditionPen& pen) {
+    CurrentAttribute = pen.Attribute;
+    ForegroundColour = pen.Foreground;
+    BackgroundColour = pen.Background;
+}
+// SelectRendition on length parameter bytes at chars.
+void ApplyRenditions(const uint8_t* chars, uint8_t length);
+// The SGR sequence whose parameters begin at chars[at], when it has its most common
+// form and ends within length: its codes applied, the index after its "m". Else 0,
+// nothing changed.
+uint8_t RunShortRendition(const uint8_t* chars, uint8_t at, uint8_t length);
 void SelectTrueColour();  // ESC [ 0|1 ; R ; G ; B t — 24-bit background or foreground
 void ReverseAttribute();  // SGR 7: foreground and background swap once

@@ -7,27 +7,6 @@
 #include "canvas.h"
 #include "commands.h"
 
-// The number is cut at the first ";", or at the digit before which the number read
-// so far is worth 2^28 or more; a number of 2^31 or more reads as 0.
-int16_t ReadParam(const uint8_t* chars, uint8_t length, uint8_t& taken) {
-    const uint32_t CutValue = 1UL << 28;
-    const uint32_t TooLarge = 1UL << 31;
-    uint32_t value = 0;
-    uint8_t digits = 0;
-    taken = length;  // no cut: the number is the whole text
-    for (uint8_t i = 0; i < length; i++) {
-        uint8_t c = chars[i];
-        if (c == ';' || value >= CutValue) {
-            taken = i + 1;
-            break;
-        }
-        value = value * 10 + (c - '0');
-        digits++;
-    }
-    if (digits == 0 || value >= TooLarge) return 0;
-    return static_cast<int16_t>(static_cast<uint16_t>(value & 0xFFFF));
-}
-
 int16_t NextParam() {
     uint8_t length = ParamText.Length;
     uint8_t taken;
@@ -37,8 +16,25 @@ int16_t NextParam() {
     return value;
 }
 
+const uint8_t* CommandParameters;
+uint8_t CommandParameterLength;
+uint8_t CommandParametersTaken;
+
+void RunCommand(Command command, const uint8_t* parameters, uint8_t length) {
+    CommandParameters = parameters;
+    CommandParameterLength = length;
+    CommandParametersTaken = 0;
+    command();
+}
+
+uint8_t ParameterCount() {
+    uint8_t count = 1;
+    for (uint8_t i = 0; i < CommandParameterLength; i++) count += CommandParameters[i] == ';';
+    return count;
+}
+
 static int16_t NextCount() {
-    int16_t n = NextParam();
+    int16_t n = TakeParam();
     return n == 0 ? 1 : n;
 }
 

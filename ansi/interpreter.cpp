@@ -145,7 +145,7 @@ static void StartSequence() {
 // runs on the parameters collected, and the sequence ends either way.
 static void FinalByte(uint8_t b) {
     Command command = FindCommand(b);
-    if (command) command();
+    if (command) RunCommand(command, ParamText.Chars, ParamText.Length);
     EndSequence();
 }
 
@@ -182,12 +182,30 @@ void FeedByte(uint8_t b) {
 // The two runs that make up most of a picture go round FeedByte, with the same
 // effect as feeding them to it byte by byte.
 
+static bool IsParameterByte(uint8_t b) { return (b >= '0' && b <= '9') || b == ';'; }
+
 // A run of bytes from 20h up in the text state: every one is a cell. The run is
 // written a row's part at a time, straight into the canvas where that part lies
 // within what the canvas holds, else cell by cell as WriteCell writes them.
+// The end of the run of bytes from 20h up that begins at chars[i]: a machine word at
+// a time, a byte below 20h found by the borrow it leaves when 20h is taken from it.
+// The lowest such borrow is the first such byte (the machines are little-endian).
+static uint8_t GlyphRunEnd(const uint8_t* chars, uint8_t i, uint8_t length) {
+    typedef unsigned long Word;
+    const Word Blanks = ~0UL / 255 * Blank, HighBits = ~0UL / 255 * 0x80;
+    while (i + sizeof(Word) <= length) {
+        Word bytes;
+        __builtin_memcpy(&bytes, chars + i, sizeof bytes);
+        Word below = (bytes - Blanks) & ~bytes & HighBits;
+        if (below != 0) return static_cast<uint8_t>(i + (__builtin_ctzl(below) >> 3));
+        i = static_cast<uint8_t>(i + sizeof(Word));
+    }
+    while (i < length && chars[i] >= Blank) i++;
+    return i;
+}
+
 static uint8_t WriteGlyphRun(const uint8_t* chars, uint8_t i, uint8_t length) {
-    uint8_t end = i;
-    while (end < length && chars[end] >= Blank) end++;
+    uint8_t end = GlyphRunEnd(chars, i, length);
     int16_t column = CursorColumn;
     int16_t row = CursorRow;
     uint16_t maxRow = MaxRow;
@@ -224,8 +242,6 @@ static uint8_t WriteGlyphRun(const uint8_t* chars, uint8_t i, uint8_t length) {
     return i;
 }
 
-static bool IsParameterByte(uint8_t b) { return (b >= '0' && b <= '9') || b == ';'; }
-
 // A run of digits, semicolons and "?" inside an ESC [ sequence.
 static uint8_t CollectParameters(const uint8_t* chars, uint8_t i, uint8_t length) {
     uint8_t held = ParamText.Length;
@@ -242,6 +258,27 @@ static uint8_t CollectParameters(const uint8_t* chars, uint8_t i, uint8_t length
     return i;
 }
 
+// ESC [ at chars[i] with its whole sequence in the text, digits and semicolons up
+// to its final byte: the command runs on the parameters where they lie, exactly as
+// if they had been collected into ParamText. Gives the index after the sequence, or
+// i when the sequence goes on past the text or holds a "?", which the state
+// machine takes byte by byte.
+static uint8_t RunWholeSequence(const uint8_t* chars, uint8_t i, uint8_t length) {
+    uint8_t first = static_cast<uint8_t>(i + 2);
+    uint8_t after = RunShortRendition(chars, first, length);
+    if (after != 0) return after;
+    uint8_t end = first;
+    while (end < length && IsParameterByte(chars[end])) end++;
+    if (end == length || chars[end] == '?') return i;
+    if (chars[end] == 'm') {
+        ApplyRenditions(chars + first, static_cast<uint8_t>(end - first));
+        return static_cast<uint8_t>(end + 1);
+    }
+    Command command = FindCommand(chars[end]);
+    if (command) RunCommand(command, chars + first, static_cast<uint8_t>(end - first));
+    return static_cast<uint8_t>(end + 1);
+}
+
 void FeedText(TextRef text) {
     const uint8_t* chars = text.Chars;
     uint8_t length = text.Length;
@@ -254,6 +291,11 @@ void FeedText(TextRef text) {
                 continue;
             }
             if (b == Escape && i + 1 < length && chars[i + 1] == '[') {
+                uint8_t after = RunWholeSequence(chars, i, length);
+                if (after != i) {
+                    i = after;
+                    continue;
+                }
                 StartSequence();
                 i += 2;
                 continue;

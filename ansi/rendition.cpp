@@ -7,10 +7,14 @@
 #include "commands.h"
 #include "../platform/console.h"
 
+// Intensity off, then foreground and background swapped; blink stays.
+static uint8_t Reversed(uint8_t a) {
+    a &= 0xF7;
+    return static_cast<uint8_t>((a & 0x80) | ((a & 0x07) << 4) | ((a & 0x70) >> 4));
+}
+
 void ReverseAttribute() {
-    ClearIntensity();
-    uint8_t a = CurrentAttribute;
-    CurrentAttribute = (a & 0x80) | ((a & 0x07) << 4) | ((a & 0x70) >> 4);
+    CurrentAttribute = Reversed(CurrentAttribute);
     uint32_t foreground = ForegroundColour;
     ForegroundColour = BackgroundColour;
     BackgroundColour = foreground;
@@ -20,45 +24,95 @@ void ReverseAttribute() {
 // 0: 07h; 1: intensity on; 5: blink on; 30-37: the foreground colour (bits 0-2);
 // 40-47: the background colour (bits 4-6; 43 and 47 are 14 and 15 for the BIOS,
 // of which only the low three bits count). Every other code changes nothing.
+// Code 0 and the colour codes also end the 24-bit colours they set.
 struct RenditionCode {
     uint8_t Mask;
     uint8_t Bits;
+    uint8_t EndsColours;  // EndsForeground and EndsBackground
 };
 
+const uint8_t EndsForeground = 1;
+const uint8_t EndsBackground = 2;
+
+// clang-format off
 static const RenditionCode RenditionCodes[48] = {
-    {0x00, 0x07}, {0xFF, 0x08}, {0xFF, 0x00}, {0xFF, 0x00}, {0xFF, 0x00}, {0xFF, 0x80}, {0xFF, 0x00}, {0xFF, 0x00},
-    {0xFF, 0x00}, {0xFF, 0x00}, {0xFF, 0x00}, {0xFF, 0x00}, {0xFF, 0x00}, {0xFF, 0x00}, {0xFF, 0x00}, {0xFF, 0x00},
-    {0xFF, 0x00}, {0xFF, 0x00}, {0xFF, 0x00}, {0xFF, 0x00}, {0xFF, 0x00}, {0xFF, 0x00}, {0xFF, 0x00}, {0xFF, 0x00},
-    {0xFF, 0x00}, {0xFF, 0x00}, {0xFF, 0x00}, {0xFF, 0x00}, {0xFF, 0x00}, {0xFF, 0x00}, {0xF8, 0x00}, {0xF8, 0x04},
-    {0xF8, 0x02}, {0xF8, 0x06}, {0xF8, 0x01}, {0xF8, 0x05}, {0xF8, 0x03}, {0xF8, 0x07}, {0xFF, 0x00}, {0xFF, 0x00},
-    {0x8F, 0x00}, {0x8F, 0x40}, {0x8F, 0x20}, {0x8F, 0x60}, {0x8F, 0x10}, {0x8F, 0x50}, {0x8F, 0x30}, {0x8F, 0x70},
+    {0x00, 0x07, 3}, {0xFF, 0x08, 0}, {0xFF, 0x00, 0}, {0xFF, 0x00, 0}, {0xFF, 0x00, 0}, {0xFF, 0x80, 0},
+    {0xFF, 0x00, 0}, {0xFF, 0x00, 0}, {0xFF, 0x00, 0}, {0xFF, 0x00, 0}, {0xFF, 0x00, 0}, {0xFF, 0x00, 0},
+    {0xFF, 0x00, 0}, {0xFF, 0x00, 0}, {0xFF, 0x00, 0}, {0xFF, 0x00, 0}, {0xFF, 0x00, 0}, {0xFF, 0x00, 0},
+    {0xFF, 0x00, 0}, {0xFF, 0x00, 0}, {0xFF, 0x00, 0}, {0xFF, 0x00, 0}, {0xFF, 0x00, 0}, {0xFF, 0x00, 0},
+    {0xFF, 0x00, 0}, {0xFF, 0x00, 0}, {0xFF, 0x00, 0}, {0xFF, 0x00, 0}, {0xFF, 0x00, 0}, {0xFF, 0x00, 0},
+    {0xF8, 0x00, 1}, {0xF8, 0x04, 1}, {0xF8, 0x02, 1}, {0xF8, 0x06, 1}, {0xF8, 0x01, 1}, {0xF8, 0x05, 1},
+    {0xF8, 0x03, 1}, {0xF8, 0x07, 1}, {0xFF, 0x00, 0}, {0xFF, 0x00, 0},
+    {0x8F, 0x00, 2}, {0x8F, 0x40, 2}, {0x8F, 0x20, 2}, {0x8F, 0x60, 2}, {0x8F, 0x10, 2}, {0x8F, 0x50, 2},
+    {0x8F, 0x30, 2}, {0x8F, 0x70, 2},
 };
+// clang-format on
 
-const int16_t FirstForegroundCode = 30;
-const int16_t FirstBackgroundCode = 40;
+const int16_t ReverseCode = 7;
 
-// Code 0 and the colour codes also end the 24-bit colours they set.
-static void ApplyRendition(int16_t code) {
-    if (code == 7) {
-        ReverseAttribute();
-    } else if (code >= 0 && code < 48) {
-        CurrentAttribute = (CurrentAttribute & RenditionCodes[code].Mask) | RenditionCodes[code].Bits;
-        if (code == 0 || code >= FirstBackgroundCode) BackgroundColour = 0;
-        if (code == 0 || (code >= FirstForegroundCode && code < FirstForegroundCode + 8)) ForegroundColour = 0;
+__attribute__((always_inline)) static inline void ApplyCode(RenditionPen& pen, uint32_t code) {
+    if (code == ReverseCode) {
+        pen.Attribute = Reversed(pen.Attribute);
+        uint32_t swapped = pen.Foreground;
+        pen.Foreground = pen.Background;
+        pen.Background = swapped;
+    } else if (code < 48) {
+        const RenditionCode& r = RenditionCodes[code];
+        pen.Attribute = static_cast<uint8_t>((pen.Attribute & r.Mask) | r.Bits);
+        if (r.EndsColours & EndsForeground) pen.Foreground = 0;
+        if (r.EndsColours & EndsBackground) pen.Background = 0;
     }
 }
 
-// An empty parameter list reads as "0"; a trailing ";" adds no further code. The
-// codes are read in one pass, as repeated NextParam calls would take them off.
-void SelectRendition() {
-    if (ParamText.Length == 0) AssignText(ParamText, "0");
+// The codes are read and applied in one pass, the pen held in locals meanwhile;
+// each code is read as TakeParam would read it.
+void ApplyRenditions(const uint8_t* chars, uint8_t length) {
+    RenditionPen pen = CurrentPen();
     uint8_t at = 0;
-    while (at < ParamText.Length) {
-        uint8_t taken;
-        ApplyRendition(ReadParam(ParamText.Chars + at, ParamText.Length - at, taken));
-        at += taken;
+    do {
+        int16_t code = 0;  // an empty parameter list reads as "0"
+        if (length > 0) {
+            uint8_t taken;
+            code = ReadParam(chars + at, static_cast<uint8_t>(length - at), taken);
+            at = static_cast<uint8_t>(at + taken);
+        }
+        if (code >= 0) ApplyCode(pen, static_cast<uint32_t>(code));  // negative codes change nothing
+    } while (at < length);                                           // a trailing ";" adds no further code
+    TakePen(pen);
+}
+
+void SelectRendition() { ApplyRenditions(CommandParameters, CommandParameterLength); }
+
+// The form most SGR sequences of a picture take, read in one pass: codes of one or
+// two digits, each followed by ";" or the "m" (a trailing ";" adds nothing, and an
+// "m" alone is code 0). Such codes read as ReadParam reads them.
+uint8_t RunShortRendition(const uint8_t* chars, uint8_t at, uint8_t length) {
+    RenditionPen pen = CurrentPen();
+    if (at < length && chars[at] == 'm') {
+        ApplyCode(pen, 0);
+        TakePen(pen);
+        return static_cast<uint8_t>(at + 1);
     }
-    ParamText.Length = 0;
+    for (;;) {
+        if (at + 1 >= length) return 0;
+        uint32_t code = static_cast<uint8_t>(chars[at] - '0');
+        if (code > 9) return 0;
+        uint8_t second = static_cast<uint8_t>(chars[at + 1] - '0');
+        if (second <= 9) {
+            code = code * 10 + second;
+            at++;
+            if (at + 1 >= length || static_cast<uint8_t>(chars[at + 1] - '0') <= 9) return 0;
+        }
+        uint8_t after = chars[at + 1];
+        at = static_cast<uint8_t>(at + 2);
+        if (after != ';' && after != 'm') return 0;
+        ApplyCode(pen, code);
+        if (after == ';' && at < length && chars[at] == 'm') after = chars[at++];
+        if (after == 'm') {
+            TakePen(pen);
+            return at;
+        }
+    }
 }
 
 const uint8_t TrueColourParameters = 4;
@@ -71,13 +125,11 @@ const int16_t LargestColourLevel = 255;
 // parameter counts, levels above 255, the window commands of terminals) changes
 // nothing; so does every one of them on a canvas without colours.
 void SelectTrueColour() {
-    uint8_t parameters = 1;
-    for (uint8_t i = 0; i < ParamText.Length; i++) parameters += ParamText.Chars[i] == ';';
-    if (!Canvas.Colours || parameters != TrueColourParameters) return;
-    int16_t which = NextParam();
+    if (!Canvas.Colours || ParameterCount() != TrueColourParameters) return;
+    int16_t which = TakeParam();
     uint32_t colour = 0;
     for (uint8_t i = 0; i < 3; i++) {
-        int16_t level = NextParam();
+        int16_t level = TakeParam();
         if (level < 0 || level > LargestColourLevel) return;
         colour = (colour << 8) | static_cast<uint32_t>(level);
     }

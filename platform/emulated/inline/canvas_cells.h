@@ -10,17 +10,41 @@ extern uint8_t* CanvasCells;
 // the background at the offset after it. Null on a canvas without Colours.
 extern uint32_t* CanvasColourCells;
 
+// Sixteen bytes at once: sixteen characters, interleaved with their attribute.
+typedef uint8_t CanvasBytes16 __attribute__((vector_size(16)));
+
 inline void StoreCanvasCell(uint32_t offset, uint8_t character, uint8_t attribute) {
     if (offset >= Canvas.ShownBytes) return;
     CanvasCells[offset] = character;
     CanvasCells[offset + 1] = attribute;
 }
 
+static inline void StoreSixteenCells(uint8_t* cell, const uint8_t* characters, CanvasBytes16 attributes) {
+    CanvasBytes16 chars;
+    __builtin_memcpy(&chars, characters, 16);
+    CanvasBytes16 low =
+        __builtin_shufflevector(chars, attributes, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
+    CanvasBytes16 high =
+        __builtin_shufflevector(chars, attributes, 8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31);
+    __builtin_memcpy(cell, &low, 16);
+    __builtin_memcpy(cell + 16, &high, 16);
+}
+
+// A run of sixteen cells or more goes sixteen at a time, its last sixteen
+// overlapping the ones before where the count is no multiple of sixteen.
 inline void StoreCanvasRun(uint32_t offset, const uint8_t* characters, uint16_t count, uint8_t attribute) {
     uint8_t* cell = CanvasCells + offset;
+    if (count >= 16) {
+        CanvasBytes16 attributes = {};
+        attributes += attribute;
+        uint16_t i = 0;
+        for (; i + 16 <= count; i += 16) StoreSixteenCells(cell + 2 * i, characters + i, attributes);
+        if (i < count) StoreSixteenCells(cell + 2 * (count - 16), characters + count - 16, attributes);
+        return;
+    }
     for (uint16_t i = 0; i < count; i++) {
-        cell[2 * i] = characters[i];
-        cell[2 * i + 1] = attribute;
+        uint16_t word = static_cast<uint16_t>(characters[i] | (attribute << 8));
+        __builtin_memcpy(cell + 2 * i, &word, 2);
     }
 }
 
