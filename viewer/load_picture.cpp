@@ -54,62 +54,97 @@ static void Keep(const uint8_t* bytes, uint16_t count) {
     }
 }
 
-// One piece, fed. Its first byte is always taken, even a CR. A piece that lies
-// within one block and holds no 0Ch is fed from the block itself; any other is
-// gathered in PieceText.
-static void FeedPiece() {
-    const uint8_t* bytes;
-    uint16_t ahead = TextAhead(bytes);
-    uint16_t taken = 0;  // of bytes
-    uint16_t kept = 0;   // in the piece, 0Ch not counted
-    bool first = true;
+// Bytes above the space but "m" are fed and go on the piece: most of a picture.
+static inline bool PlainKept(uint8_t b) { return b > ' ' && b != 'm'; }
+
+// How many of the count bytes from bytes on are PlainKept, a machine word at a time:
+// a byte up to the space leaves a borrow when 21h is taken from it, an "m" becomes
+// zero when "m" is taken out of it; the lowest mark is the first such byte (the
+// machines are little-endian).
+static uint16_t PlainKeptRun(const uint8_t* bytes, uint16_t count) {
+    typedef unsigned long Word;
+    const Word Ones = ~0UL / 255, HighBits = Ones * 0x80;
+    uint16_t run = 0;
+    while (run + sizeof(Word) <= count) {
+        Word word;
+        __builtin_memcpy(&word, bytes + run, sizeof word);
+        Word ems = word ^ (Ones * 'm');
+        Word marks = (((word - Ones * 0x21) & ~word) | ((ems - Ones) & ~ems)) & HighBits;
+        if (marks != 0) return static_cast<uint16_t>(run + (__builtin_ctzl(marks) >> 3));
+        run = static_cast<uint16_t>(run + sizeof(Word));
+    }
+    while (run < count && PlainKept(bytes[run])) run++;
+    return run;
+}
+
+// One piece from bytes[0 .. ahead) on, fed. Its first byte is always taken, even a
+// CR. A piece that lies within one block and holds no 0Ch is fed from the block
+// itself; any other is gathered in PieceText.
+static void FeedPiece(const uint8_t* bytes, uint16_t ahead) {
+    uint16_t taken = 1;  // of bytes
+    uint16_t kept = 1;   // in the piece, 0Ch not counted
     bool gathered = false;
     PieceText.Length = 0;
-    for (;;) {
-        if (taken == ahead) {
-            // The block is used up: the piece goes on in the next one.
-            if (!gathered) Keep(bytes, taken);
-            gathered = true;
-            ConsumeText(taken);
-            taken = 0;
-            ahead = TextAhead(bytes);
-            if (ahead == 0) break;
-        }
-        uint8_t b = bytes[taken];
-        ByteRole role = RoleOf(b);
-        // The LF of a CR LF taken into the piece belongs to its CR.
-        if (role == Boundary && b == LineFeed && !first && LastByteRead == CarriageReturn) role = Kept;
-        if (role == Boundary && !first) break;
-        if (first && b == LineFeed && LineEnds == LineEndsAtLf) {
-            // An LF read as CR LF: the CR is the piece's first byte, the LF follows it.
-            PieceText.Chars[0] = CarriageReturn;
-            PieceText.Chars[1] = LineFeed;
-            PieceText.Length = 2;
-            kept = 2;
-            gathered = true;
-            first = false;
-            LastByteRead = b;
-            taken++;
-            continue;
-        }
-        first = false;
-        taken++;
-        LastByteRead = b;
-        if (role == Dropped) {
-            if (!gathered) Keep(bytes, static_cast<uint16_t>(taken - 1));
-            gathered = true;
-            continue;
-        }
-        if (gathered) PieceText.Chars[PieceText.Length++] = b;
-        kept++;
-        if (role == EndsPiece || kept == PieceBytes) break;
+    uint8_t last = bytes[0];
+    ByteRole role = RoleOf(last);
+    if (last == LineFeed && LineEnds == LineEndsAtLf) {
+        // An LF read as CR LF: the CR is the piece's first byte, the LF follows it.
+        PieceText.Chars[0] = CarriageReturn;
+        PieceText.Chars[1] = LineFeed;
+        PieceText.Length = 2;
+        kept = 2;
+        gathered = true;
+    } else if (role == Dropped) {
+        kept = 0;
+        gathered = true;
     }
+    if (role != EndsPiece) {
+        for (;;) {
+            if (taken == ahead) {
+                // The block is used up: the piece goes on in the next one.
+                if (!gathered) Keep(bytes, taken);
+                gathered = true;
+                ConsumeText(taken);
+                taken = 0;
+                ahead = TextAhead(bytes);
+                if (ahead == 0) break;
+            }
+            uint8_t b = bytes[taken];
+            if (PlainKept(b)) {
+                uint16_t room = static_cast<uint16_t>(PieceBytes - kept);
+                uint16_t run = PlainKeptRun(bytes + taken, ahead - taken < room ? ahead - taken : room);
+                if (gathered) {
+                    for (uint16_t k = 0; k < run; k++) PieceText.Chars[PieceText.Length++] = bytes[taken + k];
+                }
+                taken = static_cast<uint16_t>(taken + run);
+                kept = static_cast<uint16_t>(kept + run);
+                last = bytes[taken - 1];
+                if (kept == PieceBytes) break;
+                continue;
+            }
+            role = RoleOf(b);
+            // The LF of a CR LF taken into the piece belongs to its CR.
+            if (role == Boundary && b == LineFeed && last == CarriageReturn) role = Kept;
+            if (role == Boundary) break;
+            taken++;
+            last = b;
+            if (role == Dropped) {
+                if (!gathered) Keep(bytes, static_cast<uint16_t>(taken - 1));
+                gathered = true;
+                continue;
+            }
+            if (gathered) PieceText.Chars[PieceText.Length++] = b;
+            kept++;
+            if (role == EndsPiece || kept == PieceBytes) break;
+        }
+    }
+    LastByteRead = last;
     if (gathered) {
         ConsumeText(taken);
         FeedText(PieceText);
     } else {
-        FeedText(TextRef(bytes, static_cast<uint8_t>(kept)));
         ConsumeText(taken);
+        FeedText(TextRef(bytes, static_cast<uint8_t>(kept)));
     }
 }
 
@@ -126,9 +161,14 @@ void LoadPicture(TextRef name) {
     ColoursInUse = false;
     MaxRow = 0;
     CursorTo(1, 1);
-    while (!AtTextEnd() && MaxRow < Canvas.RowLimit && !PastByteLimit()) {
-        FeedPiece();
-        if (AtLineEnd() && !AtTextEnd()) NextRow();
+    const uint8_t* bytes;
+    uint16_t ahead;
+    while ((ahead = TextAhead(bytes)) > 0 && bytes[0] != EndOfText && MaxRow < Canvas.RowLimit && !PastByteLimit()) {
+        FeedPiece(bytes, ahead);
+        // The piece ended before a line end, or after a space, an "m" or its 255th
+        // byte with a line end next.
+        ahead = TextAhead(bytes);
+        if (ahead > 0 && EndsLine(bytes[0])) NextRow();
     }
     CloseTextReader();
 }

@@ -10,13 +10,15 @@ uint8_t PictureRecord[SauceRecordBytes];
 bool PictureHasRecord;
 uint8_t LineEnds;
 
+uint8_t ReaderBlock[ReaderBlockSize];
+uint16_t ReaderBlockLength;
+uint16_t ReaderBlockPosition;
+uint32_t TextRead;
+
 static FileHandle ReaderFile;
 static bool ReaderOpen;
-static uint8_t ReaderBlock[ReaderBlockSize];
-static uint16_t ReaderBlockLength;
-static uint16_t ReaderBlockPosition;
+static bool ReaderEnded;         // the text has ended: nothing more is read
 static uint32_t TextLeftInFile;  // bytes of the text not yet in a block
-static uint32_t TextRead;
 
 // The record and the comment block before it, when the file has them: the text
 // ends where they begin. Nothing was pending on entry, so a code pending after a
@@ -59,46 +61,38 @@ void OpenTextReader(TextRef name) {
     PictureHasRecord = false;
     LineEnds = LineEndsUndecided;
     // A code already pending ends the text at once; the file is not looked at.
-    if (!ReaderOpen || IoErrorPending()) return;
+    ReaderEnded = !ReaderOpen || IoErrorPending();
+    if (ReaderEnded) return;
     uint32_t length = FileLength(ReaderFile);
-    if (IoErrorPending()) return;
-    TextLeftInFile = TextLength(length);
+    ReaderEnded = IoErrorPending();
+    if (!ReaderEnded) TextLeftInFile = TextLength(length);
+    ReaderEnded = IoErrorPending();
+}
+
+// A failing read leaves its error pending and ends the text.
+bool FetchTextBlock() {
+    if (ReaderEnded) return false;
+    TextRead += ReaderBlockLength;
+    ReaderBlockLength = 0;
+    ReaderBlockPosition = 0;
+    uint16_t wanted = TextLeftInFile < ReaderBlockSize ? static_cast<uint16_t>(TextLeftInFile) : ReaderBlockSize;
+    if (wanted > 0) ReaderBlockLength = ReadBytes(ReaderFile, ReaderBlock, wanted, ShortReadCounted);
+    // A file that became shorter than it was ends where it ends now.
+    TextLeftInFile = ReaderBlockLength < wanted ? 0 : TextLeftInFile - ReaderBlockLength;
+    if (IoErrorPending()) ReaderBlockLength = 0;
+    ReaderEnded = ReaderBlockLength == 0;
+    return !ReaderEnded;
 }
 
 // True when a byte is available at ReaderBlockPosition, fetching the next block
-// when the current one is used up. A failing read leaves its error pending.
-static bool ByteAvailable() {
-    if (!ReaderOpen || IoErrorPending()) return false;
-    if (ReaderBlockPosition < ReaderBlockLength) return true;
-    uint16_t wanted = TextLeftInFile < ReaderBlockSize ? static_cast<uint16_t>(TextLeftInFile) : ReaderBlockSize;
-    if (wanted == 0) return false;
-    ReaderBlockLength = ReadBytes(ReaderFile, ReaderBlock, wanted, ShortReadCounted);
-    ReaderBlockPosition = 0;
-    // A file that became shorter than it was ends where it ends now.
-    TextLeftInFile = ReaderBlockLength < wanted ? 0 : TextLeftInFile - ReaderBlockLength;
-    return ReaderBlockLength > 0 && !IoErrorPending();
-}
+// when the current one is used up.
+static bool ByteAvailable() { return ReaderBlockPosition < ReaderBlockLength || FetchTextBlock(); }
 
 bool AtTextEnd() { return !ByteAvailable() || ReaderBlock[ReaderBlockPosition] == EndOfText; }
 
-bool EndsLine(uint8_t b) {
-    if (b == CarriageReturn) {
-        if (LineEnds == LineEndsUndecided) LineEnds = LineEndsAtCr;
-        return true;
-    }
-    if (b == LineFeed) {
-        if (LineEnds == LineEndsUndecided) LineEnds = LineEndsAtLf;
-        return LineEnds == LineEndsAtLf;
-    }
-    return false;
-}
-
 bool AtLineEnd() { return AtTextEnd() || EndsLine(ReaderBlock[ReaderBlockPosition]); }
 
-static void SkipByte() {
-    ReaderBlockPosition++;
-    TextRead++;
-}
+static void SkipByte() { ReaderBlockPosition++; }
 
 void SkipLineEnd() {
     if (AtTextEnd()) return;
@@ -106,19 +100,6 @@ void SkipLineEnd() {
     SkipByte();
     if (b == CarriageReturn && ByteAvailable() && ReaderBlock[ReaderBlockPosition] == LineFeed) SkipByte();
 }
-
-uint16_t TextAhead(const uint8_t*& bytes) {
-    if (!ByteAvailable()) return 0;
-    bytes = ReaderBlock + ReaderBlockPosition;
-    return static_cast<uint16_t>(ReaderBlockLength - ReaderBlockPosition);
-}
-
-void ConsumeText(uint16_t count) {
-    ReaderBlockPosition = static_cast<uint16_t>(ReaderBlockPosition + count);
-    TextRead += count;
-}
-
-uint32_t TextConsumed() { return TextRead; }
 
 void CloseTextReader() {
     CloseFile(ReaderOpen ? ReaderFile : NoFile);

@@ -36,16 +36,37 @@ void SkipLineEnd();
 // Closing a reader that never opened leaves 103 pending.
 void CloseTextReader();
 
+// The block read ahead and the read position in it. Nothing but the reader's own
+// reads can leave an I/O error pending while a picture loads, so the pending code
+// is looked at only when a block is fetched (and at the open).
+extern uint8_t ReaderBlock[ReaderBlockSize];
+extern uint16_t ReaderBlockLength;
+extern uint16_t ReaderBlockPosition;
+extern uint32_t TextRead;  // bytes of the text read before the current block
+
+// Fetches the next block once the current one is used up; false at the end of the
+// text (the end of the file, a read error, a pending code).
+bool FetchTextBlock();
+
 // The bytes of the text from the read position to the end of the block read ahead,
 // fetching the next block when this one is used up: at least one unless the text
 // has ended at the end of the file, a read error or a pending code (a 1Ah or the
 // trailer may still follow among them: 1Ah ends the text where it stands).
-uint16_t TextAhead(const uint8_t*& bytes);
+inline uint16_t TextAhead(const uint8_t*& bytes) {
+    if (ReaderBlockPosition == ReaderBlockLength && !FetchTextBlock()) return 0;
+    bytes = ReaderBlock + ReaderBlockPosition;
+    return static_cast<uint16_t>(ReaderBlockLength - ReaderBlockPosition);
+}
 // The next count bytes of TextAhead's are read.
-void ConsumeText(uint16_t count);
+inline void ConsumeText(uint16_t count) { ReaderBlockPosition = static_cast<uint16_t>(ReaderBlockPosition + count); }
 // Bytes of the text read so far.
-uint32_t TextConsumed();
+inline uint32_t TextConsumed() { return TextRead + ReaderBlockPosition; }
 
 // True for a byte that ends a line where it stands; the first CR or LF this is
 // asked about decides LineEnds.
-bool EndsLine(uint8_t b);
+inline bool EndsLine(uint8_t b) {
+    const uint8_t CarriageReturn = 0x0D, LineFeed = 0x0A;
+    if (b > CarriageReturn || (b != CarriageReturn && b != LineFeed)) return false;
+    if (LineEnds == LineEndsUndecided) LineEnds = b == CarriageReturn ? LineEndsAtCr : LineEndsAtLf;
+    return b == CarriageReturn || LineEnds == LineEndsAtLf;
+}

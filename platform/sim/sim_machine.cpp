@@ -156,7 +156,8 @@ uint8_t ReadInputStatus() {
     }
     Sim.Frame++;
     Sim.InRetrace = true;
-    if (Sim.Script.empty() && Sim.Frame > Sim.LastScriptFrame + Sim.IdleFrames) EndRun(SimIdle, -1);
+    // Only a run has a script to wait for; outside one a poll is only a poll.
+    if (Sim.Running && Sim.Script.empty() && Sim.Frame > Sim.LastScriptFrame + Sim.IdleFrames) EndRun(SimIdle, -1);
     if (Sim.FrameObserver) Sim.FrameObserver();
     return VerticalRetraceBit;
 }
