@@ -151,9 +151,12 @@ class XSession:
 class DriftWindow:
     """drift started with DRIFT_DISPLAY=sdl in a directory, with its window."""
 
-    def __init__(self, x, drift, directory, arguments=(), cell_width=None):
+    def __init__(self, x, drift, directory, arguments=(), cell_width=None, settings=None):
+        """settings: more of drift's environment (a silent sound driver unless
+        they choose one)."""
         self.x, self.drift, self.directory, self.arguments = x, drift, directory, list(arguments)
         self.cell_width = cell_width
+        self.settings = settings or {}
         self.process = None
         self.errors = None
 
@@ -161,6 +164,7 @@ class DriftWindow:
         extra = dict(DRIFT_DISPLAY="sdl", SDL_AUDIODRIVER="dummy")
         if self.cell_width:
             extra["DRIFT_CELL_WIDTH"] = str(self.cell_width)
+        extra.update(self.settings)
         self.errors = tempfile.TemporaryFile()
         self.started = time.monotonic()
         self.process = _start([self.drift] + self.arguments, cwd=self.directory, env=self.x.environment(**extra),
