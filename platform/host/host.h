@@ -18,7 +18,8 @@ struct HostDisplaySettings {
 };
 
 // Reads DRIFT_DISPLAY and DRIFT_CELL_WIDTH (unset or empty: the defaults); false
-// with the line to show when either holds a value drift does not know.
+// with the line to show when either holds a value drift does not know
+// (host_main.cpp).
 bool ReadDisplaySettings(HostDisplaySettings& settings, std::string& error);
 
 struct HostDisplay {
@@ -100,7 +101,7 @@ HostCommandLine ReadHostCommandLine(int argc, char** argv);
 
 // Takes the one argument (null for none), a Linux path or a DOS-style one, as the
 // DOS command tail (a Linux path is put in DOS form, C: being the root of the Linux
-// file system).
+// file system). In host_command_line.cpp.
 void StartHostFiles(const char* argument);
 
 // ---- the end ----
