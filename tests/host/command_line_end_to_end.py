@@ -63,7 +63,7 @@ class Run:
         self.master, slave = pty.openpty()
         fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 30, 100, 0, 0))
         env = {key: value for key, value in os.environ.items()
-               if key not in ("DISPLAY", "WAYLAND_DISPLAY", "DRIFT_DISPLAY", "DRIFT_CELL_WIDTH")}
+               if key not in ("DISPLAY", "WAYLAND_DISPLAY", "DRIFT_DISPLAY", "DRIFT_CELL_WIDTH", "SDL_VIDEODRIVER")}
         env.update(TERM="xterm-256color", LC_ALL="C.UTF-8", SDL_AUDIODRIVER="dummy")
         env.update(environment or {})
         for key in [key for key, value in env.items() if value is None]:

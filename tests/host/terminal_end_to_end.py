@@ -178,7 +178,7 @@ class Pane:
         with open(script, "w") as f:
             f.write(RUN_SCRIPT)
         chosen = dict(COLORTERM="truecolor" if true_colour else None, DRIFT_DISPLAY="terminal", LC_ALL="C.UTF-8",
-                      DISPLAY=None, WAYLAND_DISPLAY=None)
+                      DISPLAY=None, WAYLAND_DISPLAY=None, SDL_VIDEODRIVER=None)
         chosen.update(settings or {})
         environment = ["env"]
         for key, value in chosen.items():

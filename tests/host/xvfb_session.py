@@ -138,6 +138,7 @@ class XSession:
     def environment(self, **extra):
         env = dict(os.environ)
         env.pop("WAYLAND_DISPLAY", None)
+        env.pop("SDL_VIDEODRIVER", None)  # the X server's window, whatever the caller's environment chose
         env.update(DISPLAY=self.display, **extra)
         return env
 
