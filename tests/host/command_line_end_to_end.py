@@ -28,6 +28,9 @@ import tempfile
 import termios
 import time
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from xvfb_session import dead_display  # noqa: E402
+
 DRIFT = os.path.abspath(sys.argv[1])
 VERSION = sys.argv[2]
 WAIT_SECONDS = 10
@@ -45,14 +48,6 @@ class Failure(Exception):
 def check(condition, message):
     if not condition:
         raise Failure(message)
-
-
-def free_display():
-    """An X display number no server holds."""
-    for number in range(600 + os.getpid() % 300, 1000):
-        if not os.path.exists("/tmp/.X11-unix/X%d" % number) and not os.path.exists("/tmp/.X%d-lock" % number):
-            return ":%d" % number
-    raise Failure("no free X display number")
 
 
 class Run:
@@ -145,7 +140,7 @@ def make_fixture(root):
 
 def refusals(art):
     """(arguments, environment, what the terminal streams are, the line)."""
-    dead = free_display()
+    dead = dead_display()
     unknown = "unknown option (drift --help lists the options)"
     return [
         (["/nonexistent/one.ans"], {}, "", "drift: /nonexistent/one.ans: No such file or directory"),

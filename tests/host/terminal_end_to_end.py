@@ -24,6 +24,9 @@ import subprocess
 import sys
 import time
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from xvfb_session import dead_display  # noqa: E402
+
 DRIFT = os.path.abspath(sys.argv[1])
 SIM_SCREEN = os.path.abspath(sys.argv[2])
 GROUP = sys.argv[3]
@@ -535,21 +538,13 @@ def ascii_without_utf8(work, fixture):
 def terminal_when_no_x_server_answers(work, fixture):
     """DISPLAY names an X server that is not running: the automatic choice draws
     in the terminal, without a word about the window."""
-    pane = Pane(work, fixture, settings=dict(DRIFT_DISPLAY=None, DISPLAY=free_display()))
+    pane = Pane(work, fixture, settings=dict(DRIFT_DISPLAY=None, DISPLAY=dead_display()))
     pane.wait_for_text("TALL.ANS")
     pane.expect_taken_over()
     expect_same_as_sim(pane, fixture, [])
     pane.keys("Escape")
     pane.expect_restored(0)
     check("drift:" not in pane.text(), "drift said something:\n" + pane.text())
-
-
-def free_display():
-    """An X display number no server holds."""
-    for number in range(600 + os.getpid() % 300, 1000):
-        if not os.path.exists("/tmp/.X11-unix/X%d" % number) and not os.path.exists("/tmp/.X%d-lock" % number):
-            return ":%d" % number
-    raise Failure("no free X display number")
 
 
 GROUPS = {

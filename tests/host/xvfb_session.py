@@ -96,6 +96,15 @@ class Image:
 
 # ---- the X server ----
 
+def dead_display():
+    """A DISPLAY that names no X server: no socket or lock file of a server is
+    there (Xvfb -displayfd below takes the lowest free numbers, far from these)."""
+    for number in range(600 + os.getpid() % 300, 1000):
+        if not os.path.exists("/tmp/.X11-unix/X%d" % number) and not os.path.exists("/tmp/.X%d-lock" % number):
+            return ":%d" % number
+    raise RuntimeError("no free X display number")
+
+
 class XSession:
     """Xvfb on a display number it picks itself (-displayfd)."""
 
