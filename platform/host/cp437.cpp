@@ -37,3 +37,21 @@ const uint16_t Cp437ToUnicode[256] = {
     0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,  // F0h
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  // F8h
 };
+
+// Nearest ASCII, for terminals whose character set is not UTF-8: letters without
+// their accents, shades by how much of the cell they fill, single box lines as
+// + - |, double ones as + = |, arrows and triangles by where they point.
+const char Cp437ToAscii[257] =
+    " oov***.#o#oodd*"                   // 00h: blank, faces, suits, bullets, notes, sun
+    "><|!PS_|^v><L-^v"                   // 10h: triangles, arrows, pilcrow, section
+    " !\"#$%&'()*+,-./0123456789:;<=>?"  // 20h-7Eh: ASCII itself
+    "@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_"
+    "`abcdefghijklmnopqrstuvwxyz{|}~^"  // 7Fh: house
+    "CueaaaaceeeiiiAA"                  // 80h
+    "EaAooouuyOUcLYPf"                  // 90h
+    "aiounNao?--//!<>"                  // A0h
+    ".:%|++++++|+++++"                  // B0h: shades, box drawing
+    "++++-++++++++=++"                  // C0h
+    "+++++++++++#_[]\""                 // D0h: blocks
+    "aBGpSsutFOOd8oen"                  // E0h: Greek, infinity, intersection
+    "=+><()/~o..vn2# ";                 // F0h

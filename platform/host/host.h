@@ -7,14 +7,27 @@
 
 #include <stdint.h>
 
+#include <string>
+
 // ---- displays ----
+
+// What the environment asks of the display: DRIFT_DISPLAY and DRIFT_CELL_WIDTH.
+struct HostDisplaySettings {
+    const char* Wanted;  // "sdl" or "terminal"; null: the window where a window system is, else the terminal
+    int CellWidth;       // the window's cells: 9 dots as the VGA's, or 8
+};
+
+// Reads DRIFT_DISPLAY and DRIFT_CELL_WIDTH (unset or empty: the defaults); false
+// with the line to show when either holds a value drift does not know
+// (host_main.cpp).
+bool ReadDisplaySettings(HostDisplaySettings& settings, std::string& error);
 
 struct HostDisplay {
     const char* Name;
     // Opens the display on the main thread; false when it cannot be used here (no
-    // window system, no terminal, a terminal too small). On false it may write one
-    // line to standard error saying why.
-    bool (*Open)();
+    // window system, no terminal, a terminal too small), with why saying so in a
+    // few words ("standard output is not a terminal"). Writes nothing itself.
+    bool (*Open)(const HostDisplaySettings& settings, std::string& why);
     // Once per frame, 70 times a second, on the main thread: shows the emulated
     // screen (Pc, with DisplayStartCell and PresetRowScan) and hands input on
     // through HostKey and HostBreak.
@@ -64,12 +77,32 @@ bool HostBlinkVisible();
 // channel 2, sounding while bits 0 and 1 of port 61h are both set. Thread-safe.
 uint32_t HostToneHz();
 
+// ---- the command line (host_command_line.cpp) ----
+
+enum HostRequest {
+    HostRun,          // run drift, with Argument or without one
+    HostShowHelp,     // --help, -h
+    HostShowVersion,  // --version
+    HostRefuse,       // a bad command line: Error says why
+};
+
+struct HostCommandLine {
+    HostRequest Request;
+    const char* Argument;  // the one file, pattern or directory; null for none
+    std::string Error;     // the whole line for standard error, "drift: PATH: reason"
+};
+
+// Reads argv as a Linux program does: the options, "--" before a path that begins
+// with "-", and at most one path, which must name a readable directory, a readable
+// regular file, or a pattern in a readable directory (a pattern may match nothing).
+HostCommandLine ReadHostCommandLine(int argc, char** argv);
+
 // ---- files: the Linux file system as DOS drives (host_files.cpp) ----
 
-// Takes the command line: the one optional argument, a Linux path or a DOS-style
-// one, becomes the DOS command tail (a Linux path is put in DOS form, C: being
-// the root of the Linux file system).
-void StartHostFiles(int argc, char** argv);
+// Takes the one argument (null for none), a Linux path or a DOS-style one, as the
+// DOS command tail (a Linux path is put in DOS form, C: being the root of the Linux
+// file system). In host_command_line.cpp.
+void StartHostFiles(const char* argument);
 
 // ---- the end ----
 

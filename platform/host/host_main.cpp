@@ -1,4 +1,5 @@
-// The Linux program: the display on the main thread, the system on its own.
+// The Linux program: the command line and the environment checked, then the
+// display on the main thread and the system on its own.
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -12,40 +13,96 @@
 #include "../program.h"
 #include "host.h"
 
-// DRIFT_DISPLAY=terminal or =sdl chooses; otherwise the window when a window
-// system is there, else the terminal.
-static const HostDisplay* ChooseDisplay() {
-    const char* wanted = getenv("DRIFT_DISPLAY");
-    if (wanted && strcmp(wanted, "terminal") == 0) return TerminalDisplay.Open() ? &TerminalDisplay : nullptr;
-    if (wanted && strcmp(wanted, "sdl") == 0) return SdlDisplay.Open() ? &SdlDisplay : nullptr;
-    bool windowSystem =
-        (getenv("DISPLAY") && *getenv("DISPLAY")) || (getenv("WAYLAND_DISPLAY") && *getenv("WAYLAND_DISPLAY"));
-    if (windowSystem && SdlDisplay.Open()) return &SdlDisplay;
-    return TerminalDisplay.Open() ? &TerminalDisplay : nullptr;
-}
+// From the build: the project's version.
+static const char Version[] = DRIFT_VERSION;
 
 static const char Usage[] =
-    "usage: drift [FILE | PATTERN | DIRECTORY/]\n"
+    "usage: drift [FILE | PATTERN | DIRECTORY]\n"
+    "       drift --help | --version\n"
     "\n"
     "Shows ANSI art. With one picture file, or a pattern matching one file, drift\n"
     "shows it and ends on Esc. Otherwise it lists the directory (the pattern's, or\n"
     "the current one) with the files the pattern matches, their titles and authors.\n"
+    "Quote a pattern (drift '*.ans') so that drift gets it whole.\n"
     "\n"
     "  list:    Up Down PgUp PgDn Home End move, Enter opens, Esc quits\n"
     "  picture: Up Down PgUp PgDn glide, Home End jump, Enter Space stop, Esc returns\n"
     "\n"
     "DRIFT_DISPLAY=sdl or =terminal chooses the display; DRIFT_CELL_WIDTH=8 gives\n"
-    "the window 8-dot cells instead of the VGA's 9. Alt-Enter fills the screen.\n";
+    "the window 8-dot cells instead of the VGA's 9. Alt-Enter fills the screen;\n"
+    "Ctrl-Z in the terminal suspends drift.\n";
+
+// An environment variable's value; null when it is unset or empty.
+static const char* Setting(const char* name) {
+    const char* value = getenv(name);
+    return value && *value ? value : nullptr;
+}
+
+bool ReadDisplaySettings(HostDisplaySettings& settings, std::string& error) {
+    settings = {nullptr, 9};
+    if (const char* wanted = Setting("DRIFT_DISPLAY")) {
+        if (strcmp(wanted, "sdl") == 0) settings.Wanted = SdlDisplay.Name;
+        else if (strcmp(wanted, "terminal") == 0) settings.Wanted = TerminalDisplay.Name;
+        else {
+            error = std::string("drift: DRIFT_DISPLAY=") + wanted + ": no such display (sdl or terminal)";
+            return false;
+        }
+    }
+    if (const char* width = Setting("DRIFT_CELL_WIDTH")) {
+        if (strcmp(width, "8") == 0) settings.CellWidth = 8;
+        else if (strcmp(width, "9") != 0) {
+            error = std::string("drift: DRIFT_CELL_WIDTH=") + width + ": the window's cells are 8 or 9 dots wide";
+            return false;
+        }
+    }
+    return true;
+}
+
+// The display asked for, or else the window where one can be opened and the
+// terminal otherwise; null, with one line on standard error, when none opens.
+static const HostDisplay* OpenDisplay(const HostDisplaySettings& settings) {
+    std::string windowWhy, terminalWhy;
+    bool automatic = !settings.Wanted;
+    if (automatic || strcmp(settings.Wanted, SdlDisplay.Name) == 0) {
+        if (SdlDisplay.Open(settings, windowWhy)) return &SdlDisplay;
+        if (!automatic) {
+            fprintf(stderr, "drift: cannot open a window: %s\n", windowWhy.c_str());
+            return nullptr;
+        }
+    }
+    if (TerminalDisplay.Open(settings, terminalWhy)) return &TerminalDisplay;
+    if (automatic) fprintf(stderr, "drift: %s, and no window opens: %s\n", terminalWhy.c_str(), windowWhy.c_str());
+    else fprintf(stderr, "drift: %s\n", terminalWhy.c_str());
+    return nullptr;
+}
 
 int main(int argc, char** argv) {
-    // As on DOS, only the first argument counts; further ones are ignored.
-    if (argc > 1 && (strcmp(argv[1], "--help") == 0 || strcmp(argv[1], "-h") == 0)) {
-        fputs(Usage, stdout);
-        return 0;
+    // Everything that can be wrong with the command line or the environment is
+    // said before the screen is touched.
+    HostCommandLine line = ReadHostCommandLine(argc, argv);
+    switch (line.Request) {
+        case HostShowHelp:
+            fputs(Usage, stdout);
+            return 0;
+        case HostShowVersion:
+            printf("drift %s\n", Version);
+            return 0;
+        case HostRefuse:
+            fprintf(stderr, "%s\n", line.Error.c_str());
+            return 1;
+        case HostRun:
+            break;
     }
+    HostDisplaySettings settings;
+    std::string error;
+    if (!ReadDisplaySettings(settings, error)) {
+        fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+
     ResetEmulatedPc(false);
-    StartHostFiles(argc, argv);
-    const HostDisplay* display = ChooseDisplay();
+    StartHostFiles(line.Argument);
+    const HostDisplay* display = OpenDisplay(settings);
     if (!display) return 1;
 
     std::thread system([] {

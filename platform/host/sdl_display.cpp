@@ -3,12 +3,20 @@
 // DRIFT_CELL_WIDTH=8, scaled by whole factors to the window with its aspect kept.
 // The display start and preset row scan move it by scan lines, video memory is
 // shown as it changes, bit 7 blinks. Keys become BIOS key words; Ctrl-C and
-// closing the window are Ctrl-Break; the speaker is a square wave.
+// closing the window are Ctrl-Break; the speaker is a square wave, silent where
+// there is no sound device.
+//
+// Only a window someone can see will do: SDL is given the window systems that the
+// environment names (DISPLAY, WAYLAND_DISPLAY), never its drivers that draw into
+// memory alone, so that without a window system drift says so, or uses the
+// terminal, instead of running in a window nobody sees.
 
 #include <SDL.h>
+#include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -17,6 +25,7 @@
 #include "sdl_keys.h"
 #include "text_screen.h"
 #include "vga_font.h"
+#include "x11_window_manager.h"
 
 // Rows drawn from the display start: 25, and the ones a preset row scan of up to
 // 31 lines pulls into view.
@@ -42,20 +51,35 @@ static struct {
     bool ShownBlink;
     bool Shown;
     bool BreakSent;
+    // Filling the screen without a window manager: the window's place before.
+    bool FilledByHand;
+    SDL_Rect Windowed;
     SdlKeyState Keys;
     double TonePhase;  // audio thread only
 } Sdl;
 
-static void Fail(const std::string& why) { fprintf(stderr, "drift: no SDL window: %s\n", why.c_str()); }
+// Standard error sent nowhere while it lives. The sound and window libraries write
+// their own lines there when they find no sound card, sound server or display;
+// drift answers those by running silent or by saying in one line of its own why
+// no window opened.
+class QuietStandardError {
+  public:
+    QuietStandardError() {
+        fflush(stderr);
+        Saved = dup(STDERR_FILENO);
+        int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (Saved >= 0 && nowhere >= 0) dup2(nowhere, STDERR_FILENO);
+        if (nowhere >= 0) close(nowhere);
+    }
+    ~QuietStandardError() {
+        if (Saved < 0) return;
+        dup2(Saved, STDERR_FILENO);
+        close(Saved);
+    }
 
-// 8 or 9 dots from DRIFT_CELL_WIDTH, 9 without it; 0 for anything else.
-static int CellWidth() {
-    const char* wanted = getenv("DRIFT_CELL_WIDTH");
-    if (!wanted || !*wanted) return 9;
-    if (strcmp(wanted, "8") == 0) return 8;
-    if (strcmp(wanted, "9") == 0) return 9;
-    return 0;
-}
+  private:
+    int Saved;
+};
 
 // ---- the speaker ----
 
@@ -79,6 +103,7 @@ static void FillAudio(void*, Uint8* stream, int length) {
 
 // Without a sound device the program runs silent.
 static void OpenSpeaker() {
+    QuietStandardError quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
     SDL_AudioSpec wanted = {}, got = {};
     wanted.freq = AudioRate;
@@ -140,28 +165,60 @@ static void CloseWindow() {
     Sdl.Pixels = nullptr;
 }
 
-static bool OpenWindow() {
-    int cellWidth = CellWidth();
-    if (cellWidth == 0) {
-        Fail("DRIFT_CELL_WIDTH must be 8 or 9");
-        return false;
-    }
-    std::string error;
-    if (!LoadVgaFont(cellWidth, Sdl.Font, error)) {
-        Fail(error);
-        return false;
-    }
-    Sdl.Width = TextColumns * cellWidth;
+static const char* Environment(const char* name) {
+    const char* value = getenv(name);
+    return value && *value ? value : nullptr;
+}
 
+// SDL's video on the window systems the environment names, or on the driver that
+// SDL_VIDEODRIVER chooses; false with the reason when none answers.
+static bool StartVideo(std::string& why) {
+    const char* chosen = Environment("SDL_VIDEODRIVER");
+    const char* x = Environment("DISPLAY");
+    const char* wayland = Environment("WAYLAND_DISPLAY");
+    if (!chosen) {
+        if (!x && !wayland) {
+            why = "no window system (DISPLAY and WAYLAND_DISPLAY are not set)";
+            return false;
+        }
+        // X first, as SDL itself prefers it.
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, x && wayland ? "x11,wayland" : x ? "x11" : "wayland");
+    }
+    int started;
+    {
+        QuietStandardError quiet;
+        started = SDL_Init(SDL_INIT_VIDEO);
+    }
+    if (started != 0) {
+        if (chosen) why = std::string("SDL_VIDEODRIVER=") + chosen + ": " + SDL_GetError();
+        else if (x && wayland)
+            why = std::string("neither the X server at DISPLAY=") + x +
+                  " nor the Wayland compositor at WAYLAND_DISPLAY=" + wayland + " answers";
+        else if (x) why = std::string("no X server answers at DISPLAY=") + x;
+        else why = std::string("no Wayland compositor answers at WAYLAND_DISPLAY=") + wayland;
+        return false;
+    }
+    Sdl.VideoStarted = true;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && (strcmp(driver, "offscreen") == 0 || strcmp(driver, "dummy") == 0)) {
+        why = std::string("SDL's video driver ") + driver + " shows no window";
+        CloseWindow();
+        return false;
+    }
+    return true;
+}
+
+static bool OpenWindow(const HostDisplaySettings& settings, std::string& why) {
     // Ctrl-C in the window is Ctrl-Break; SIGINT and SIGTERM end the program as
     // they always do.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        Fail(SDL_GetError());
+    if (!StartVideo(why)) return false;
+    if (!LoadVgaFont(settings.CellWidth, Sdl.Font, why)) {
+        CloseWindow();
         return false;
     }
-    Sdl.VideoStarted = true;
+    Sdl.Width = TextColumns * settings.CellWidth;
     int scale = StartingScale(Sdl.Width);
     // Paced by the frame clock, 70 frames a second, not by the monitor's rate.
     Sdl.Renderer = CreateWindowAndRenderer(scale, 0);
@@ -178,7 +235,7 @@ static bool OpenWindow() {
                                         ScreenHeight);
     }
     if (!Sdl.Texture) {
-        Fail(SDL_GetError());
+        why = SDL_GetError();
         CloseWindow();
         return false;
     }
@@ -186,6 +243,7 @@ static bool OpenWindow() {
     SDL_ShowWindow(Sdl.Window);
     Sdl.Shown = false;
     Sdl.BreakSent = false;
+    Sdl.FilledByHand = false;
     StartSdlKeys(Sdl.Keys);
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StartTextInput();
@@ -199,9 +257,27 @@ static void Break() {
     HostBreak();
 }
 
+// Alt-Enter: the window manager fills the screen with the window, or puts it back.
+// Without a window manager SDL would take the window as grown while it stays as it
+// was; the window is then moved and sized over the whole screen, and back, here.
 static void ToggleFullScreen() {
-    bool full = SDL_GetWindowFlags(Sdl.Window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-    SDL_SetWindowFullscreen(Sdl.Window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (Sdl.FilledByHand) {
+        SDL_SetWindowSize(Sdl.Window, Sdl.Windowed.w, Sdl.Windowed.h);
+        SDL_SetWindowPosition(Sdl.Window, Sdl.Windowed.x, Sdl.Windowed.y);
+        Sdl.FilledByHand = false;
+    } else if (SDL_GetWindowFlags(Sdl.Window) & SDL_WINDOW_FULLSCREEN_DESKTOP) {
+        SDL_SetWindowFullscreen(Sdl.Window, 0);
+    } else if (WindowManagerRuns(Sdl.Window)) {
+        SDL_SetWindowFullscreen(Sdl.Window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    } else {
+        SDL_Rect screen;
+        if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(Sdl.Window), &screen) != 0) return;
+        SDL_GetWindowPosition(Sdl.Window, &Sdl.Windowed.x, &Sdl.Windowed.y);
+        SDL_GetWindowSize(Sdl.Window, &Sdl.Windowed.w, &Sdl.Windowed.h);
+        SDL_SetWindowPosition(Sdl.Window, screen.x, screen.y);
+        SDL_SetWindowSize(Sdl.Window, screen.w, screen.h);
+        Sdl.FilledByHand = true;
+    }
     Sdl.Shown = false;
 }
 

@@ -12,6 +12,15 @@
 // A terminal smaller than 80x25 at the start gets one line on standard error and
 // no screen; one that shrinks below it while drift runs shows a message in place
 // of the screen, keys still working, until it is large enough again.
+//
+// Job control works as for any full-screen terminal program: SIGTSTP (kill -TSTP,
+// or Ctrl-Z, which raw mode delivers as a key) gives the terminal back and stops
+// drift; SIGCONT (fg) takes it over again and draws the whole screen afresh. Both
+// are done on the main thread between frames, the handlers only noting them, so
+// that no frame's output is cut in two.
+//
+// The characters are CP437's glyphs in UTF-8 where the locale's character set is
+// UTF-8, and their nearest ASCII otherwise.
 
 #include <errno.h>
 #include <poll.h>
@@ -39,11 +48,16 @@ static const char GiveBackSequence[] = "\x1b[0m\x1b[2J\x1b[H\x1b[?7h\x1b[?25h\x1
 
 static const int EndingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
+// Ctrl-Z's key word, as the key decoder gives byte 1Ah: the terminal's suspend key.
+const uint16_t CtrlZKey = 0x2C1A;
+
 static struct {
     int InputFd, OutputFd;
     struct termios Saved;
     volatile sig_atomic_t TakenOver;  // raw mode and the alternate screen are on
     volatile sig_atomic_t Resized;
+    volatile sig_atomic_t SuspendWanted;  // SIGTSTP or Ctrl-Z
+    volatile sig_atomic_t Continued;      // SIGCONT
     bool HandlersInstalled;
     int Columns, Rows;
     bool TooSmall;  // showing the message instead of the screen
@@ -98,6 +112,19 @@ static void EndOnSignal(int signalNumber) {
 
 static void NoteResize(int) { Terminal.Resized = 1; }
 
+static void NoteSuspend(int) { Terminal.SuspendWanted = 1; }
+
+static void NoteContinue(int) { Terminal.Continued = 1; }
+
+static void CatchSuspend() {
+    struct sigaction action;
+    memset(&action, 0, sizeof action);
+    sigemptyset(&action.sa_mask);
+    action.sa_handler = NoteSuspend;
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTSTP, &action, nullptr);
+}
+
 static void GiveBackAtExit() { GiveBackTerminal(); }
 
 static void InstallHandlers() {
@@ -113,6 +140,9 @@ static void InstallHandlers() {
     action.sa_handler = NoteResize;
     action.sa_flags = SA_RESTART;
     sigaction(SIGWINCH, &action, nullptr);
+    action.sa_handler = NoteContinue;
+    sigaction(SIGCONT, &action, nullptr);
+    CatchSuspend();
 }
 
 // ---- size ----
@@ -152,31 +182,8 @@ static bool TrueColourTerminal() {
     return colourTerm && (strcmp(colourTerm, "truecolor") == 0 || strcmp(colourTerm, "24bit") == 0);
 }
 
-static bool OpenTerminal() {
-    Terminal.InputFd = STDIN_FILENO;
-    Terminal.OutputFd = STDOUT_FILENO;
-    if (!isatty(Terminal.InputFd) || !isatty(Terminal.OutputFd) || tcgetattr(Terminal.InputFd, &Terminal.Saved) != 0) {
-        fprintf(stderr, "drift: no window and no terminal to draw in (standard input and output are not a terminal)\n");
-        return false;
-    }
-    const char* term = getenv("TERM");
-    if (term && strcmp(term, "dumb") == 0) {
-        fprintf(stderr, "drift: this terminal (TERM=dumb) cannot place the cursor\n");
-        return false;
-    }
-    int columns = TerminalColumns, rows = TerminalRows;
-    if (ReadSize(columns, rows) && !LargeEnough(columns, rows)) {
-        fprintf(stderr, "drift: the terminal is %dx%d; drift needs at least 80x25\n", columns, rows);
-        return false;
-    }
-    Terminal.Columns = columns;
-    Terminal.Rows = rows;
-    Terminal.TooSmall = false;
-    Terminal.Resized = 0;
-    ResetTerminalScreen(Terminal.Screen, TrueColourTerminal());
-    ResetTerminalKeys(Terminal.Keys);
-
-    InstallHandlers();
+// Raw mode, the alternate screen, and everything drawn afresh.
+static void TakeOverTerminal() {
     struct termios raw = Terminal.Saved;
     raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
     raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
@@ -189,7 +196,61 @@ static bool OpenTerminal() {
     Terminal.TakenOver = 1;
     tcsetattr(Terminal.InputFd, TCSANOW, &raw);
     WriteAll(TakeOverSequence, sizeof TakeOverSequence - 1);
+    Terminal.Screen.Known = false;
+    Terminal.Resized = 1;  // the size may have changed meanwhile
+}
+
+static bool OpenTerminal(const HostDisplaySettings&, std::string& why) {
+    Terminal.InputFd = STDIN_FILENO;
+    Terminal.OutputFd = STDOUT_FILENO;
+    bool input = isatty(Terminal.InputFd), output = isatty(Terminal.OutputFd);
+    if (!input || !output) {
+        why = !input && !output ? "standard input and standard output are not a terminal"
+              : !input          ? "standard input is not a terminal"
+                                : "standard output is not a terminal";
+        return false;
+    }
+    if (tcgetattr(Terminal.InputFd, &Terminal.Saved) != 0) {
+        why = std::string("the terminal's settings cannot be read: ") + strerror(errno);
+        return false;
+    }
+    const char* term = getenv("TERM");
+    if (term && strcmp(term, "dumb") == 0) {
+        why = "this terminal (TERM=dumb) cannot place the cursor";
+        return false;
+    }
+    int columns = TerminalColumns, rows = TerminalRows;
+    if (ReadSize(columns, rows) && !LargeEnough(columns, rows)) {
+        why =
+            "the terminal is " + std::to_string(columns) + "x" + std::to_string(rows) + "; drift needs at least 80x25";
+        return false;
+    }
+    Terminal.Columns = columns;
+    Terminal.Rows = rows;
+    Terminal.TooSmall = false;
+    Terminal.SuspendWanted = 0;
+    Terminal.Continued = 0;
+    ResetTerminalScreen(Terminal.Screen, TrueColourTerminal(), LocaleUsesUtf8());
+    ResetTerminalKeys(Terminal.Keys);
+
+    InstallHandlers();
+    TakeOverTerminal();
+    Terminal.Resized = 0;
     return true;
+}
+
+// Gives the terminal back and stops as SIGTSTP stops a program, until SIGCONT; then
+// takes it over again. In an orphaned process group, where no shell could continue
+// drift, the kernel discards the stop and drift goes straight on.
+static void Suspend() {
+    GiveBackTerminal();
+    signal(SIGTSTP, SIG_DFL);
+    raise(SIGTSTP);
+    CatchSuspend();
+    // The shell may have changed the settings meanwhile: these are the ones to give back.
+    tcgetattr(Terminal.InputFd, &Terminal.Saved);
+    Terminal.Continued = 0;
+    TakeOverTerminal();
 }
 
 // Reads what the terminal has sent and hands the keys on.
@@ -211,12 +272,23 @@ static void TakeInput() {
     ExpireTerminalKeys(Terminal.Keys, NowMs(), Terminal.Decoded);
     for (const TerminalInput& key : Terminal.Decoded) {
         if (key.Break) HostBreak();
+        else if (key.BiosKey == CtrlZKey) Terminal.SuspendWanted = 1;
         else HostKey(key.BiosKey);
     }
     Terminal.Decoded.clear();
 }
 
 static void TerminalFrame() {
+    if (Terminal.SuspendWanted) {
+        Terminal.SuspendWanted = 0;
+        Suspend();
+    }
+    if (Terminal.Continued) {
+        // Continued after a stop drift did not see coming (SIGSTOP): the shell may
+        // have put its own settings and screen back.
+        Terminal.Continued = 0;
+        if (Terminal.TakenOver) TakeOverTerminal();
+    }
     if (!Terminal.TakenOver) return;
     if (Terminal.Resized) {
         Terminal.Resized = 0;

@@ -2,6 +2,11 @@
 
 #include "terminal_screen.h"
 
+#include <langinfo.h>
+#include <locale.h>
+#include <stdlib.h>
+#include <string.h>
+
 #include "../display.h"
 #include "../emulated/pc.h"
 #include "cp437.h"
@@ -35,8 +40,9 @@ void VisibleCells(TerminalCell cells[TerminalRows * TerminalColumns], uint16_t s
     }
 }
 
-void ResetTerminalScreen(TerminalScreen& screen, bool trueColour) {
+void ResetTerminalScreen(TerminalScreen& screen, bool trueColour, bool utf8) {
     screen.TrueColour = trueColour;
+    screen.Utf8 = utf8;
     screen.Known = false;
     screen.CursorRow = screen.CursorColumn = 0;
     screen.Foreground = screen.Background = -1;
@@ -71,6 +77,37 @@ static void AppendUtf8(std::string& output, uint32_t point) {
         output += static_cast<char>(0x80 | ((point >> 6) & 0x3F));
         output += static_cast<char>(0x80 | (point & 0x3F));
     }
+}
+
+// The ASCII character that stands for a glyph of CP437.
+static char AsciiOf(uint32_t glyph) {
+    if (glyph >= 0x20 && glyph < 0x7F) return static_cast<char>(glyph);
+    for (int i = 0; i < 256; i++) {
+        if (Cp437ToUnicode[i] == glyph) return Cp437ToAscii[i];
+    }
+    return '?';
+}
+
+bool LocaleUsesUtf8() {
+    std::string before = setlocale(LC_CTYPE, nullptr);
+    bool utf8;
+    if (setlocale(LC_CTYPE, "")) {
+        utf8 = strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    } else {
+        const char* name = nullptr;
+        for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+            const char* value = getenv(variable);
+            if (value && *value) {
+                name = value;
+                break;
+            }
+        }
+        std::string lower = name ? name : "";
+        for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+        utf8 = lower.find("utf-8") != std::string::npos || lower.find("utf8") != std::string::npos;
+    }
+    setlocale(LC_CTYPE, before.c_str());
+    return utf8;
 }
 
 // Sets the colours a cell needs, leaving the foreground as it is for a blank one.
@@ -123,7 +160,8 @@ void DrawTerminalScreen(TerminalScreen& screen, const TerminalCell cells[Termina
                 output += 'H';
             }
             SetColours(screen, cell, output);
-            AppendUtf8(output, cell.Glyph);
+            if (screen.Utf8) AppendUtf8(output, cell.Glyph);
+            else output += AsciiOf(cell.Glyph);
             screen.Shown[i] = cell;
             // Without autowrap the cursor stays on the last column once it is written.
             screen.CursorRow = row;

@@ -1,6 +1,7 @@
 // The emulated screen as terminal output: the 80x25 cells the display start
-// shows, in CP437 glyphs as UTF-8 and the VGA colours, written as the escape
-// sequences that move the terminal from what it shows now to what it should show.
+// shows, in CP437 glyphs as UTF-8 (or their nearest ASCII) and the VGA colours,
+// written as the escape sequences that move the terminal from what it shows now to
+// what it should show.
 #pragma once
 
 #include <stdint.h>
@@ -41,13 +42,19 @@ void VisibleCells(TerminalCell cells[TerminalRows * TerminalColumns], uint16_t s
 // What the terminal shows, as far as this program drew it.
 struct TerminalScreen {
     bool TrueColour;  // 24-bit colour; else the terminal's 16 colours
+    bool Utf8;        // glyphs in UTF-8; else their nearest ASCII (Cp437ToAscii)
     bool Known;       // false: the terminal's contents are unknown, draw everything
     TerminalCell Shown[TerminalRows * TerminalColumns];
     int CursorRow, CursorColumn;  // 1-based; 0 when unknown
     int Foreground, Background;   // colours last set; -1 when unknown
 };
 
-void ResetTerminalScreen(TerminalScreen& screen, bool trueColour);
+void ResetTerminalScreen(TerminalScreen& screen, bool trueColour, bool utf8);
+
+// Whether the locale's character set (LC_ALL, LC_CTYPE or LANG, the first that is
+// set) is UTF-8. A locale that is not installed counts by its name ("en_GB.UTF-8").
+// The process's locale is left as it was.
+bool LocaleUsesUtf8();
 
 // Appends to output what makes the terminal show cells in its top-left 80x25:
 // only the cells that differ from what it shows, or, while the contents are

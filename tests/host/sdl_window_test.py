@@ -260,34 +260,65 @@ class SdlWindowTest(unittest.TestCase):
         """The window opens at the largest whole factor that fits the desktop; a
         window of another size shows the screen at the largest whole factor that
         fits it, centred on black. Ctrl-C ends drift as Ctrl-Break does."""
-        canvas = render(self.scratch, "palette", os.path.join(self.art, "PALETTE.ANS"))
-        screens = [canvas.screen(8, visible).crop(0, 0, 640, SCREEN_LINES) for visible in (True, False)]
-
-        def scaled(width, height, factor):
-            left, top = (width - 640 * factor) // 2, (height - SCREEN_LINES * factor) // 2
-            black = b"\0" * 3 * width
-            big = [screen.scaled(factor).lines for screen in screens]
-
-            def shows(shot):
-                if (shot.width, shot.height) != (width, height):
-                    return None
-                inner = shot.crop(left, top, 640 * factor, SCREEN_LINES * factor).lines
-                right = width - left - 640 * factor
-                margins = shot.lines[:top] + shot.lines[top + SCREEN_LINES * factor:]
-                sides = all(line[:3 * left] == black[:3 * left] and line[len(line) - 3 * right:] == black[:3 * right]
-                            for line in shot.lines)
-                return True if inner in big and all(m == black for m in margins) and sides else None
-            return shows
-
+        screens = self.palette_screens()
         with XSession(1600, 1200) as x, DriftWindow(x, TOOLS.drift, self.art, ["PALETTE.ANS"], cell_width=8) as window:
-            self.wait_for(window, scaled(1280, 800, 2), "the picture twice as large")
+            self.wait_for(window, scaled(screens, 1280, 800, 2), "the picture twice as large")
             window.move(0, 0)
             window.resize(1400, 1000)
-            self.wait_for(window, scaled(1400, 1000, 2), "the picture twice as large, centred")
+            self.wait_for(window, scaled(screens, 1400, 1000, 2), "the picture twice as large, centred")
             window.resize(1000, 700)
-            self.wait_for(window, scaled(1000, 700, 1), "the picture at its size, centred")
+            self.wait_for(window, scaled(screens, 1000, 700, 1), "the picture at its size, centred")
             window.keys("ctrl+c")
             self.assertEqual(window.exit_code(), 255, window.stderr())
+
+    def test_alt_enter_fills_the_screen_without_a_window_manager(self):
+        """With no window manager to ask, Alt-Enter covers the whole screen with
+        the window, the picture at the largest whole factor that fits, and a
+        second Alt-Enter gives the window back as it was."""
+        screens = self.palette_screens()
+        with XSession(1280, 1024) as x, DriftWindow(x, TOOLS.drift, self.art, ["PALETTE.ANS"], cell_width=8) as window:
+            self.wait_for(window, scaled(screens, 640, 400, 1), "the picture in its window")
+            window.keys("alt+Return")
+            self.wait_for(window, scaled(screens, 1280, 1024, 2), "the picture filling the screen")
+            window.keys("alt+Return")
+            self.wait_for(window, scaled(screens, 640, 400, 1), "the picture in its window again")
+            window.keys("Escape")
+            self.assertEqual(window.exit_code(), 0, window.stderr())
+
+    def test_no_sound_card_is_silent(self):
+        """A sound library that finds no sound card says nothing on standard
+        error: drift runs silent."""
+        settings = dict(SDL_AUDIODRIVER="alsa", ALSA_CARD="DriftNoSuchCard")
+        with XSession() as x, DriftWindow(x, TOOLS.drift, self.art, ["PALETTE.ANS"], settings=settings) as window:
+            self.assert_shows(window, render(self.scratch, "palette", os.path.join(self.art, "PALETTE.ANS")), 9,
+                              "PALETTE.ANS")
+            window.keys("Escape")
+            self.assertEqual(window.exit_code(), 0, window.stderr())
+            self.assertEqual(window.stderr(), "")
+
+    def palette_screens(self):
+        """PALETTE.ANS's first 25 rows in 8-dot cells, in both blink phases."""
+        canvas = render(self.scratch, "palette", os.path.join(self.art, "PALETTE.ANS"))
+        return [canvas.screen(8, visible).crop(0, 0, 640, SCREEN_LINES) for visible in (True, False)]
+
+
+def scaled(screens, width, height, factor):
+    """A test of a screenshot: a window of width x height that shows one of the
+    screens at factor, centred on black."""
+    left, top = (width - 640 * factor) // 2, (height - SCREEN_LINES * factor) // 2
+    black = b"\0" * 3 * width
+    big = [screen.scaled(factor).lines for screen in screens]
+
+    def shows(shot):
+        if (shot.width, shot.height) != (width, height):
+            return None
+        inner = shot.crop(left, top, 640 * factor, SCREEN_LINES * factor).lines
+        right = width - left - 640 * factor
+        margins = shot.lines[:top] + shot.lines[top + SCREEN_LINES * factor:]
+        sides = all(line[:3 * left] == black[:3 * left] and line[len(line) - 3 * right:] == black[:3 * right]
+                    for line in shot.lines)
+        return True if inner in big and all(m == black for m in margins) and sides else None
+    return shows
 
 
 def main():

@@ -10,7 +10,8 @@ that the terminal can be seen restored after every way out.
 
     terminal_end_to_end.py DRIFT SIM_SCREEN GROUP
 
-GROUP is one of: restore, browser, viewer. The servers are killed on every path:
+GROUP is one of: restore, browser, viewer, jobs, characters. The servers are
+killed on every path:
 normally, on an exception, on SIGTERM, and by a watchdog should this script be
 killed outright.
 """
@@ -22,6 +23,9 @@ import signal
 import subprocess
 import sys
 import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from xvfb_session import dead_display  # noqa: E402
 
 DRIFT = os.path.abspath(sys.argv[1])
 SIM_SCREEN = os.path.abspath(sys.argv[2])
@@ -165,7 +169,9 @@ class Pane:
     count = 0
     running = []  # panes whose servers are up, for closing whatever happens
 
-    def __init__(self, work, fixture, args=(), true_colour=True, width=100, height=30):
+    def __init__(self, work, fixture, args=(), true_colour=True, width=100, height=30, settings=None, shell=False):
+        """drift in the pane with args, or (shell) an interactive sh to start it
+        from; settings change drift's environment (None unsets)."""
         Pane.count += 1
         Pane.running.append(self)
         self.server = "drift-e2e-%d-%d" % (os.getpid(), Pane.count)
@@ -174,8 +180,14 @@ class Pane:
         script = os.path.join(self.state, "run.sh")
         with open(script, "w") as f:
             f.write(RUN_SCRIPT)
-        environment = ["env", "-u", "COLORTERM", "DRIFT_DISPLAY=terminal", "LC_ALL=C.UTF-8"]
-        environment += ["COLORTERM=truecolor"] if true_colour else []
+        chosen = dict(COLORTERM="truecolor" if true_colour else None, DRIFT_DISPLAY="terminal", LC_ALL="C.UTF-8",
+                      DISPLAY=None, WAYLAND_DISPLAY=None, SDL_VIDEODRIVER=None)
+        chosen.update(settings or {})
+        environment = ["env"]
+        for key, value in chosen.items():
+            environment += ["-u", key] if value is None else []
+        environment += ["%s=%s" % (key, value) for key, value in chosen.items() if value is not None]
+        self.environment = environment
         # Kills the server and removes the work once this script has gone, however
         # it went.
         self.watchdog = subprocess.Popen(
@@ -183,6 +195,9 @@ class Pane:
              " rm -rf '%s'" % (os.getpid(), self.server, work)], start_new_session=True)
         command = "FIXTURE='%s' STATE='%s' sh '%s' %s" % (
             fixture, self.state, script, " ".join("'%s'" % a for a in environment + [DRIFT] + list(args)))
+        if shell:
+            # ENV unset: sh reads no start-up file. Job control is on in an interactive sh.
+            command = "cd '%s' && env -u ENV PS1='$ ' LC_ALL=C.UTF-8 sh -i" % fixture
         subprocess.run(["tmux", "-L", self.server, "-f", "/dev/null", "new-session", "-d",
                         "-x", str(width), "-y", str(height), command],
                        check=True, env=dict(os.environ, LC_ALL="C.UTF-8"), timeout=WAIT_SECONDS)
@@ -199,6 +214,32 @@ class Pane:
         subprocess.run(["tmux", "-L", self.server, "kill-server"], capture_output=True, timeout=WAIT_SECONDS)
         os.killpg(self.watchdog.pid, signal.SIGKILL)  # its own group: the shell and its sleep
         self.watchdog.wait()
+
+    def type_line(self, text):
+        self.tmux("send-keys", "-l", text)
+        self.tmux("send-keys", "Enter")
+
+    def drift_command(self, *args):
+        """The line that starts drift as this pane's settings say."""
+        return " ".join("'%s'" % a for a in self.environment + [DRIFT] + list(args))
+
+    def child_pid(self):
+        """The pane's shell's child: drift, started from it."""
+        shell = int(self.flag("pane_pid"))
+        found = []
+
+        def child():
+            with open("/proc/%d/task/%d/children" % (shell, shell)) as f:
+                found[:] = f.read().split()
+            return len(found) == 1
+        self.wait_for("drift under the shell", child)
+        return int(found[0])
+
+    def tty_settings(self):
+        result = subprocess.run(["stty", "-g", "-F", self.flag("pane_tty")], capture_output=True, text=True,
+                                timeout=WAIT_SECONDS)
+        check(result.returncode == 0, "stty: " + result.stderr)
+        return result.stdout.strip()
 
     def keys(self, *keys):
         """Types keys one at a time, apart by more than the Esc timeout."""
@@ -425,10 +466,93 @@ def viewer(work, fixture):
     pane.expect_restored(0)
 
 
+def expect_given_back(pane, tty_before):
+    """drift stopped with the terminal as the shell had it."""
+    pane.wait_for("the alternate screen off", lambda: pane.flag("alternate_on") == "0")
+    pane.wait_for_text("Stopped")
+    check(pane.flag("cursor_flag") == "1", "the cursor is hidden while drift is stopped")
+    check(pane.flag("wrap_flag") == "1", "autowrap is off while drift is stopped")
+    check(pane.tty_settings() == tty_before, "the tty settings while drift is stopped are not the shell's")
+
+
+def job_control(work, fixture):
+    """Ctrl-Z and kill -TSTP stop drift with the terminal given back; fg takes it
+    over again and draws the whole screen."""
+    pane = Pane(work, fixture, shell=True)
+    pane.wait_for_text("$")
+    tty_before = pane.tty_settings()
+    pane.type_line(pane.drift_command("TALL.ANS"))
+    pane.wait_for_text("Row 25")
+    pane.expect_taken_over()
+    drift = pane.child_pid()
+
+    pane.keys("C-z")
+    expect_given_back(pane, tty_before)
+    pane.type_line("fg")
+    pane.wait_for("the alternate screen again", lambda: pane.flag("alternate_on") == "1")
+    pane.expect_taken_over()
+    expect_same_as_sim(pane, fixture, [], args=["TALL.ANS"])
+    pane.keys("End")  # keys arrive at once again: raw mode is back
+    pane.wait_for_text("Row 60")
+
+    os.kill(drift, signal.SIGTSTP)
+    expect_given_back(pane, tty_before)
+    pane.type_line("fg")
+    pane.wait_for("the alternate screen again", lambda: pane.flag("alternate_on") == "1")
+    expect_same_as_sim(pane, fixture, ["End"], args=["TALL.ANS"])
+    pane.keys("Escape")
+    pane.wait_for("the alternate screen off", lambda: pane.flag("alternate_on") == "0")
+    pane.type_line("echo drift ended $?")  # fg's status is drift's
+    pane.wait_for_text("drift ended 0")
+    check(pane.flag("alternate_on") == "0" and pane.flag("cursor_flag") == "1", "the terminal is not given back")
+    check(pane.tty_settings() == tty_before, "the tty settings differ after drift")
+
+
+def ascii_without_utf8(work, fixture):
+    """Under a locale without UTF-8 the terminal gets ASCII: the box of SMALL.ANS
+    in + = |, the browser's shades and blocks in . : % #."""
+    pane = Pane(work, fixture, args=["SMALL.ANS"], settings=dict(LC_ALL="C"))
+    pane.wait_for_text("Small")
+    text = pane.text()
+    check("+==+" in text and all(ord(c) < 0x80 for c in text), "not in ASCII:\n" + text)
+    pane.keys("Escape")
+    pane.expect_restored(0)
+    pane.close()
+
+    pane = Pane(work, fixture, settings=dict(LC_ALL=None, LC_CTYPE="POSIX", LANG="C.UTF-8"))
+    pane.wait_for_text("TALL.ANS")
+    text = pane.text()
+    check(all(ord(c) < 0x80 for c in text) and "#" in text and ":" in text, "not in ASCII:\n" + text)
+    pane.keys("Escape")
+    pane.expect_restored(0)
+    pane.close()
+
+    # LANG alone says UTF-8: CP437's own glyphs.
+    pane = Pane(work, fixture, args=["SMALL.ANS"], settings=dict(LC_ALL=None, LANG="C.UTF-8"))
+    pane.wait_for_text("Small")
+    check("\u2554\u2550\u2550\u2557" in pane.text(), "no box in UTF-8:\n" + pane.text())
+    pane.keys("Escape")
+    pane.expect_restored(0)
+
+
+def terminal_when_no_x_server_answers(work, fixture):
+    """DISPLAY names an X server that is not running: the automatic choice draws
+    in the terminal, without a word about the window."""
+    pane = Pane(work, fixture, settings=dict(DRIFT_DISPLAY=None, DISPLAY=dead_display()))
+    pane.wait_for_text("TALL.ANS")
+    pane.expect_taken_over()
+    expect_same_as_sim(pane, fixture, [])
+    pane.keys("Escape")
+    pane.expect_restored(0)
+    check("drift:" not in pane.text(), "drift said something:\n" + pane.text())
+
+
 GROUPS = {
     "restore": [restore_on_esc, restore_on_ctrl_c, restore_on_signals, too_small],
     "browser": [browser],
     "viewer": [viewer],
+    "jobs": [job_control],
+    "characters": [ascii_without_utf8, terminal_when_no_x_server_answers],
 }
 
 

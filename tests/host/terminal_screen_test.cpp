@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 #include <vterm.h>
 
+#include <locale.h>
+#include <stdlib.h>
+
 #include <string>
 
 #include "platform/display.h"
@@ -153,7 +156,7 @@ class TerminalDrawing : public ::testing::TestWithParam<bool> {};
 
 TEST_P(TerminalDrawing, TerminalShowsTheCellsAndOnlyChangesAreSent) {
     TerminalScreen screen;
-    ResetTerminalScreen(screen, GetParam());
+    ResetTerminalScreen(screen, GetParam(), true);
     Terminal terminal;
     TerminalCell cells[CellCount];
     std::string output;
@@ -199,5 +202,66 @@ INSTANTIATE_TEST_SUITE_P(Colours, TerminalDrawing, ::testing::Values(false, true
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return std::string(info.param ? "TrueColour" : "SixteenColours");
                          });
+
+// Without UTF-8 every glyph is sent as its nearest ASCII, one byte a cell.
+TEST(TerminalDrawingInAscii, SendsTheNearestAsciiOfEachGlyph) {
+    TerminalScreen screen;
+    ResetTerminalScreen(screen, true, false);
+    TerminalCell cells[CellCount];
+    const char row[] = "\xC9\xCD\xCD\xBB\xB3\xB0\xB1\xB2\xDB\xDC\xDF\xDD\xDE \x82t\x82 \x10\x11\x18\x19 A\x01\xFF";
+    const char ascii[] = "+==+|.:%#_\"[] ete ><^v Ao ";
+    const int length = sizeof row - 1;
+    for (int i = 0; i < CellCount; i++) cells[i] = CellOf(i < length ? static_cast<uint8_t>(row[i]) : ' ', 0x07, true);
+    std::string output;
+    DrawTerminalScreen(screen, cells, output);
+    for (unsigned char c : output) ASSERT_LT(c, 0x80) << "a byte outside ASCII";
+    Terminal terminal;
+    terminal.Write(output);
+    std::string shown;
+    for (int i = 0; i < length; i++)
+        shown += static_cast<char>(terminal.Cell(i).chars[0] ? terminal.Cell(i).chars[0] : ' ');
+    EXPECT_EQ(shown, ascii);
+}
+
+// The locale's character set: LC_ALL over LC_CTYPE over LANG, and a locale that is
+// not installed by its name.
+TEST(TerminalLocale, UsesUtf8WhereTheLocaleSaysSo) {
+    struct Case {
+        const char *All, *Ctype, *Lang;
+        bool Utf8;
+    } cases[] = {
+        {"C.UTF-8", nullptr, nullptr, true},
+        {"C", nullptr, "C.UTF-8", false},
+        {nullptr, "POSIX", "C.UTF-8", false},
+        {nullptr, nullptr, "C.UTF-8", true},
+        {nullptr, nullptr, "xx_NOWHERE.UTF-8", true},
+        {nullptr, nullptr, "xx_NOWHERE.utf8", true},
+        {nullptr, nullptr, "xx_NOWHERE.ISO-8859-1", false},
+        {"", "", "", false},
+        {nullptr, nullptr, nullptr, false},
+    };
+    const char* names[] = {"LC_ALL", "LC_CTYPE", "LANG"};
+    std::string saved[3];
+    bool had[3];
+    for (int v = 0; v < 3; v++) {
+        const char* value = getenv(names[v]);
+        had[v] = value != nullptr;
+        if (value) saved[v] = value;
+    }
+    for (const Case& c : cases) {
+        const char* values[] = {c.All, c.Ctype, c.Lang};
+        for (int v = 0; v < 3; v++) {
+            if (values[v]) setenv(names[v], values[v], 1);
+            else unsetenv(names[v]);
+        }
+        EXPECT_EQ(LocaleUsesUtf8(), c.Utf8)
+            << (c.All ? c.All : "-") << " " << (c.Ctype ? c.Ctype : "-") << " " << (c.Lang ? c.Lang : "-");
+    }
+    for (int v = 0; v < 3; v++) {
+        if (had[v]) setenv(names[v], saved[v].c_str(), 1);
+        else unsetenv(names[v]);
+    }
+    EXPECT_STREQ(setlocale(LC_CTYPE, nullptr), "C");  // as the program started
+}
 
 }  // namespace

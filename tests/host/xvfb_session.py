@@ -96,6 +96,15 @@ class Image:
 
 # ---- the X server ----
 
+def dead_display():
+    """A DISPLAY that names no X server: no socket or lock file of a server is
+    there (Xvfb -displayfd below takes the lowest free numbers, far from these)."""
+    for number in range(600 + os.getpid() % 300, 1000):
+        if not os.path.exists("/tmp/.X11-unix/X%d" % number) and not os.path.exists("/tmp/.X%d-lock" % number):
+            return ":%d" % number
+    raise RuntimeError("no free X display number")
+
+
 class XSession:
     """Xvfb on a display number it picks itself (-displayfd)."""
 
@@ -138,6 +147,7 @@ class XSession:
     def environment(self, **extra):
         env = dict(os.environ)
         env.pop("WAYLAND_DISPLAY", None)
+        env.pop("SDL_VIDEODRIVER", None)  # the X server's window, whatever the caller's environment chose
         env.update(DISPLAY=self.display, **extra)
         return env
 
@@ -151,9 +161,12 @@ class XSession:
 class DriftWindow:
     """drift started with DRIFT_DISPLAY=sdl in a directory, with its window."""
 
-    def __init__(self, x, drift, directory, arguments=(), cell_width=None):
+    def __init__(self, x, drift, directory, arguments=(), cell_width=None, settings=None):
+        """settings: more of drift's environment (a silent sound driver unless
+        they choose one)."""
         self.x, self.drift, self.directory, self.arguments = x, drift, directory, list(arguments)
         self.cell_width = cell_width
+        self.settings = settings or {}
         self.process = None
         self.errors = None
 
@@ -161,6 +174,7 @@ class DriftWindow:
         extra = dict(DRIFT_DISPLAY="sdl", SDL_AUDIODRIVER="dummy")
         if self.cell_width:
             extra["DRIFT_CELL_WIDTH"] = str(self.cell_width)
+        extra.update(self.settings)
         self.errors = tempfile.TemporaryFile()
         self.started = time.monotonic()
         self.process = _start([self.drift] + self.arguments, cwd=self.directory, env=self.x.environment(**extra),
