@@ -61,11 +61,16 @@ void HostSleepUntilFrame(uint64_t frame);
 // shown follows exactly one pass of that loop.
 void HostFrameShown();
 
-// The display start (in cells) and the preset row scan for the frame being drawn.
+// The display start (in cells), the preset row scan and the panning for the frame being drawn.
 // While the system moves the view frame by frame, these are the values the CRT
 // controller latched at the end of the last retrace (the start address written
 // before it, the row scan during it); otherwise they are the registers as they stand.
-void HostDisplayOrigin(uint16_t& startCell, uint8_t& rowScan);
+struct HostOrigin {
+    uint32_t StartCell;  // in cells from the start of video memory or of the full canvas
+    uint8_t RowScan;     // scan lines the top row is moved up
+    uint8_t Panning;     // pixel columns the view is moved left (on a canvas wider than the view)
+};
+HostOrigin HostDisplayOrigin();
 
 // Bit 7 of an attribute blinks at the VGA rate: a blinking cell's character shows
 // for 16 frames and hides for 16 (2.2 times a second at 70 frames a second).
@@ -90,6 +95,7 @@ struct HostCommandLine {
     HostRequest Request;
     const char* Argument;  // the one file, pattern or directory; null for none
     std::string Error;     // the whole line for standard error, "drift: PATH: reason"
+    bool Vga;              // --vga: the picture exactly as DRIFT.EXE shows it on a VGA
 };
 
 // Reads argv as a Linux program does: the options, "--" before a path that begins

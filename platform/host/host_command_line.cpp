@@ -247,7 +247,7 @@ static bool CheckArgument(const std::string& typed, std::string& error) {
 }
 
 HostCommandLine ReadHostCommandLine(int argc, char** argv) {
-    HostCommandLine line = {HostRun, nullptr, ""};
+    HostCommandLine line = {HostRun, nullptr, "", false};
     std::vector<const char*> paths;
     bool options = true;
     for (int i = 1; i < argc; i++) {
@@ -255,9 +255,13 @@ HostCommandLine ReadHostCommandLine(int argc, char** argv) {
         if (options && strcmp(word, "--") == 0) {
             options = false;
         } else if (options && word[0] == '-' && word[1] != 0) {
-            if (strcmp(word, "--help") == 0 || strcmp(word, "-h") == 0) return {HostShowHelp, nullptr, ""};
-            if (strcmp(word, "--version") == 0) return {HostShowVersion, nullptr, ""};
-            return {HostRefuse, nullptr, Refusal(word, "unknown option (drift --help lists the options)")};
+            if (strcmp(word, "--help") == 0 || strcmp(word, "-h") == 0) return {HostShowHelp, nullptr, "", false};
+            if (strcmp(word, "--version") == 0) return {HostShowVersion, nullptr, "", false};
+            if (strcmp(word, "--vga") == 0) {
+                line.Vga = true;
+                continue;
+            }
+            return {HostRefuse, nullptr, Refusal(word, "unknown option (drift --help lists the options)"), false};
         } else {
             paths.push_back(word);
         }
@@ -266,7 +270,8 @@ HostCommandLine ReadHostCommandLine(int argc, char** argv) {
     if (paths.size() > 1) {
         return {HostRefuse, nullptr,
                 "drift: " + std::to_string(paths.size()) +
-                    " arguments: drift takes one file, pattern or directory (quote a pattern: drift '*.ans')"};
+                    " arguments: drift takes one file, pattern or directory (quote a pattern: drift '*.ans')",
+                false};
     }
     if (paths.empty()) return line;
     if (!CheckArgument(paths[0], line.Error)) line.Request = HostRefuse;

@@ -38,13 +38,14 @@ static struct {
     uint64_t RetraceFrame = 0;
     bool InRetrace = false;
     // The display start and row scan latched at the end of the last retrace.
-    uint16_t LatchedStartCell = 0;
-    uint8_t LatchedRowScan = 0;
+    HostOrigin Latched = {0, 0, 0};
     Clock::time_point LatchTime;
     std::atomic<uint32_t> ToneHz{0};
 } Host;
 
 // ---- the clock ----
+
+static HostOrigin OriginAsItStands() { return HostOrigin{DisplayStartCell(), PresetRowScan(), HorizontalPanning()}; }
 
 static const std::chrono::nanoseconds FrameLength(1000000000LL / HostFramesPerSecond);
 
@@ -65,8 +66,7 @@ uint8_t ReadInputStatus() {
     std::unique_lock<std::mutex> guard(Host.Lock);
     if (Host.InRetrace) {
         Host.InRetrace = false;
-        Host.LatchedStartCell = DisplayStartCell();
-        Host.LatchedRowScan = PresetRowScan();
+        Host.Latched = OriginAsItStands();
         Host.LatchTime = Clock::now();
         return 0;
     }
@@ -87,22 +87,15 @@ void HostFrameShown() {
 // registers are not being moved frame by frame and count as they stand.
 static const std::chrono::milliseconds FrameLoopGone(500);
 
-void HostDisplayOrigin(uint16_t& startCell, uint8_t& rowScan) {
+HostOrigin HostDisplayOrigin() {
     std::lock_guard<std::mutex> guard(Host.Lock);
-    if (Clock::now() - Host.LatchTime > FrameLoopGone) {
-        startCell = DisplayStartCell();
-        rowScan = PresetRowScan();
-    } else {
-        startCell = Host.LatchedStartCell;
-        rowScan = Host.LatchedRowScan;
-    }
+    return Clock::now() - Host.LatchTime > FrameLoopGone ? OriginAsItStands() : Host.Latched;
 }
 
 // Setting a mode puts the display start and row scan back to 0 at once.
 void VideoModeSet(uint8_t) {
     std::lock_guard<std::mutex> guard(Host.Lock);
-    Host.LatchedStartCell = DisplayStartCell();
-    Host.LatchedRowScan = PresetRowScan();
+    Host.Latched = OriginAsItStands();
     Host.LatchTime = Clock::now();
 }
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <thread>
 
+#include "../emulated/canvas_memory.h"
 #include "../emulated/pc.h"
 #include "../machine.h"
 #include "../program.h"
@@ -17,7 +18,7 @@
 static const char Version[] = DRIFT_VERSION;
 
 static const char Usage[] =
-    "usage: drift [FILE | PATTERN | DIRECTORY]\n"
+    "usage: drift [--vga] [FILE | PATTERN | DIRECTORY]\n"
     "       drift --help | --version\n"
     "\n"
     "Shows ANSI art. With one picture file, or a pattern matching one file, drift\n"
@@ -25,8 +26,13 @@ static const char Usage[] =
     "the current one) with the files the pattern matches, their titles and authors.\n"
     "Quote a pattern (drift '*.ans') so that drift gets it whole.\n"
     "\n"
+    "A picture is shown whole: every row, as wide as its SAUCE record says, in its\n"
+    "24-bit colours. --vga shows it exactly as DRIFT.EXE does on a VGA instead:\n"
+    "80 columns, 16 colours, the first 204 rows.\n"
+    "\n"
     "  list:    Up Down PgUp PgDn Home End move, Enter opens, Esc quits\n"
-    "  picture: Up Down PgUp PgDn glide, Home End jump, Enter Space stop, Esc returns\n"
+    "  picture: Up Down PgUp PgDn Left Right glide, Home End jump, Enter Space stop,\n"
+    "           B blink or bright backgrounds, Esc returns\n"
     "\n"
     "DRIFT_DISPLAY=sdl or =terminal chooses the display; DRIFT_CELL_WIDTH=8 gives\n"
     "the window 8-dot cells instead of the VGA's 9. Alt-Enter fills the screen;\n"
@@ -100,7 +106,10 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // The PC a VGA is, 32 KB of text memory; pictures on the full canvas unless
+    // --vga asks for the VGA's own.
     ResetEmulatedPc(false);
+    if (!line.Vga) ChooseCanvas(FullCanvas);
     StartHostFiles(line.Argument);
     const HostDisplay* display = OpenDisplay(settings);
     if (!display) return 1;

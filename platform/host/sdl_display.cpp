@@ -349,11 +349,10 @@ static void Present() {
 // their bytes are read here as they stand at the start of the frame.
 static void ShowFrame() {
     HandleEvents();
-    uint16_t startCell;
-    uint8_t rowScan;
-    HostDisplayOrigin(startCell, rowScan);
+    HostOrigin origin = HostDisplayOrigin();
+    uint8_t rowScan = origin.RowScan;
     uint8_t cells[sizeof Sdl.Cells];
-    TakeCells(startCell, cells);
+    TakeCells(static_cast<uint16_t>(origin.StartCell), cells);
     bool blink = HostBlinkVisible();
     bool same = Sdl.Shown && rowScan == Sdl.ShownRowScan && memcmp(cells, Sdl.Cells, sizeof cells) == 0 &&
                 (blink == Sdl.ShownBlink || !AnyBlinking(cells));

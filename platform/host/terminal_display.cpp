@@ -36,6 +36,8 @@
 #include <string>
 #include <vector>
 
+#include "../common/vga_canvas.h"
+#include "../emulated/canvas_memory.h"
 #include "host.h"
 #include "terminal_keys.h"
 #include "terminal_screen.h"
@@ -62,7 +64,9 @@ static struct {
     int Columns, Rows;
     bool TooSmall;  // showing the message instead of the screen
     TerminalScreen Screen;
-    TerminalCell Cells[TerminalRows * TerminalColumns];
+    TerminalColours Colours;
+    bool Utf8;
+    TerminalView View;
     TerminalKeyDecoder Keys;
     std::vector<TerminalInput> Decoded;
     std::string Output;
@@ -177,9 +181,22 @@ static uint64_t NowMs() {
     return static_cast<uint64_t>(now.tv_sec) * 1000 + static_cast<uint64_t>(now.tv_nsec) / 1000000;
 }
 
-static bool TrueColourTerminal() {
+// 24-bit colour where COLORTERM says so; xterm's 256 where TERM names them; else 16.
+static TerminalColours ColoursOfTerminal() {
     const char* colourTerm = getenv("COLORTERM");
-    return colourTerm && (strcmp(colourTerm, "truecolor") == 0 || strcmp(colourTerm, "24bit") == 0);
+    if (colourTerm && (strcmp(colourTerm, "truecolor") == 0 || strcmp(colourTerm, "24bit") == 0)) return TrueColours;
+    const char* term = getenv("TERM");
+    if (term && strstr(term, "256color")) return Colours256;
+    return SixteenColours;
+}
+
+// The terminal's whole size goes to a picture on the full canvas, and is drawn
+// afresh.
+static void TakeSize() {
+    ResetTerminalScreen(Terminal.Screen, Terminal.Colours, Terminal.Utf8, Terminal.Columns, Terminal.Rows);
+    uint16_t columns =
+        static_cast<uint16_t>(Terminal.Columns < FullCanvasMostColumns ? Terminal.Columns : FullCanvasMostColumns);
+    SetFullCanvasView(columns, static_cast<uint16_t>(Terminal.Rows), VgaCellDots);
 }
 
 // Raw mode, the alternate screen, and everything drawn afresh.
@@ -230,7 +247,9 @@ static bool OpenTerminal(const HostDisplaySettings&, std::string& why) {
     Terminal.TooSmall = false;
     Terminal.SuspendWanted = 0;
     Terminal.Continued = 0;
-    ResetTerminalScreen(Terminal.Screen, TrueColourTerminal(), LocaleUsesUtf8());
+    Terminal.Colours = ColoursOfTerminal();
+    Terminal.Utf8 = LocaleUsesUtf8();
+    TakeSize();
     ResetTerminalKeys(Terminal.Keys);
 
     InstallHandlers();
@@ -293,7 +312,7 @@ static void TerminalFrame() {
     if (Terminal.Resized) {
         Terminal.Resized = 0;
         ReadSize(Terminal.Columns, Terminal.Rows);
-        Terminal.Screen.Known = false;
+        TakeSize();
         bool tooSmall = !LargeEnough(Terminal.Columns, Terminal.Rows);
         if (tooSmall) ShowTooSmall();
         Terminal.TooSmall = tooSmall;
@@ -302,11 +321,9 @@ static void TerminalFrame() {
     if (Terminal.TooSmall) return;
     // The origin the display latched for this frame, so that a glide shows each
     // pass's start address with its own row scan.
-    uint16_t startCell;
-    uint8_t rowScan;
-    HostDisplayOrigin(startCell, rowScan);
-    VisibleCells(Terminal.Cells, startCell, rowScan, HostBlinkVisible());
-    DrawTerminalScreen(Terminal.Screen, Terminal.Cells, Terminal.Output);
+    HostOrigin origin = HostDisplayOrigin();
+    VisibleCells(Terminal.View, origin.StartCell, origin.RowScan, origin.Panning, HostBlinkVisible());
+    DrawTerminalScreen(Terminal.Screen, Terminal.View, Terminal.Output);
     if (!Terminal.Output.empty()) WriteAll(Terminal.Output.data(), Terminal.Output.size());
     Terminal.Output.clear();
 }

@@ -50,10 +50,10 @@ TEST(HostMachine, EachFrameShowsTheOriginOfOnePass) {
     while (passes < 100 && wrong.empty()) {
         HostFrameShown();
         std::this_thread::sleep_for(std::chrono::microseconds(300));
-        uint16_t start;
-        uint8_t rowScan;
-        HostDisplayOrigin(start, rowScan);
-        int shown = start / 80 * 16 + rowScan;
+        HostOrigin origin = HostDisplayOrigin();
+        uint32_t start = origin.StartCell;
+        uint8_t rowScan = origin.RowScan;
+        int shown = static_cast<int>(start / 80 * 16 + rowScan);
         if (shown % 7 != 0) wrong = "start " + std::to_string(start) + " with row scan " + std::to_string(rowScan);
         if (shown / 7 < shownBefore) wrong = "scan line " + std::to_string(shown) + " after a later one";
         shownBefore = shown / 7;
@@ -73,11 +73,9 @@ TEST(HostMachine, OriginAsTheRegistersStandWithoutAFrameLoop) {
     WriteCrtc(CrtcStartAddressHigh, 0x01);
     WriteCrtc(CrtcStartAddressLow, 0x40);
     WriteCrtc(CrtcPresetRowScan, 5);
-    uint16_t start;
-    uint8_t rowScan;
-    HostDisplayOrigin(start, rowScan);
-    EXPECT_EQ(start, 0x140);
-    EXPECT_EQ(rowScan, 5);
+    HostOrigin origin = HostDisplayOrigin();
+    EXPECT_EQ(origin.StartCell, 0x140u);
+    EXPECT_EQ(origin.RowScan, 5);
 }
 
 TEST(HostMachine, SpeakerSoundsWhileTimerAndSpeakerBitsAreSet) {

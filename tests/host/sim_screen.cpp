@@ -1,10 +1,15 @@
 // What the simulated PC's screen holds after a run, for comparing with what a
 // display of the Linux program shows: a Linux directory becomes a directory of
-// drive C:, the program runs there with a command line and keys, and the 25 rows
-// that the display start shows are printed as JSON, one [glyph, foreground,
-// background] per cell (foreground null for a blank cell).
+// drive C:, the program runs there with a command line and keys, and the view the
+// display shows (80x25 from the display start, or the full canvas's view while a
+// picture is on it) is printed as JSON: its columns and rows, and one [glyph,
+// foreground, background] per cell (foreground null for a blank cell; a colour is
+// a VGA colour number, or 1000000h or'ed with a 24-bit one).
 //
-//   sim_screen LINUX_DIR DOS_DIR [--arg TEXT] [--drive LETTER]... [KEY]...
+//   sim_screen LINUX_DIR DOS_DIR [--view COLUMNSxROWS] [--arg TEXT] [--drive LETTER]... [KEY]...
+//
+// --view: pictures on the full canvas, as the Linux program draws them by default,
+// shown in a terminal of that size.
 //
 // KEY: Up Down PgUp PgDn Home End Enter Esc Space C-c, or a single character.
 // Keys come 150 frames apart, and the run goes on until the program has been idle
@@ -29,7 +34,11 @@ int main(int argc, char** argv) {
     SimSetCurrentDirectory(dosDir);
     for (int i = 3; i < argc; i++) {
         std::string word = argv[i];
-        if (word == "--arg" && i + 1 < argc) {
+        unsigned columns, rows;
+        if (word == "--view" && i + 1 < argc && sscanf(argv[i + 1], "%ux%u", &columns, &rows) == 2) {
+            i++;
+            SimUseFullCanvas(static_cast<uint16_t>(columns < 1000 ? columns : 1000), static_cast<uint16_t>(rows));
+        } else if (word == "--arg" && i + 1 < argc) {
             SimSetCommandLine(std::string(" ") + argv[++i]);
         } else if (word == "--drive" && i + 1 < argc) {
             SimSetDrive(argv[++i][0], SimDrivePresent);
@@ -44,13 +53,15 @@ int main(int argc, char** argv) {
     }
     SimRun run = SimRunProgram(600);
 
-    TerminalCell cells[TerminalRows * TerminalColumns];
-    VisibleCells(cells, DisplayStartCell(), PresetRowScan(), true);
-    printf("{\"exited\": %s, \"exit_code\": %d, \"cells\": [", run.End == SimExited ? "true" : "false", run.ExitCode);
-    for (int i = 0; i < TerminalRows * TerminalColumns; i++) {
+    TerminalView view;
+    VisibleCells(view, DisplayStartCell(), PresetRowScan(), HorizontalPanning(), true);
+    const std::vector<TerminalCell>& cells = view.Cells;
+    printf("{\"exited\": %s, \"exit_code\": %d, \"columns\": %d, \"rows\": %d, \"cells\": [",
+           run.End == SimExited ? "true" : "false", run.ExitCode, view.Columns, view.Rows);
+    for (size_t i = 0; i < cells.size(); i++) {
         if (i) printf(",");
-        if (cells[i].Foreground == BlankForeground) printf("[%u,null,%d]", cells[i].Glyph, cells[i].Background);
-        else printf("[%u,%d,%d]", cells[i].Glyph, cells[i].Foreground, cells[i].Background);
+        if (cells[i].Foreground == BlankForeground) printf("[%u,null,%u]", cells[i].Glyph, cells[i].Background);
+        else printf("[%u,%u,%u]", cells[i].Glyph, cells[i].Foreground, cells[i].Background);
     }
     printf("]}\n");
     return 0;

@@ -174,6 +174,7 @@ class Pane:
         from; settings change drift's environment (None unsets)."""
         Pane.count += 1
         Pane.running.append(self)
+        self.width, self.height = width, height
         self.server = "drift-e2e-%d-%d" % (os.getpid(), Pane.count)
         self.state = os.path.join(work, "pane%d" % Pane.count)
         os.makedirs(self.state)
@@ -303,22 +304,43 @@ def dos_path(linux_path):
     return "C:" + linux_path.upper().replace("/", "\\")
 
 
-def sim_screen(fixture, keys, args=()):
+RGB_COLOUR = 0x1000000  # how sim_screen marks a 24-bit colour
+
+
+def expected_colour(value):
+    """A colour of sim_screen's as vga_colour() reads the terminal's."""
+    if value is None or value < RGB_COLOUR:
+        return value
+    rgb = value & 0xFFFFFF
+    return VGA_COLOURS.index(rgb) if rgb in VGA_COLOURS else ("rgb", rgb)
+
+
+def sim_screen(fixture, keys, args=(), view=None):
+    """The view the simulated PC's display shows after the keys, as rows of cells;
+    view (columns, rows): pictures on the full canvas, in a terminal that size."""
     command = [SIM_SCREEN, fixture, dos_path(fixture)]
+    if view:
+        command += ["--view", "%dx%d" % view]
     for a in args:
         command += ["--arg", a]
     result = subprocess.run(command + list(keys), capture_output=True, text=True, timeout=60)
     check(result.returncode == 0, "sim_screen: " + result.stderr)
     screen = json.loads(result.stdout)
-    return [screen["cells"][row * 80:(row + 1) * 80] for row in range(25)]
+    columns, rows = screen["columns"], screen["rows"]
+    cells = [(glyph, expected_colour(fg), expected_colour(bg)) for glyph, fg, bg in screen["cells"]]
+    return [cells[row * columns:(row + 1) * columns] for row in range(rows)]
 
 
-def differences(shown, expected):
+def differences(shown, expected, width, height):
+    """Where the pane (width x height) does not show the expected view in its middle."""
+    rows, columns = len(expected), len(expected[0]) if expected else 0
+    top, left = max(0, (height - rows) // 2), max(0, (width - columns) // 2)
     wrong = []
-    for row in range(25):
-        for column in range(80):
+    for row in range(rows):
+        for column in range(columns):
             glyph, fg, bg = expected[row][column]
-            have = shown[row][column] if row < len(shown) and column < len(shown[row]) else (0, None, None)
+            line = shown[top + row] if top + row < len(shown) else []
+            have = line[left + column] if left + column < len(line) else (0, None, None)
             if have[0] != glyph or have[2] != bg or (fg is not None and have[1] != fg):
                 wrong.append("(%d,%d) shows %s, the simulated PC %s" % (
                     column + 1, row + 1, describe(have), describe((glyph, fg, bg))))
@@ -326,12 +348,13 @@ def differences(shown, expected):
 
 
 def expect_same_as_sim(pane, fixture, keys, args=()):
-    """The pane's top-left 80x25 holds the simulated PC's cells for the same keys."""
-    expected = sim_screen(fixture, keys, args)
+    """The pane shows in its middle the view of the simulated PC for the same keys,
+    pictures on the full canvas as drift draws them."""
+    expected = sim_screen(fixture, keys, args, view=(pane.width, pane.height))
     wrong = []
 
     def same():
-        wrong[:] = differences(pane.cells(), expected)
+        wrong[:] = differences(pane.cells(), expected, pane.width, pane.height)
         return not wrong
 
     try:
@@ -428,8 +451,8 @@ def browser(work, fixture):
 
 def top_row_number(pane):
     for line in pane.text().split("\n"):
-        if line.startswith("Row "):
-            return int(line[4:6])
+        if line.lstrip().startswith("Row "):
+            return int(line.lstrip()[4:6])
     return None
 
 
@@ -442,7 +465,8 @@ def viewer(work, fixture):
     pane.keys("End")
     pane.wait_for_text("Row 60")
     expect_same_as_sim(pane, fixture, ["End"], args=["TALL.ANS"])
-    check(top_row_number(pane) == 36, "End shows row %s on top" % top_row_number(pane))
+    # The whole terminal's height shows the picture: End puts its last row at the bottom.
+    check(top_row_number(pane) == 60 - pane.height + 1, "End shows row %s on top" % top_row_number(pane))
     pane.keys("Home")
     expect_same_as_sim(pane, fixture, ["End", "Home"], args=["TALL.ANS"])
     # One Down from rest glides 12, 15 or 18 scan lines, by the friction phase: the

@@ -66,10 +66,11 @@ TEST(TerminalCells, ShowWholeRowsFromTheDisplayStart) {
     } cases[] = {
         {0, 0, 0}, {0, 7, 0}, {0, 8, 1}, {0, 15, 1}, {80, 0, 1}, {800, 9, 11}, {18400, 3, 230},
     };
-    TerminalCell cells[CellCount];
+    TerminalView view;
     for (const Case& c : cases) {
         SetDisplayStart(c.StartCell, c.RowScan);
-        VisibleCells(cells, DisplayStartCell(), PresetRowScan(), true);
+        VisibleCells(view, DisplayStartCell(), PresetRowScan(), 0, true);
+        const std::vector<TerminalCell>& cells = view.Cells;
         for (int row = 0; row < TerminalRows; row++)
             EXPECT_EQ(cells[row * 80].Glyph, CellOf(static_cast<uint8_t>(c.TopRow + row), 0x07, true).Glyph)
                 << "start " << c.StartCell << " scan " << int(c.RowScan) << " row " << row;
@@ -80,8 +81,9 @@ TEST(TerminalCells, RowsPastTheVgaWindowAreBlackAndBlank) {
     SimReset(false);  // a standard VGA: 32 KB, rows 1-204 and 64 cells of row 205
     for (int cell = 0; cell < 32768; cell++) StoreCell(cell, 'X', 0x1F);
     SetDisplayStart(190 * 80, 0);
-    TerminalCell cells[CellCount];
-    VisibleCells(cells, DisplayStartCell(), PresetRowScan(), true);
+    TerminalView view;
+    VisibleCells(view, DisplayStartCell(), PresetRowScan(), 0, true);
+    const std::vector<TerminalCell>& cells = view.Cells;
     const TerminalCell x = {'X', 15, 1}, black = {0x20, BlankForeground, 0};
     EXPECT_EQ(cells[13 * 80 + 79], x);  // row 204
     EXPECT_EQ(cells[14 * 80 + 63], x);  // row 205, column 64
@@ -128,7 +130,7 @@ int VgaColourOf(const VTermColor& colour) {
     return -1;
 }
 
-void ExpectShows(const Terminal& terminal, const TerminalCell cells[CellCount], const char* when) {
+void ExpectShows(const Terminal& terminal, const std::vector<TerminalCell>& cells, const char* when) {
     int wrong = 0;
     for (int i = 0; i < CellCount && wrong < 5; i++) {
         VTermScreenCell shown = terminal.Cell(i);
@@ -145,30 +147,35 @@ void ExpectShows(const Terminal& terminal, const TerminalCell cells[CellCount], 
 }
 
 // A screen of every character and colour, blanks and blinking cells among them.
-void Picture(TerminalCell cells[CellCount], unsigned seed) {
+void Picture(TerminalView& view, unsigned seed) {
+    view.Columns = TerminalColumns;
+    view.Rows = TerminalRows;
+    view.Cells.resize(CellCount);
+    std::vector<TerminalCell>& cells = view.Cells;
     for (int i = 0; i < CellCount; i++) {
         unsigned value = (i + seed) * 2654435761u;
         cells[i] = CellOf(static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value >> 20), (value >> 3) & 1);
     }
 }
 
-class TerminalDrawing : public ::testing::TestWithParam<bool> {};
+class TerminalDrawing : public ::testing::TestWithParam<TerminalColours> {};
 
 TEST_P(TerminalDrawing, TerminalShowsTheCellsAndOnlyChangesAreSent) {
     TerminalScreen screen;
     ResetTerminalScreen(screen, GetParam(), true);
     Terminal terminal;
-    TerminalCell cells[CellCount];
+    TerminalView view;
+    std::vector<TerminalCell>& cells = view.Cells;
     std::string output;
 
-    Picture(cells, 1);
-    DrawTerminalScreen(screen, cells, output);
+    Picture(view, 1);
+    DrawTerminalScreen(screen, view, output);
     terminal.Write(output);
     ExpectShows(terminal, cells, "first frame");
 
     // Nothing changed: nothing is sent.
     output.clear();
-    DrawTerminalScreen(screen, cells, output);
+    DrawTerminalScreen(screen, view, output);
     EXPECT_EQ(output, "");
 
     // One cell in the bottom-right corner and a few others: only they are sent, and
@@ -177,15 +184,15 @@ TEST_P(TerminalDrawing, TerminalShowsTheCellsAndOnlyChangesAreSent) {
     cells[0] = CellOf(0xB1, 0x19, true);
     cells[1000] = CellOf(0x20, 0x30, true);
     output.clear();
-    DrawTerminalScreen(screen, cells, output);
+    DrawTerminalScreen(screen, view, output);
     terminal.Write(output);
     EXPECT_LT(output.size(), 3u * 60);  // a full frame is tens of kilobytes
     ExpectShows(terminal, cells, "three cells changed");
 
     // Every cell changes, as when the view moves a row.
-    Picture(cells, 81);
+    Picture(view, 81);
     output.clear();
-    DrawTerminalScreen(screen, cells, output);
+    DrawTerminalScreen(screen, view, output);
     terminal.Write(output);
     ExpectShows(terminal, cells, "moved a row");
 
@@ -193,27 +200,33 @@ TEST_P(TerminalDrawing, TerminalShowsTheCellsAndOnlyChangesAreSent) {
     terminal.Write("\x1b[0m\x1b[2J");
     screen.Known = false;
     output.clear();
-    DrawTerminalScreen(screen, cells, output);
+    DrawTerminalScreen(screen, view, output);
     terminal.Write(output);
     ExpectShows(terminal, cells, "after a full redraw");
 }
 
-INSTANTIATE_TEST_SUITE_P(Colours, TerminalDrawing, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return std::string(info.param ? "TrueColour" : "SixteenColours");
+INSTANTIATE_TEST_SUITE_P(Colours, TerminalDrawing, ::testing::Values(SixteenColours, Colours256, TrueColours),
+                         [](const ::testing::TestParamInfo<TerminalColours>& info) {
+                             return std::string(info.param == TrueColours  ? "TrueColour"
+                                                : info.param == Colours256 ? "Colours256"
+                                                                           : "SixteenColours");
                          });
 
 // Without UTF-8 every glyph is sent as its nearest ASCII, one byte a cell.
 TEST(TerminalDrawingInAscii, SendsTheNearestAsciiOfEachGlyph) {
     TerminalScreen screen;
-    ResetTerminalScreen(screen, true, false);
-    TerminalCell cells[CellCount];
+    ResetTerminalScreen(screen, TrueColours, false);
+    TerminalView view;
+    view.Columns = TerminalColumns;
+    view.Rows = TerminalRows;
+    view.Cells.resize(CellCount);
+    std::vector<TerminalCell>& cells = view.Cells;
     const char row[] = "\xC9\xCD\xCD\xBB\xB3\xB0\xB1\xB2\xDB\xDC\xDF\xDD\xDE \x82t\x82 \x10\x11\x18\x19 A\x01\xFF";
     const char ascii[] = "+==+|.:%#_\"[] ete ><^v Ao ";
     const int length = sizeof row - 1;
     for (int i = 0; i < CellCount; i++) cells[i] = CellOf(i < length ? static_cast<uint8_t>(row[i]) : ' ', 0x07, true);
     std::string output;
-    DrawTerminalScreen(screen, cells, output);
+    DrawTerminalScreen(screen, view, output);
     for (unsigned char c : output) ASSERT_LT(c, 0x80) << "a byte outside ASCII";
     Terminal terminal;
     terminal.Write(output);
