@@ -44,9 +44,8 @@ class BrowserTest : public SystemTest {
             count -= 3;
         }
         for (int i = 0; i < count; i++) {
-            char name[9];
-            snprintf(name, sizeof name, "D%03d", i);
-            SimAddDirectory(std::string("C:\\") + name);
+            std::string number = std::to_string(i);
+            SimAddDirectory("C:\\D" + std::string(3 - number.size(), '0') + number);
         }
         BuildCatalogue();
     }

@@ -30,12 +30,16 @@ class CatalogueTest : public SystemTest {
         ASSERT_GE(EntryCount, 2);
         int i = 0;
         for (; i < EntryCount && Catalogue[i].Kind == Directory; i++) {
-            if (i > 0) EXPECT_LT(CompareText(Catalogue[i - 1].Name, Catalogue[i].Name), 0);
+            if (i > 0) {
+                EXPECT_LT(CompareText(Catalogue[i - 1].Name, Catalogue[i].Name), 0);
+            }
         }
         int firstFile = i;
         for (; i < EntryCount && Catalogue[i].Kind == PlainFile; i++) {
             EXPECT_EQ(Catalogue[i].SauceProbed, 0);
-            if (i > firstFile) EXPECT_LT(CompareText(Catalogue[i - 1].Name, Catalogue[i].Name), 0);
+            if (i > firstFile) {
+                EXPECT_LT(CompareText(Catalogue[i - 1].Name, Catalogue[i].Name), 0);
+            }
         }
         EXPECT_LE(i, MostFilesAndDirectories);
         for (char letter = 'A'; i < EntryCount; i++, letter++) {
