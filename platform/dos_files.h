@@ -11,18 +11,25 @@
 
 #include "bounded_text.h"
 
-// DOS error codes the system meets.
+// DOS error codes: those the system meets, and those the machines' disks give
+// as DOS does, which the system only passes on.
+const uint8_t DosInvalidFunction = 1;
 const uint8_t DosFileNotFound = 2;
 const uint8_t DosPathNotFound = 3;
 const uint8_t DosTooManyOpenFiles = 4;
 const uint8_t DosAccessDenied = 5;
+const uint8_t DosInvalidHandle = 6;
+const uint8_t DosInvalidAccess = 12;
 const uint8_t DosInvalidDrive = 15;
 const uint8_t DosNoMoreFiles = 18;
-const uint8_t DosShortRead = 100;
-const uint8_t DosFileNotOpen = 103;
+const uint8_t DosSeekError = 25;
+const uint8_t DosFailedOnCriticalError = 83;  // the call failed because int 24h answered "fail"
+const uint8_t DosShortRead = 100;             // ReadBytes: fewer bytes than asked, where that is an error
+const uint8_t DosFileNotOpen = 103;           // an operation on NoFile
 // A critical error (int 24h) fails the call with 150 + the critical-error number.
 const uint8_t DosCriticalErrorBase = 150;
-const uint8_t DosDriveNotReady = 152;
+const uint8_t DosDriveNotReady = DosCriticalErrorBase + 0x02;
+const uint8_t DosReadFault = DosCriticalErrorBase + 0x0B;
 
 // Attribute bits of a directory entry.
 const uint8_t AttrReadOnly = 0x01;

@@ -3,11 +3,11 @@
 
 #include "ansi/canvas.h"
 #include "host_files_test.h"
-#include "machine_stubs.h"
 #include "platform/command_line.h"
 #include "platform/console.h"
 #include "platform/emulated/pc.h"
 #include "platform/host/host.h"
+#include "platform/sim/scripted_clock.h"
 #include "shell/shell.h"
 
 namespace {
@@ -122,7 +122,8 @@ TEST_F(CommandLineTest, StartUpGetsTheMaskAndDirectoryTheLinuxPathMeans) {
         std::vector<char*> argv{const_cast<char*>("drift"), const_cast<char*>(c.Typed)};
         StartHostFiles(*c.Typed ? 2 : 1, argv.data());
         ResetEmulatedPc(true);
-        EXPECT_EQ(RunUntilEnd(StartTheSystem), -1) << c.Typed;
+        ResetScriptedClock();
+        EXPECT_EQ(SimCall(StartTheSystem).ExitCode, -1) << c.Typed;  // returned: the browser's turn
         EXPECT_EQ(Text(FileMask), c.FileMask) << c.Typed;
         EXPECT_EQ(CurrentDos(), RootDos + c.Directory) << c.Typed;
         PendingIoError();
@@ -137,9 +138,16 @@ TEST_F(CommandLineTest, AFileNamedOnTheCommandLineIsViewedAndTheProgramEnds) {
         std::vector<char*> argv{const_cast<char*>("drift"), const_cast<char*>(typed)};
         StartHostFiles(2, argv.data());
         ResetEmulatedPc(true);
-        FirstWaitRow1.clear();
-        EXPECT_EQ(RunUntilEnd(StartTheSystem), 0) << typed;
-        EXPECT_EQ(FirstWaitRow1.substr(0, expected.size()), expected) << typed;
+        ResetScriptedClock();
+        std::string firstWaitRow1;
+        SimOnKeyWait([&firstWaitRow1] {
+            for (int column = 0; firstWaitRow1.size() < 80; column++) {
+                firstWaitRow1 += static_cast<char>(Pc.VideoMemory[2 * column]);
+            }
+        });
+        SimKeys(1, {SimEsc});
+        EXPECT_EQ(SimCall(StartTheSystem).ExitCode, 0) << typed;
+        EXPECT_EQ(firstWaitRow1.substr(0, expected.size()), expected) << typed;
         EXPECT_EQ(CurrentDos(), RootDos + "\\ART") << typed;
     }
 }

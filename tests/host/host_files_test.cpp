@@ -1,5 +1,7 @@
 #include "host_files_test.h"
 
+#include "platform/sim/scripted_clock.h"
+
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -22,6 +24,7 @@ void HostFilesTest::SetUp() {
         }
         ASSERT_EQ(errno, EEXIST);
     }
+    ResetScriptedClock();
     Enter("");
     RootDos = CurrentDos();
     PendingIoError();

@@ -1,6 +1,8 @@
-// The Linux provider's machine: the system's thread, the frame clock, the vertical
-// retrace that follows the frames the display shows, keys handed over from the
-// display, the speaker's tone, pauses, and the end of the program.
+// The real-time clock and keyboard of the Linux program: the frame clock, the
+// vertical retrace that follows the frames the display shows, keys handed over
+// from the display, the speaker's tone, pauses, and the end of the system's
+// thread. It supplies the emulated PC's hooks (pc.h), BreakRequested, PauseMs and
+// EndProgram.
 
 #include <pthread.h>
 #include <unistd.h>
