@@ -5,6 +5,7 @@
 #include <stdint.h>
 
 #include "../platform/bounded_text.h"
+#include "../platform/display.h"
 
 enum EntryKind : uint8_t {
     Drive = 0,      // Name is a letter and a colon, as "C:"
@@ -39,7 +40,7 @@ extern int16_t BottomIndex;  // last index shown; recomputed every pass
 extern int16_t CursorIndex;  // index of the highlighted entry
 
 // The browser's screen image: rows 1-24, character and attribute per cell.
-const uint16_t BrowserTemplateBytes = 24 * 160;
+const uint16_t BrowserTemplateBytes = 24 * BytesPerRow;
 extern const uint8_t BrowserTemplate[BrowserTemplateBytes];
 
 void BuildCatalogue();

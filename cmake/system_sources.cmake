@@ -31,6 +31,7 @@ set(DRIFT_PLATFORM_COMMON_SOURCES
     platform/common/console.cpp
     platform/common/keyboard.cpp
     platform/common/speaker.cpp
+    platform/common/video.cpp
     platform/common/dos_files.cpp
     platform/common/command_line.cpp
     platform/common/break_exit.cpp

@@ -1,15 +1,20 @@
 // The colour text display: video memory, the video BIOS services the system uses,
-// and the I/O ports of the CRT controller, the timer and the speaker.
+// the CRT controller and the I/O ports (the speaker's are in speaker.h).
 #pragma once
 
 #include <stdint.h>
 
 // Video memory as the system addresses it: segment B800h, 64 KB, 32,768 cells of
-// two bytes (character, attribute), 409 rows of 160 bytes. A standard VGA in colour
-// text mode maps only the first 32 KB; a provider that does not back the rest drops
+// two bytes (character, attribute), 409 rows of 80 cells. A standard VGA in colour
+// text mode maps only the first 32 KB; a machine that does not back the rest drops
 // every store there and loads 0 from it.
 const uint16_t ColourTextSegment = 0xB800;
-const uint16_t BytesPerRow = 160;
+const uint16_t VideoMemoryCells = 32768;  // the whole 64 KB
+const uint16_t BytesPerRow = 160;         // 80 cells of two bytes
+const uint16_t VgaWindowBytes = 0x8000;   // what a standard VGA maps of it in colour text mode
+
+// Whether a standard VGA maps the offset of video memory.
+inline bool InVgaWindow(uint16_t offset) { return offset < VgaWindowBytes; }
 
 void StoreVideoByte(uint16_t segment, uint16_t offset, uint8_t value);
 uint8_t LoadVideoByte(uint16_t segment, uint16_t offset);
@@ -23,13 +28,20 @@ uint8_t GetVideoMode();                           // AH=0Fh: the current mode
 void SetVideoMode(uint8_t mode);                  // AH=00h: blanks the screen, display start to 0
 void SetCursorShape(uint8_t start, uint8_t end);  // AH=01h: CH=start, CL=end; start bit 5 hides
 
+const uint8_t ColourTextMode = 3;      // 80 x 25 colour text, 16 scan lines a row
+const uint8_t MonochromeTextMode = 7;  // 80 x 25 monochrome text
+const uint8_t CursorHidden = 0x20;     // the start line with bit 5 set: no cursor
+const uint8_t VisibleCursorStart = 7;  // the cursor the program leaves at its end: lines 7 to 8
+const uint8_t VisibleCursorEnd = 8;
+
 // I/O ports.
-const uint16_t CrtcIndexPort = 0x3D4;     // CRT controller index; data at 3D5h
-const uint16_t InputStatusPort = 0x3DA;   // input status register 1
-const uint8_t VerticalRetraceBit = 0x08;  // bit 3 of 3DAh: 1 during vertical retrace
-const uint8_t CrtcPresetRowScan = 0x08;
-const uint8_t CrtcStartAddressHigh = 0x0C;
-const uint8_t CrtcStartAddressLow = 0x0D;
+const uint16_t CrtcIndexPort = 0x3D4;       // CRT controller: the register's index
+const uint16_t CrtcDataPort = 0x3D5;        // and its value
+const uint16_t InputStatusPort = 0x3DA;     // input status register 1
+const uint8_t VerticalRetraceBit = 0x08;    // bit 3 of 3DAh: 1 during vertical retrace
+const uint8_t CrtcPresetRowScan = 0x08;     // bits 0-4: scan lines the display starts into its first row
+const uint8_t CrtcStartAddressHigh = 0x0C;  // display start in cells, high byte
+const uint8_t CrtcStartAddressLow = 0x0D;   // and low byte
 
 uint8_t ReadPortByte(uint16_t port);
 void WritePortByte(uint16_t port, uint8_t value);

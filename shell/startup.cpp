@@ -17,25 +17,14 @@ BoundedText<14> SelectedName;
 uint8_t LastDrive;
 uint8_t SavedVideoMode;
 
-const uint16_t VideoMemoryWords = 32768;
 const uint8_t SearchFiles = AttrReadOnly;  // ordinary and read-only files only
-const uint8_t CursorOff = 0x20;            // bit 5 of the cursor start line
 
-void ClearVideoMemory() { FillVideoWords(ColourTextSegment, 0, 0x0000, VideoMemoryWords); }
+void ClearVideoMemory() { FillVideoWords(ColourTextSegment, 0, 0x0000, VideoMemoryCells); }
 
 bool DriveExists(uint8_t letter) {
     if (letter >= 'a' && letter <= 'z') letter -= 32;
     uint8_t drive = static_cast<uint8_t>(letter - 'A' + 1);
     return DriveCapacity(drive) > 0;
-}
-
-// The length of the directory part of a path: up to and including the last "\" or ":".
-static uint8_t DirectoryPartLength(TextRef path) {
-    uint8_t length = 0;
-    for (uint8_t i = 0; i < path.Length; i++) {
-        if (path.Chars[i] == '\\' || path.Chars[i] == ':') length = i + 1;
-    }
-    return length;
 }
 
 // The argument names exactly one file: that file is viewed. The viewer opens the
@@ -47,7 +36,7 @@ static void ViewSingleFile(TextRef argument, const BoundedText<12>& found) {
     AppendText(name, found);
     ViewPicture(name);
     ShutDown();
-    EndProgram(0);
+    EndProgram(NormalExitCode);
 }
 
 void StartUp() {
@@ -55,7 +44,7 @@ void StartUp() {
     ClearVideoMemory();
     AssignText(FileMask, "*.*");
     SavedVideoMode = GetVideoMode();
-    SetCursorShape(CursorOff, 0);
+    SetCursorShape(CursorHidden, 0);
 
     // Stops at the first absent letter from C: on; A: and B: are always listed.
     LastDrive = 'C';
@@ -92,5 +81,5 @@ void StartUp() {
 void ShutDown() {
     SetVideoMode(SavedVideoMode);  // also puts the display start back to the top
     ChangeDirectory(StartDirectory);
-    SetCursorShape(7, 8);
+    SetCursorShape(VisibleCursorStart, VisibleCursorEnd);
 }

@@ -19,12 +19,12 @@ void StartPlatformServices() {
 
 void EndAfterBreak() {
     // A Ctrl-C that DOS reports while this runs must not start it again.
-    if (EndingAfterBreak) EndProgram(255);
+    if (EndingAfterBreak) EndProgram(BreakExitCode);
     EndingAfterBreak = true;
     while (BiosKeyAvailable()) BiosReadKey();
     if (ConsoleStarted) SetVideoMode(ConsoleStartMode);
     if (PlatformServicesStarted) ChangeDirectory(BreakDirectory);
-    SetCursorShape(7, 8);
+    SetCursorShape(VisibleCursorStart, VisibleCursorEnd);
     WriteConsoleBytes("^C\r\n", false);
-    EndProgram(255);
+    EndProgram(BreakExitCode);
 }

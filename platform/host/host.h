@@ -62,8 +62,9 @@ bool HostBlinkVisible();
 
 // ---- the real-time clock: the speaker ----
 
-// The PC speaker's tone now: 0 while silent, else 1,193,182 / divisor Hz of timer
-// channel 2, sounding while bits 0 and 1 of port 61h are both set. Thread-safe.
+// The PC speaker's tone now: 0 while silent, else TimerClockHz / divisor Hz of
+// timer channel 2 (rounded), sounding while bits 0 and 1 of port 61h are both
+// set. Thread-safe.
 uint32_t HostToneHz();
 
 // ---- the Linux disk: the Linux file system as DOS drives (host_files.cpp) ----

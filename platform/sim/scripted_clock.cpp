@@ -165,7 +165,7 @@ uint8_t ReadInputStatus() {
 void PortWritten(uint16_t port, uint8_t value) {
     if (Sim.DropRecords) return;
     Sim.PortWrites.push_back(SimPortWrite{Sim.Frame, Sim.InRetrace, port, value});
-    if (port == CrtcIndexPort + 1) {
+    if (port == CrtcDataPort) {
         Sim.CrtcWrites.push_back(SimCrtcWrite{Sim.Frame, Sim.InRetrace, Pc.CrtcIndex, value});
     }
 }

@@ -85,7 +85,7 @@ TEST(RealTimeClock, SpeakerSoundsWhileTimerAndSpeakerBitsAreSet) {
     EXPECT_EQ(HostToneHz(), 0u);
     WritePortByte(0x61, 0x03);
     WritePortByte(0x43, 0xB6);
-    WritePortByte(0x42, 596 & 0xFF);  // 1,193,182 / 596: 2002 Hz
+    WritePortByte(0x42, 596 & 0xFF);  // 1,193,181 / 596: 2002 Hz
     WritePortByte(0x42, 596 >> 8);
     EXPECT_EQ(HostToneHz(), 2002u);
     WritePortByte(0x61, 0x01);  // timer gated, speaker off
