@@ -1,11 +1,22 @@
 // The file browser: the catalogue of the current directory, the lazy SAUCE probe
-// and the selection screen.
+// and the selection screen. Its inputs are set by the shell's start-up and its
+// result read by the shell's main loop; after a failed directory change it goes
+// back to the platform's StartDirectory (program.h).
 #pragma once
 
 #include <stdint.h>
 
 #include "../platform/bounded_text.h"
 #include "../platform/display.h"
+
+// ---- inputs, set at start-up ----
+
+extern BoundedText<14> FileMask;  // the pattern of the files listed: "*.*", or from the argument
+extern uint8_t LastDrive;         // 'B'..'Z': the drives A: to LastDrive are listed
+
+// ---- the result of RunBrowser ----
+
+extern BoundedText<14> SelectedName;  // the file chosen with Enter, or "*" after Esc
 
 enum EntryKind : uint8_t {
     Drive = 0,      // Name is a letter and a colon, as "C:"

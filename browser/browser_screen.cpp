@@ -8,8 +8,9 @@
 #include "../platform/display.h"
 #include "../platform/dos_files.h"
 #include "../platform/keyboard.h"
-#include "../shell/shell.h"
+#include "../platform/program.h"
 
+BoundedText<14> SelectedName;
 int16_t TopIndex;
 int16_t BottomIndex;
 int16_t CursorIndex;

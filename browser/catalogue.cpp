@@ -5,8 +5,10 @@
 #include "browser.h"
 
 #include "../platform/dos_files.h"
-#include "../shell/shell.h"
+#include "../platform/program.h"
 
+BoundedText<14> FileMask;
+uint8_t LastDrive;
 DirEntry Catalogue[CatalogueSlots];
 uint8_t EntryCount;
 

@@ -34,5 +34,5 @@ set(DRIFT_PLATFORM_COMMON_SOURCES
     platform/common/video.cpp
     platform/common/dos_files.cpp
     platform/common/command_line.cpp
-    platform/common/break_exit.cpp
+    platform/common/program_end.cpp
 )

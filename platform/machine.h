@@ -59,12 +59,7 @@ void DosCommandTail(BoundedText<127>& tail);
 
 // ---- platform/common/ for the machines ----
 
-// Run by the provider's start-up once the globals are zeroed, before
-// ProgramEntry: remembers the start drive and directory that a Ctrl-Break exit
-// puts back.
-void StartPlatformServices();
 // Ends the program after Ctrl-Break (or a Ctrl-C that DOS reports): empties the
-// key buffer, sets the video mode found at console start-up, returns to the start
-// drive and directory, leaves a visible cursor, writes "^C" and a line end, and
-// ends with exit code 255.
+// key buffer, puts the start back (RestoreStartState), writes "^C" and a line end,
+// and ends with exit code 255.
 [[noreturn]] void EndAfterBreak();

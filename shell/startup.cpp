@@ -4,18 +4,10 @@
 
 #include "shell.h"
 
-#include "../browser/browser.h"
 #include "../platform/command_line.h"
 #include "../platform/display.h"
 #include "../platform/dos_files.h"
-#include "../platform/program.h"
 #include "../viewer/picture.h"
-
-BoundedText<14> FileMask;
-BoundedText<79> StartDirectory;
-BoundedText<14> SelectedName;
-uint8_t LastDrive;
-uint8_t SavedVideoMode;
 
 const uint8_t SearchFiles = AttrReadOnly;  // ordinary and read-only files only
 
@@ -40,10 +32,9 @@ static void ViewSingleFile(TextRef argument, const BoundedText<12>& found) {
 }
 
 void StartUp() {
-    GetCurrentDirectory(0, StartDirectory);
+    RecordStartState();  // StartDirectory and SavedVideoMode, for ShutDown
     ClearVideoMemory();
     AssignText(FileMask, "*.*");
-    SavedVideoMode = GetVideoMode();
     SetCursorShape(CursorHidden, 0);
 
     // Stops at the first absent letter from C: on; A: and B: are always listed.
@@ -78,8 +69,4 @@ void StartUp() {
     ChangeDirectory(directory);
 }
 
-void ShutDown() {
-    SetVideoMode(SavedVideoMode);  // also puts the display start back to the top
-    ChangeDirectory(StartDirectory);
-    SetCursorShape(VisibleCursorStart, VisibleCursorEnd);
-}
+void ShutDown() { RestoreStartState(); }

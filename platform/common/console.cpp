@@ -12,18 +12,9 @@
 
 uint8_t CurrentAttribute;
 
-// The mode the console started in, set again when Ctrl-Break ends the program.
-uint8_t ConsoleStartMode;
-bool ConsoleStarted;
-
 void StartConsole() {
     uint8_t mode = GetVideoMode();
-    if (mode > ColourTextMode && mode != MonochromeTextMode) {
-        SetVideoMode(ColourTextMode);
-        mode = ColourTextMode;
-    }
-    ConsoleStartMode = mode;
-    ConsoleStarted = true;
+    if (mode > ColourTextMode && mode != MonochromeTextMode) SetVideoMode(ColourTextMode);
     CurrentAttribute = BiosAttributeAtCursor() & 0x7F;
 }
 

@@ -59,7 +59,6 @@ void StartDosProgram() {
     ReplaceVectors();
     KeepCommandTail();
     CalibratePause();
-    StartPlatformServices();
     ProgramEntry();
 }
 

@@ -48,10 +48,7 @@ int main(int argc, char** argv) {
     const HostDisplay* display = ChooseDisplay();
     if (!display) return 1;
 
-    std::thread system([] {
-        StartPlatformServices();
-        ProgramEntry();
-    });
+    std::thread system([] { ProgramEntry(); });
     system.detach();
 
     for (uint64_t frame = HostFrameNow(); !HostProgramEnded();) {

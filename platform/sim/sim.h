@@ -22,7 +22,8 @@ void SimReset(bool fullVideoMemory = true);
 // provider's start-up leaves them.
 void SimZeroSystemState();
 
-// Runs the whole program: platform start-up, then ProgramEntry, to its end.
+// Runs the whole program from ProgramEntry to its end, as the provider's start-up
+// runs it once the globals are zeroed.
 SimRun SimRunProgram(uint32_t idleFrames = 5000);
 
 // Canvas cells, 1-based column and row, straight from video memory.

@@ -25,14 +25,7 @@ void SimReset(bool fullVideoMemory) {
     ResetSimDisks();
 }
 
-SimRun SimRunProgram(uint32_t idleFrames) {
-    return SimCall(
-        [] {
-            StartPlatformServices();
-            ProgramEntry();
-        },
-        idleFrames);
-}
+SimRun SimRunProgram(uint32_t idleFrames) { return SimCall(ProgramEntry, idleFrames); }
 
 static uint16_t CellOffsetOf(int column, int row) {
     return static_cast<uint16_t>((row - 1) * BytesPerRow + (column - 1) * 2);

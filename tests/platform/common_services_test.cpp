@@ -283,7 +283,6 @@ TEST_F(Keys, GiveExtendedKeysAsZeroThenTheScanCode) {
 TEST_F(Keys, CtrlBreakEndsAtTheNextConsoleWriteToo) {
     SimKeys(0, {SimCtrlBreak});
     SimRun run = SimCall([] {
-        StartPlatformServices();
         StartConsole();
         KeyWaiting();
         WriteConsoleText("never");

@@ -16,7 +16,6 @@ class StartUpTest : public SystemTest {
     // StartUp alone, after the entry's own first steps; true when it ended the program.
     bool RunStartUp() {
         SimRun run = SimCall([] {
-            StartPlatformServices();
             StartConsole();
             InitInterpreter();
             StartUp();
