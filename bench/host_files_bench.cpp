@@ -44,7 +44,7 @@ static void SauceProbe(benchmark::State& state) {
         if (length > 128) SeekTo(file, length - 128);
         ReadBytes(file, tail, 128, ShortReadIsError);
         CloseFile(file);
-        PendingIoError();
+        DiscardPendingIoError();
     }
 }
 

@@ -55,6 +55,7 @@ const uint16_t BrowserTemplateBytes = 24 * BytesPerRow;
 extern const uint8_t BrowserTemplate[BrowserTemplateBytes];
 
 void BuildCatalogue();
-void OpenSlot(uint8_t p);
+// Makes room at slot p: the filled slots from p on move one place up.
+void MakeRoomAt(uint8_t p);
 void ProbeSauce(DirEntry& entry);
 void RunBrowser();

@@ -118,7 +118,7 @@ static void MoveHighlight(uint8_t scanCode) {
 static void EnterDirectory(const BoundedText<12>& name) {
     // Only the failure of this change may send the browser back: an older code
     // left pending elsewhere is discarded first.
-    PendingIoError();
+    DiscardPendingIoError();
     ChangeDirectory(name);
     if (PendingIoError() > 0) ChangeDirectory(StartDirectory);
     BuildCatalogue();

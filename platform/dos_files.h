@@ -39,6 +39,10 @@ const uint8_t AttrVolumeLabel = 0x08;
 const uint8_t AttrDirectory = 0x10;
 const uint8_t AttrArchive = 0x20;
 
+// The attribute masks of the system's searches.
+const uint8_t FileSearchMask = AttrReadOnly;        // ordinary and read-only files
+const uint8_t DirectorySearchMask = AttrDirectory;  // directories too
+
 // DOS's find data (the DTA of find first / find next): 21 bytes DOS keeps between
 // steps, then attribute, time, date, size and the name as ASCIIZ (at most 12
 // characters, an upper-case 8.3 name without a path).
@@ -92,9 +96,10 @@ enum FileAccess : uint8_t {
 // pending and NoFile is returned.
 FileHandle OpenFile(TextRef name, FileAccess access);
 
+// What ReadBytes makes of fewer bytes than asked.
 enum ShortRead : uint8_t {
-    ShortReadCounted,  // the count taken: fewer bytes than asked is no error
-    ShortReadIsError,  // no count taken: fewer bytes than asked leaves 100 pending
+    ShortReadCounted,  // no error: the caller goes by the count it gets back
+    ShortReadIsError,  // the caller needs every byte it asked for: 100 is left pending
 };
 // Up to count bytes into buffer; gives the number read, 0 at the end.
 uint16_t ReadBytes(FileHandle file, uint8_t* buffer, uint16_t count, ShortRead rule);
@@ -107,5 +112,7 @@ void CloseFile(FileHandle file);
 
 // The pending code (0: none); clears it.
 uint8_t PendingIoError();
+// Clears the pending code without looking at it.
+inline void DiscardPendingIoError() { PendingIoError(); }
 // True while a code is pending; clears nothing.
 bool IoErrorPending();

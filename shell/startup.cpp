@@ -9,8 +9,6 @@
 #include "../platform/dos_files.h"
 #include "../viewer/picture.h"
 
-const uint8_t SearchFiles = AttrReadOnly;  // ordinary and read-only files only
-
 void ClearVideoMemory() { FillVideoWords(ColourTextSegment, 0, 0x0000, VideoMemoryCells); }
 
 bool DriveExists(uint8_t letter) {
@@ -49,7 +47,7 @@ void StartUp() {
     BoundedText<255> argument;
     ArgumentText(1, argument);
 
-    FindFirstMatch(argument, SearchFiles);
+    FindFirstMatch(argument, FileSearchMask);
     if (LastFindError == 0) {
         BoundedText<12> found;
         MatchName(found);
@@ -65,7 +63,8 @@ void StartUp() {
     if (extension.Length == 0) AssignText(extension, ".*");
     AssignText(FileMask, name);
     AppendText(FileMask, extension);
-    // Not tested here: a failure stays pending until the first catalogue build.
+    // Its outcome is not looked at here: a failure stays pending until the first
+    // catalogue build, which then goes back to StartDirectory.
     ChangeDirectory(directory);
 }
 

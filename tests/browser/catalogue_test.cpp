@@ -169,7 +169,7 @@ TEST_F(CatalogueTest, EndsAPassOnASearchThatFails) {
     SimSetDrive('D', SimDriveNotReady);
     SimSetCurrentDirectory("C:\\");
     ChangeDirectory("D:");  // selected, but without a medium every search fails with 152
-    PendingIoError();
+    DiscardPendingIoError();
     LastDrive = 'D';
     BuildCatalogue();
     EXPECT_EQ(Names(), (std::vector<std::string>{"A:", "B:", "C:", "D:"}));
@@ -188,14 +188,14 @@ TEST_F(CatalogueTest, RebuildsFromScratch) {
     ExpectInvariants();
 }
 
-TEST_F(CatalogueTest, OpenSlotMovesWholeRecordsUpOnePlace) {
+TEST_F(CatalogueTest, MakeRoomAtMovesWholeRecordsUpOnePlace) {
     for (int i = 0; i < 256; i++) Catalogue[i].Kind = EmptySlot;
     for (int i = 0; i < 4; i++) {
         Catalogue[i].Kind = PlainFile;
         Catalogue[i].TailBytes[0] = static_cast<uint8_t>(i);
         AssignText(Catalogue[i].Name, std::to_string(i).c_str());
     }
-    OpenSlot(1);
+    MakeRoomAt(1);
     EXPECT_EQ(Text(Catalogue[1].Name), "1");  // slot 1 keeps its content
     EXPECT_EQ(Text(Catalogue[2].Name), "1");
     EXPECT_EQ(Catalogue[2].TailBytes[0], 1);

@@ -126,7 +126,7 @@ TEST_F(CommandLineTest, StartUpGetsTheMaskAndDirectoryTheLinuxPathMeans) {
         EXPECT_EQ(SimCall(StartTheSystem).ExitCode, -1) << c.Typed;  // returned: the browser's turn
         EXPECT_EQ(Text(FileMask), c.FileMask) << c.Typed;
         EXPECT_EQ(CurrentDos(), RootDos + c.Directory) << c.Typed;
-        PendingIoError();
+        DiscardPendingIoError();
     }
 }
 

@@ -27,7 +27,7 @@ void HostFilesTest::SetUp() {
     ResetScriptedClock();
     Enter("");
     RootDos = CurrentDos();
-    PendingIoError();
+    DiscardPendingIoError();
 }
 
 void HostFilesTest::TearDown() {

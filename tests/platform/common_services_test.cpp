@@ -218,7 +218,7 @@ TEST_F(Console, WritesNothingWhileAnErrorIsPending) {
     WriteConsoleText("hidden");
     WriteConsoleGlyphs("hidden");
     EXPECT_EQ(SimChar(1, 1), 0);
-    PendingIoError();
+    DiscardPendingIoError();
     WriteConsoleText("shown");
     EXPECT_EQ(SimRowText(1, 1, 5), "shown");
 }
@@ -301,7 +301,7 @@ TEST_F(Speaker, ProgramsTheTimerOnlyWhenTheGateIsClosed) {
     StopTone();
     std::vector<std::pair<uint16_t, uint8_t>> writes;
     for (const SimPortWrite& w : SimPortWrites()) writes.push_back({w.Port, w.Value});
-    // 1234DDh div 1000 = 1193 = 04A9h; div 500 = 2386 = 0952h.
+    // 0x1234DD / 1000 = 1193 = 0x04A9; 0x1234DD / 500 = 2386 = 0x0952.
     std::vector<std::pair<uint16_t, uint8_t>> expected = {{0x61, 0x03}, {0x43, 0xB6}, {0x42, 0xA9}, {0x42, 0x04},
                                                           {0x42, 0x52}, {0x42, 0x09}, {0x61, 0x00}};
     EXPECT_EQ(writes, expected);
