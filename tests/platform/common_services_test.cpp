@@ -161,20 +161,25 @@ const ChangeCase ChangeCases[] = {
     {"E:\\X", "E:\\", DosDriveNotReady},
 };
 
-TEST_F(PendingError, ChangeDirectorySelectsTheDriveFirst) {
-    for (const ChangeCase& c : ChangeCases) {
-        SetUp();
-        SimAddDirectory("C:\\WORK\\ART");
-        SimSetDrive('D', SimDrivePresent);
-        SimAddDirectory("D:\\GAMES");
-        SimSetCurrentDirectory("D:\\GAMES");
-        SimSetDrive('E', SimDriveNotReady);
-        SimSetCurrentDirectory("C:\\WORK");
-        ChangeDirectory(c.Text);
-        EXPECT_EQ(SimCurrentDirectory(), c.Directory) << c.Text;
-        EXPECT_EQ(PendingIoError(), c.Pending) << c.Text;
-    }
+class DirectoryChange : public SystemTest, public ::testing::WithParamInterface<ChangeCase> {};
+
+TEST_P(DirectoryChange, SelectsTheDriveFirst) {
+    const ChangeCase& c = GetParam();
+    SimAddDirectory("C:\\WORK\\ART");
+    SimSetDrive('D', SimDrivePresent);
+    SimAddDirectory("D:\\GAMES");
+    SimSetCurrentDirectory("D:\\GAMES");
+    SimSetDrive('E', SimDriveNotReady);
+    SimSetCurrentDirectory("C:\\WORK");
+    ChangeDirectory(c.Text);
+    EXPECT_EQ(SimCurrentDirectory(), c.Directory);
+    EXPECT_EQ(PendingIoError(), c.Pending);
 }
+
+INSTANTIATE_TEST_SUITE_P(Texts, DirectoryChange, ::testing::ValuesIn(ChangeCases),
+                         [](const ::testing::TestParamInfo<ChangeCase>& info) {
+                             return CaseName(info.index, info.param.Text);
+                         });
 
 TEST_F(PendingError, CurrentDirectoryIsDriveColonBackslashPath) {
     SimAddDirectory("C:\\WORK\\ART");
