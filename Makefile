@@ -1,32 +1,42 @@
-# The commands a user types. Each installs the Debian packages it needs first.
+# The commands a user types, over the presets of CMakePresets.json. Each
+# configures its build directory first; on a fresh Debian machine that configure
+# finds packages missing, and scripts/install-packages.sh installs them, saying
+# which first. Where everything is installed, nothing is installed.
 
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
 DEB_BUILD ?= build-deb
 JOBS ?= $(shell nproc)
+# ON (as CI has it) makes every compiler warning fail the build.
+WARNINGS_AS_ERRORS ?= OFF
 # Seconds each fuzz target runs within `make test`, and within `make fuzz-long`.
 FUZZ_SECONDS ?= 12
 FUZZ_LONG_SECONDS ?= 1800
 FUZZ_TARGETS = feed_text load_picture sauce_probe catalogue program_keys
 
-.PHONY: all packages configure build test test-normal test-sanitize test-fuzz fuzz-long bench run dos dosbox \
-	deb package-test dos-release clean
+CONFIGURE = sh scripts/configure.sh
+WARNINGS = -DDRIFT_WARNINGS_AS_ERRORS=$(WARNINGS_AS_ERRORS)
+
+.PHONY: all packages configure build test test-normal test-sanitize test-fuzz check-build fuzz-long bench run dos \
+	dosbox deb package-test dos-release clean
 
 all: build
 
+# Installs every Debian package that is missing, saying which first.
 packages:
 	@sh scripts/install-packages.sh
 
-configure: packages
-	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
+configure:
+	@$(CONFIGURE) normal $(BUILD) $(WARNINGS)
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
 # Builds drift and starts it in the demo art folder: in a window when a window
 # system is there, else in the terminal.
-run: build
+run: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target drift
 	@cd art && "$(abspath $(BUILD))/platform/host/drift"
 
 # Builds everything and runs every test: the normal build's tests, the same tests
@@ -37,24 +47,26 @@ test: test-normal test-sanitize test-fuzz
 test-normal: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-test-sanitize: packages
-	@cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-		-DDRIFT_SANITIZE=ON > /dev/null
+test-sanitize:
+	@$(CONFIGURE) sanitize $(SANITIZE_BUILD) $(WARNINGS)
 	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	@cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS)
 
-$(FUZZ_BUILD)/build.ninja: packages
-	@cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-		-DDRIFT_FUZZ=ON -DDRIFT_FUZZ_SECONDS=$(FUZZ_SECONDS) > /dev/null
-
-test-fuzz: $(FUZZ_BUILD)/build.ninja
-	@cmake -S . -B $(FUZZ_BUILD) -DDRIFT_FUZZ_SECONDS=$(FUZZ_SECONDS) > /dev/null
+test-fuzz:
+	@$(CONFIGURE) fuzz $(FUZZ_BUILD) $(WARNINGS) -DDRIFT_FUZZ_SECONDS=$(FUZZ_SECONDS)
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	@cd $(FUZZ_BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# Both generators a CMake user meets (Unix Makefiles, the default, and Ninja)
+# build everything from nothing, the default one's tests pass, and an edited
+# header rebuilds DRIFT.EXE under each.
+check-build:
+	@sh scripts/check-build.sh $(JOBS)
+
 # Every fuzz target at once for FUZZ_LONG_SECONDS, each keeping what it finds in
 # build-fuzz/fuzz/work/TARGET/corpus and any failing input in .../artifacts.
-fuzz-long: $(FUZZ_BUILD)/build.ninja
+fuzz-long:
+	@$(CONFIGURE) fuzz $(FUZZ_BUILD) $(WARNINGS)
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	@status=0; jobs=""; for target in $(FUZZ_TARGETS); do \
 		case $$target in feed_text|load_picture) pictures=art ;; *) pictures= ;; esac; \
@@ -108,4 +120,4 @@ dos-release: configure
 	@python3 -m zipfile -l $(BUILD)/dos/DRIFT.ZIP
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(DEB_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(DEB_BUILD) build-check

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "tests/support/generated_art.h"
+#include "tests/support/sauce_record.h"
 
 static bool Write(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary);
@@ -23,7 +24,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string directory = argv[1];
-    std::string sauce = "\x1a" + GeneratedSauceRecord("Benchmark", "drift");
+    std::string sauce = "\x1a" + SauceRecord("Benchmark", "drift");
     bool written = Write(directory + "/ART255.ANS", GeneratedArt(255) + sauce) &&
                    Write(directory + "/ART25.ANS", GeneratedArt(25) + sauce) &&
                    Write(directory + "/TEXT255.ANS", GeneratedPlainText(255));

@@ -1,7 +1,7 @@
-// The system over the Linux program's own file services and emulated PC, with
-// nothing recorded: BuildCatalogue for 225 entries of a real directory, LoadPicture
-// of a 255-row picture from a real file, and one ScrollPicture frame without the
-// retrace wait and without the simulated PC's records of port writes.
+// The system over the Linux program's own file services and emulated PC, with the
+// scripted clock recording nothing: BuildCatalogue for 225 entries of a real
+// directory, LoadPicture of a 255-row picture from a real file, and one
+// ScrollPicture frame without the retrace wait and without records of port writes.
 
 #include <benchmark/benchmark.h>
 #include <stdio.h>
@@ -13,9 +13,9 @@
 #include <string>
 
 #include "ansi/canvas.h"
-#include "bench_machine.h"
 #include "browser/browser.h"
 #include "platform/emulated/pc.h"
+#include "platform/sim/scripted_clock.h"
 #include "shell/shell.h"
 #include "tests/support/generated_art.h"
 #include "viewer/picture.h"
@@ -24,7 +24,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const uint16_t PgDnKey = 0x5100, PgUpKey = 0x4900, EscKey = 0x011B;
 const uint32_t FramesPerRun = 20000;
 
 void BM_Host_BuildCatalogue_225(benchmark::State& state) {
@@ -48,18 +47,19 @@ void BM_Host_ScrollPictureFrame(benchmark::State& state) {
     uint64_t frames = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        ClearBenchKeys();
+        ResetScriptedClock();
+        SimKeepRecords(false);
         for (uint32_t frame = 1; frame < FramesPerRun; frame += 40) {
-            ScheduleBenchKey(frame, (frame / 40) % 8 < 4 ? PgDnKey : PgUpKey);
+            SimKeys(frame, (frame / 40) % 8 < 4 ? SimPgDn : SimPgUp);
         }
-        ScheduleBenchKey(FramesPerRun, EscKey);
+        SimKeys(FramesPerRun, {SimEsc});
         ScrollPosition = 0;
         ScrollVelocity = 0;
         FrictionPhase = 0;
         LastKey = 0;
         state.ResumeTiming();
-        ScrollPicture();
-        frames += BenchFrames();
+        SimCall(ScrollPicture);
+        frames += SimFrame();
     }
     state.counters["per_frame"] =
         benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
@@ -85,6 +85,7 @@ int main(int argc, char** argv) {
     if (chdir(directory.c_str()) != 0) return 1;
 
     ResetEmulatedPc(false);
+    ResetScriptedClock();
     InitInterpreter();
     AssignText(FileMask, "*.*");
     AssignText(StartDirectory, "C:\\");

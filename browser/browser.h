@@ -1,10 +1,22 @@
 // The file browser: the catalogue of the current directory, the lazy SAUCE probe
-// and the selection screen.
+// and the selection screen. Its inputs are set by the shell's start-up and its
+// result read by the shell's main loop; after a failed directory change it goes
+// back to the platform's StartDirectory (program.h).
 #pragma once
 
 #include <stdint.h>
 
 #include "../platform/bounded_text.h"
+#include "../platform/display.h"
+
+// ---- inputs, set at start-up ----
+
+extern BoundedText<14> FileMask;  // the pattern of the files listed: "*.*", or from the argument
+extern uint8_t LastDrive;         // 'B'..'Z': the drives A: to LastDrive are listed
+
+// ---- the result of RunBrowser ----
+
+extern BoundedText<14> SelectedName;  // the file chosen with Enter, or "*" after Esc
 
 enum EntryKind : uint8_t {
     Drive = 0,      // Name is a letter and a colon, as "C:"
@@ -39,10 +51,11 @@ extern int16_t BottomIndex;  // last index shown; recomputed every pass
 extern int16_t CursorIndex;  // index of the highlighted entry
 
 // The browser's screen image: rows 1-24, character and attribute per cell.
-const uint16_t BrowserTemplateBytes = 24 * 160;
+const uint16_t BrowserTemplateBytes = 24 * BytesPerRow;
 extern const uint8_t BrowserTemplate[BrowserTemplateBytes];
 
 void BuildCatalogue();
-void OpenSlot(uint8_t p);
+// Makes room at slot p: the filled slots from p on move one place up.
+void MakeRoomAt(uint8_t p);
 void ProbeSauce(DirEntry& entry);
 void RunBrowser();

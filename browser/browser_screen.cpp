@@ -8,8 +8,9 @@
 #include "../platform/display.h"
 #include "../platform/dos_files.h"
 #include "../platform/keyboard.h"
-#include "../shell/shell.h"
+#include "../platform/program.h"
 
+BoundedText<14> SelectedName;
 int16_t TopIndex;
 int16_t BottomIndex;
 int16_t CursorIndex;
@@ -117,7 +118,7 @@ static void MoveHighlight(uint8_t scanCode) {
 static void EnterDirectory(const BoundedText<12>& name) {
     // Only the failure of this change may send the browser back: an older code
     // left pending elsewhere is discarded first.
-    PendingIoError();
+    DiscardPendingIoError();
     ChangeDirectory(name);
     if (PendingIoError() > 0) ChangeDirectory(StartDirectory);
     BuildCatalogue();

@@ -5,8 +5,10 @@
 #include "browser.h"
 
 #include "../platform/dos_files.h"
-#include "../shell/shell.h"
+#include "../platform/program.h"
 
+BoundedText<14> FileMask;
+uint8_t LastDrive;
 DirEntry Catalogue[CatalogueSlots];
 uint8_t EntryCount;
 
@@ -15,7 +17,7 @@ static DirEntry WorkingEntry;
 // Moves the filled slots from p on one place up, the topmost first. The filled
 // slots end at the first EmptySlot, so this is the same as moving every slot up to
 // 254; slot 255's content is dropped if it was filled.
-void OpenSlot(uint8_t p) {
+void MakeRoomAt(uint8_t p) {
     uint8_t end = p;
     while (end < CatalogueSlots - 1 && Catalogue[end].Kind != EmptySlot) end++;
     for (uint8_t i = end; i > p; i--) Catalogue[i] = Catalogue[i - 1];
@@ -35,7 +37,7 @@ static void CollectDirectories(uint8_t& count) {
                            CompareText(WorkingEntry.Name, Catalogue[p].Name) > 0) {
                         p++;
                     }
-                    OpenSlot(p);
+                    MakeRoomAt(p);
                 }
                 Catalogue[p] = WorkingEntry;
                 count++;
@@ -46,7 +48,7 @@ static void CollectDirectories(uint8_t& count) {
 }
 
 static void CollectFiles(uint8_t& count) {
-    FindFirstMatch(FileMask, AttrReadOnly);
+    FindFirstMatch(FileMask, FileSearchMask);
     while (LastFindError == 0 && count < MostFilesAndDirectories) {
         MatchName(WorkingEntry.Name);
         WorkingEntry.Kind = PlainFile;
@@ -55,7 +57,7 @@ static void CollectFiles(uint8_t& count) {
         if (count > 0) {
             while (Catalogue[p].Kind == Directory) p++;
             while (p < count && CompareText(WorkingEntry.Name, Catalogue[p].Name) > 0) p++;
-            OpenSlot(p);
+            MakeRoomAt(p);
         }
         Catalogue[p] = WorkingEntry;
         count++;
@@ -67,12 +69,12 @@ void BuildCatalogue() {
     uint8_t count = 0;
     for (uint16_t i = 0; i < CatalogueSlots; i++) Catalogue[i].Kind = EmptySlot;
 
-    FindFirstMatch("*.*", AttrDirectory);
+    FindFirstMatch("*.*", DirectorySearchMask);
     // A search never sets the pending code: one found here was left by the
     // directory change before this build, which nobody has queried.
     if (PendingIoError() > 0) {
         ChangeDirectory(StartDirectory);
-        FindFirstMatch(FileMask, AttrDirectory);
+        FindFirstMatch(FileMask, DirectorySearchMask);
     }
     CollectDirectories(count);
     CollectFiles(count);

@@ -25,7 +25,7 @@ void ProbeSauce(DirEntry& entry) {
     uint32_t length = FileLength(file);
     if (length > SauceRecordBytes) {
         SeekTo(file, length - SauceRecordBytes);
-        // No count taken: a short read leaves 100 pending for the next query.
+        // A short read is an error here, left pending (100) for the next query.
         // Only a whole record read from this file counts: after a failed or short
         // read TailBytes may still hold the record of the file this slot held in
         // an earlier build, whose title and author are not this file's.

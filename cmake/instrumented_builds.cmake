@@ -25,6 +25,17 @@ if(DRIFT_SANITIZE OR DRIFT_FUZZ)
         # Coverage for libFuzzer in every object; only the fuzz targets link its main.
         list(APPEND DRIFT_SANITIZER_FLAGS -fsanitize=fuzzer-no-link)
     endif()
+    # The sanitizers' run-time libraries come apart from clang on Debian.
+    include(CheckCXXSourceCompiles)
+    set(CMAKE_REQUIRED_FLAGS "-fsanitize=address,undefined")
+    set(CMAKE_REQUIRED_LINK_OPTIONS -fsanitize=address,undefined)
+    check_cxx_source_compiles("int main() { return 0; }" DRIFT_SANITIZER_RUNTIME)
+    unset(CMAKE_REQUIRED_FLAGS)
+    unset(CMAKE_REQUIRED_LINK_OPTIONS)
+    if(NOT DRIFT_SANITIZER_RUNTIME)
+        message(FATAL_ERROR "clang cannot link with the sanitizers: their run-time is missing (Debian package "
+                            "libclang-rt-dev; scripts/install-packages.sh installs every package the tests need)")
+    endif()
     add_compile_options(${DRIFT_SANITIZER_FLAGS})
     add_link_options(-fsanitize=address,undefined)
 endif()

@@ -1,9 +1,16 @@
-# The sources of the system itself: the core (shell/, ansi/, viewer/, browser/) and
-# the provider-independent part of the platform layer (platform/common/). Every
-# provider links exactly these, and they all compile for real-mode DOS as well.
+# The sources of the system itself: the program entry, the core (shell/, ansi/,
+# viewer/, browser/) and the provider-independent part of the platform layer
+# (platform/common/). Every provider links all of them, and all of them compile
+# for real-mode DOS as well: a source added to one of these lists is built both
+# ways, for Linux and into DRIFT.EXE, with nothing else to change.
+
+# Kept apart because the DOS tests' program links everything else with an entry
+# of its own.
+set(DRIFT_ENTRY_SOURCES
+    shell/program_entry.cpp
+)
 
 set(DRIFT_CORE_SOURCES
-    shell/program_entry.cpp
     shell/startup.cpp
     shell/main_loop.cpp
     ansi/interpreter.cpp
@@ -25,41 +32,9 @@ set(DRIFT_PLATFORM_COMMON_SOURCES
     platform/common/console.cpp
     platform/common/keyboard.cpp
     platform/common/speaker.cpp
+    platform/common/video.cpp
     platform/common/dos_files.cpp
     platform/common/command_line.cpp
-    platform/common/break_exit.cpp
+    platform/common/program_end.cpp
     platform/common/cell_width.cpp
 )
-
-# The flags of the 16-bit real-mode build; the core must always compile with them.
-set(DRIFT_DOS_CXX_FLAGS
-    -std=c++17 -m16 -march=i386 -Os -ffreestanding -fno-exceptions -fno-rtti -nostdlib
-    -fno-pic -fno-stack-protector -fno-asynchronous-unwind-tables -fno-threadsafe-statics
-    -Wall -Wextra)
-
-# Compiles sources (C++ with the flags above, assembly for a 386) for real mode into
-# objects under directory; their names are appended to the list out_var. Relative
-# sources are taken from the calling directory.
-function(drift_real_mode_objects out_var directory)
-    set(objects ${${out_var}})
-    foreach(source ${ARGN})
-        get_filename_component(absolute ${source} ABSOLUTE)
-        get_filename_component(name ${source} NAME_WE)
-        get_filename_component(extension ${source} EXT)
-        set(object ${directory}/${name}.o)
-        if(extension STREQUAL ".S")
-            set(flags -m16 -march=i386)
-        else()
-            set(flags ${DRIFT_DOS_CXX_FLAGS} -I${CMAKE_SOURCE_DIR} -I${CMAKE_SOURCE_DIR}/platform/dos/inline)
-        endif()
-        add_custom_command(
-            OUTPUT ${object}
-            COMMAND ${CMAKE_COMMAND} -E make_directory ${directory}
-            COMMAND ${CMAKE_CXX_COMPILER} ${flags} -c ${absolute} -o ${object}
-            DEPENDS ${absolute}
-            IMPLICIT_DEPENDS CXX ${absolute}
-            COMMENT "Compiling ${source} for real mode")
-        list(APPEND objects ${object})
-    endforeach()
-    set(${out_var} ${objects} PARENT_SCOPE)
-endfunction()

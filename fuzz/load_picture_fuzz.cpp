@@ -15,7 +15,7 @@
 #include "platform/dos_files.h"
 #include "platform/sim/sim.h"
 #include "support/fuzz_support.h"
-#include "support/loading_rules.h"
+#include "tests/support/loading_rules.h"
 #include "viewer/picture.h"
 #include "viewer/text_reader.h"
 

@@ -18,6 +18,7 @@
 #include "support/fuzz_support.h"
 #include "viewer/picture.h"
 #include "tests/support/generated_art.h"
+#include "tests/support/sauce_record.h"
 
 namespace {
 
@@ -34,13 +35,13 @@ struct Picture {
 const std::vector<Picture>& Pictures() {
     static const std::vector<Picture> pictures = [] {
         std::vector<Picture> p = {
-            {"C:\\ART\\TALL.ANS", GeneratedArt(120, 7) + "\x1a" + GeneratedSauceRecord("Tall", "Somebody"), 0},
+            {"C:\\ART\\TALL.ANS", GeneratedArt(120, 7) + "\x1a" + SauceRecord("Tall", "Somebody"), 0},
             {"C:\\ART\\HUGE.ANS", GeneratedArt(300, 8), 0},
             {"C:\\ART\\SMALL.ANS", GeneratedArt(12, 9), 0},
             {"C:\\ART\\EMPTY.ANS", "", 0},
             {"C:\\ART\\BROKEN.ANS", GeneratedArt(40, 10), 0},
             {"C:\\ART\\HALF.ANS", GeneratedArt(60, 11), 0},
-            {"C:\\ART\\LOCKED.ANS", GeneratedArt(30, 12) + GeneratedSauceRecord("Locked", "Nobody"), 0x01},
+            {"C:\\ART\\LOCKED.ANS", GeneratedArt(30, 12) + SauceRecord("Locked", "Nobody"), 0x01},
             {"C:\\ART\\OPEN.ANS", "\x1b[1;3", 0},  // leaves a sequence open for the next picture
             {"C:\\ART\\OLD\\OLDER.ANS", GeneratedArt(26, 13), 0},
             {"D:\\ON_D.ANS", GeneratedArt(50, 14), 0},

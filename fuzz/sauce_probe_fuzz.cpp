@@ -15,6 +15,7 @@
 #include "platform/sim/sim.h"
 #include "support/fuzz_support.h"
 #include "tests/support/generated_art.h"
+#include "tests/support/sauce_record.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzBytes input(data, size);
@@ -41,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     AssignText(entry.Name, "PIC.ANS");
     entry.Kind = PlainFile;
     entry.SauceProbed = 0;
-    std::string before = GeneratedSauceRecord("A picture probed before", "Somebody else");
+    std::string before = SauceRecord("A picture probed before", "Somebody else");
     memcpy(entry.TailBytes, before.data(), 128);
 
     ProbeSauce(entry);

@@ -10,7 +10,10 @@ uint8_t ArgumentCount();
 // The n-th argument (1-based); empty when there is none.
 void ArgumentText(uint8_t n, BoundedText<255>& argument);
 
-// Directory: up to and including the last "\" or ":" (67 characters kept); name:
-// from there up to the next "." (8 kept); extension: from that "." on, dot
-// included (4 kept).
+// The length of the directory part of a path: up to and including the last "\"
+// or ":", 0 when it has neither.
+uint8_t DirectoryPartLength(TextRef path);
+
+// Directory: the directory part (67 characters kept); name: from there up to the
+// next "." (8 kept); extension: from that "." on, dot included (4 kept).
 void SplitPath(TextRef path, BoundedText<67>& directory, BoundedText<8>& name, BoundedText<4>& extension);

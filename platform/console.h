@@ -12,16 +12,19 @@
 extern uint8_t CurrentAttribute;
 
 // Console start-up: a video mode other than 0-3 and 7 becomes mode 3; then
-// CurrentAttribute := the attribute of the cell under the cursor, bit 7 cleared.
+// CurrentAttribute becomes the attribute of the cell under the cursor with its
+// blink bit (bit 7) cleared.
 void StartConsole();
 
-// When any of bits 4-7 of v is set, v := (v and 0Fh) or 80h; then
-// attribute := (attribute and 70h) or v.
+// The foreground and intensity (bits 0-3) and the blink bit become v's bits 0-3
+// and 7, the background stays. A v above 15 keeps only its bits 0-3 and sets
+// blink: v = (v & 0x0F) | 0x80, then attribute = (attribute & 0x70) | v.
 void SetForeground(uint8_t v);
-// attribute := (attribute and 8Fh) or ((v and 7) shl 4).
+// The background (bits 4-6) becomes v's bits 0-2; the rest stays:
+// attribute = (attribute & 0x8F) | ((v & 7) << 4).
 void SetBackground(uint8_t v);
-void ClearIntensity();  // attribute and F7h
-void SetIntensity();    // attribute or 08h
+void ClearIntensity();  // clears bit 3: attribute & 0xF7
+void SetIntensity();    // sets bit 3: attribute | 0x08
 
 // 1-based column and row; ignored outside the console.
 void MoveConsoleCursor(uint8_t column, uint8_t row);

@@ -11,18 +11,25 @@
 
 #include "bounded_text.h"
 
-// DOS error codes the system meets.
+// DOS error codes: those the system meets, and those the machines' disks give
+// as DOS does, which the system only passes on.
+const uint8_t DosInvalidFunction = 1;
 const uint8_t DosFileNotFound = 2;
 const uint8_t DosPathNotFound = 3;
 const uint8_t DosTooManyOpenFiles = 4;
 const uint8_t DosAccessDenied = 5;
+const uint8_t DosInvalidHandle = 6;
+const uint8_t DosInvalidAccess = 12;
 const uint8_t DosInvalidDrive = 15;
 const uint8_t DosNoMoreFiles = 18;
-const uint8_t DosShortRead = 100;
-const uint8_t DosFileNotOpen = 103;
+const uint8_t DosSeekError = 25;
+const uint8_t DosFailedOnCriticalError = 83;  // the call failed because int 24h answered "fail"
+const uint8_t DosShortRead = 100;             // ReadBytes: fewer bytes than asked, where that is an error
+const uint8_t DosFileNotOpen = 103;           // an operation on NoFile
 // A critical error (int 24h) fails the call with 150 + the critical-error number.
 const uint8_t DosCriticalErrorBase = 150;
-const uint8_t DosDriveNotReady = 152;
+const uint8_t DosDriveNotReady = DosCriticalErrorBase + 0x02;
+const uint8_t DosReadFault = DosCriticalErrorBase + 0x0B;
 
 // Attribute bits of a directory entry.
 const uint8_t AttrReadOnly = 0x01;
@@ -31,6 +38,10 @@ const uint8_t AttrSystem = 0x04;
 const uint8_t AttrVolumeLabel = 0x08;
 const uint8_t AttrDirectory = 0x10;
 const uint8_t AttrArchive = 0x20;
+
+// The attribute masks of the system's searches.
+const uint8_t FileSearchMask = AttrReadOnly;        // ordinary and read-only files
+const uint8_t DirectorySearchMask = AttrDirectory;  // directories too
 
 // DOS's find data (the DTA of find first / find next): 21 bytes DOS keeps between
 // steps, then attribute, time, date, size and the name as ASCIIZ (at most 12
@@ -85,9 +96,10 @@ enum FileAccess : uint8_t {
 // pending and NoFile is returned.
 FileHandle OpenFile(TextRef name, FileAccess access);
 
+// What ReadBytes makes of fewer bytes than asked.
 enum ShortRead : uint8_t {
-    ShortReadCounted,  // the count taken: fewer bytes than asked is no error
-    ShortReadIsError,  // no count taken: fewer bytes than asked leaves 100 pending
+    ShortReadCounted,  // no error: the caller goes by the count it gets back
+    ShortReadIsError,  // the caller needs every byte it asked for: 100 is left pending
 };
 // Up to count bytes into buffer; gives the number read, 0 at the end.
 uint16_t ReadBytes(FileHandle file, uint8_t* buffer, uint16_t count, ShortRead rule);
@@ -100,5 +112,7 @@ void CloseFile(FileHandle file);
 
 // The pending code (0: none); clears it.
 uint8_t PendingIoError();
+// Clears the pending code without looking at it.
+inline void DiscardPendingIoError() { PendingIoError(); }
 // True while a code is pending; clears nothing.
 bool IoErrorPending();

@@ -1,13 +1,15 @@
-// What each provider (dos/, sim/, host/) supplies beneath the platform layer: the
-// BIOS and DOS calls themselves, one function per service, with the machine's own
-// results. platform/common/ builds the services of the other platform headers on
-// top of these, once for every provider, so that the rules of those services (the
-// pending I/O error, extended keys, Ctrl-Break, the console's control characters,
-// the drive-letter rule of ChangeDirectory) are the same code everywhere.
+// What each machine supplies beneath the platform layer: the BIOS and DOS calls
+// themselves, one function per service, with the machine's own results.
+// platform/common/ builds the services of the other platform headers on top of
+// these, once for every machine, so that the rules of those services (the pending
+// I/O error, extended keys, Ctrl-Break, the console's control characters, the
+// drive-letter rule of ChangeDirectory) are the same code everywhere.
 //
-// Providers also implement display.h (video memory, video BIOS, ports),
-// speaker.h's PauseMs, and program.h's EndProgram. The core never includes this
-// header.
+// The PC (platform/dos/) supplies all of it. Every other machine is a link of
+// three parts: the emulated PC (platform/emulated/pc.h: video memory, the video
+// and keyboard BIOS, the ports), a clock and keyboard (BreakRequested, PauseMs,
+// EndProgram and the emulated PC's hooks), and a DOS disk (the int 21h calls and
+// the command tail). The core never includes this header.
 #pragma once
 
 #include <stdint.h>
@@ -55,14 +57,9 @@ uint8_t DosClose(uint16_t handle);  // AH=3Eh
 // The command tail of the PSP (offset 80h): up to 127 bytes, without the CR.
 void DosCommandTail(BoundedText<127>& tail);
 
-// ---- platform/common/ for the providers ----
+// ---- platform/common/ for the machines ----
 
-// Run by the provider's start-up once the globals are zeroed, before
-// ProgramEntry: remembers the start drive and directory that a Ctrl-Break exit
-// puts back.
-void StartPlatformServices();
 // Ends the program after Ctrl-Break (or a Ctrl-C that DOS reports): empties the
-// key buffer, sets the video mode found at console start-up, returns to the start
-// drive and directory, leaves a visible cursor, writes "^C" and a line end, and
-// ends with exit code 255.
+// key buffer, puts the start back (RestoreStartState), writes "^C" and a line end,
+// and ends with exit code 255.
 [[noreturn]] void EndAfterBreak();

@@ -1,7 +1,12 @@
-// The program's two ends as the platform sees them.
+// The program's two ends as the platform sees them, and what the end puts back.
 #pragma once
 
 #include <stdint.h>
+
+#include "bounded_text.h"
+
+const uint8_t NormalExitCode = 0;
+const uint8_t BreakExitCode = 255;  // after Ctrl-Break, or a Ctrl-C that DOS reports
 
 // The core's program entry. The provider's start-up has zeroed all global state and
 // put Ctrl-C and critical-error handling in place before it calls this; it never
@@ -11,3 +16,18 @@
 // Ends the program with the exit code. Every interrupt vector the platform replaced
 // is put back first.
 [[noreturn]] void EndProgram(uint8_t exitCode);
+
+// What the program's end puts back, whichever way it ends, as RecordStartState
+// found it: the current drive and directory ("C:\PATH", only "C:\" at a root or
+// when DOS cannot tell) and the video mode (after the console's start-up).
+extern BoundedText<79> StartDirectory;
+extern uint8_t SavedVideoMode;
+
+// Records the current drive and directory and the video mode as the start.
+void RecordStartState();
+// Puts the start back, in this order: SavedVideoMode set again (which blanks the
+// screen and puts the display start back to the top), the start drive and
+// directory (a failure left pending), and a visible cursor of lines 7 to 8. Before
+// RecordStartState, only the cursor. ShutDown and the end after Ctrl-Break both
+// end with it.
+void RestoreStartState();

@@ -3,10 +3,25 @@
 
 #include <stdint.h>
 
-// hz <= 18: nothing. Otherwise, when bits 0-1 of port 61h are 0, they are set and
-// 43h := B6h; then the divisor 1234DDh div hz goes to port 42h, low byte first.
+// The ports: 61h gates timer channel 2 (bit 0) and connects it to the speaker
+// (bit 1); 43h selects a timer channel's mode; 42h takes channel 2's divisor.
+const uint16_t SpeakerGatePort = 0x61;
+const uint16_t TimerModePort = 0x43;
+const uint16_t TimerChannel2Port = 0x42;
+const uint8_t SpeakerGateBits = 0x03;          // both bits of port 61h: the speaker sounds the timer
+const uint8_t TimerChannel2SquareWave = 0xB6;  // to 43h: channel 2, low then high byte, square wave
+const uint32_t TimerClockHz = 0x1234DD;        // the timer's input clock, 1,193,181 Hz
+const uint16_t BellHz = 2000;                  // the bell's tone
+const uint16_t BellMs = 75;                    // and how long it sounds
+
+// hz <= 18 (whose divisor would not fit 16 bits): nothing. Otherwise, when the
+// gate bits of port 61h are both 0, both are set and channel 2 is put in square
+// wave mode; then the divisor TimerClockHz / hz (rounded down) goes to port 42h,
+// low byte first.
 void StartTone(uint16_t hz);
-// Port 61h and FCh.
+// Clears the gate bits of port 61h.
 void StopTone();
 // Waits ms milliseconds.
 void PauseMs(uint16_t ms);
+// BEL: a tone of BellHz for BellMs, then silence.
+void RingBell();

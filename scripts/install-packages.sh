@@ -1,7 +1,11 @@
 #!/bin/sh
-# Installs the Debian packages that building, running and testing drift need, when
-# any of them is missing. Used by every Makefile target, so a fresh Debian machine
-# needs nothing else first.
+# The Debian packages that building, running, testing and measuring drift need.
+#   install-packages.sh          installs those that are missing, saying which
+#                                first (through sudo when not run as root);
+#                                installs nothing when none is missing
+#   install-packages.sh --check  lists those that are missing; fails if any is
+# The Makefile's configure step calls it only when CMake's configure fails, so a
+# machine that has everything is never asked for anything.
 set -e
 
 PACKAGES="cmake ninja-build g++ binutils make python3 pkg-config
@@ -11,15 +15,27 @@ dosbox xvfb xauth xdotool tmux imagemagick
 clang libclang-rt-dev libvterm-dev hyperfine ansilove valgrind time
 dpkg-dev file lintian man-db desktop-file-utils libglib2.0-bin"
 
+if ! command -v dpkg-query > /dev/null || ! command -v apt-get > /dev/null; then
+    echo "Not a Debian system: install the equivalents of these packages yourself:" $PACKAGES >&2
+    exit 2
+fi
+
 missing=""
 for package in $PACKAGES; do
     if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
         missing="$missing $package"
     fi
 done
+
+if [ "$1" = "--check" ]; then
+    [ -z "$missing" ] && exit 0
+    echo "Missing Debian packages:$missing"
+    exit 1
+fi
 [ -z "$missing" ] && exit 0
 
-echo "Installing:$missing"
 if [ "$(id -u)" -eq 0 ]; then SUDO=""; else SUDO="sudo"; fi
+echo "drift needs these Debian packages, which are not installed:$missing"
+echo "Installing them with ${SUDO:+sudo }apt-get."
 $SUDO apt-get update -qq
 DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends $missing

@@ -16,6 +16,6 @@ void RunMainLoop() {
         ViewPicture(SelectedName);
         // A code the view left pending (a file that would not open) is stale for
         // the browser: it must neither hold back the list nor fail the next probe.
-        PendingIoError();
+        DiscardPendingIoError();
     }
 }

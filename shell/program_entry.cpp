@@ -13,5 +13,5 @@ void ProgramEntry() {
     StartUp();
     RunMainLoop();
     ShutDown();
-    EndProgram(0);
+    EndProgram(NormalExitCode);
 }

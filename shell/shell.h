@@ -1,17 +1,14 @@
 // The application shell: program entry, start-up, the loop between browser and
-// viewer, and shutdown. Its globals are written by StartUp (SelectedName by the
-// browser) and read by the browser and the viewer.
+// viewer, and shutdown. It hands the browser its inputs (FileMask, LastDrive, the
+// indices) at start-up and takes its result (SelectedName) in the main loop; what
+// the end puts back is recorded through the platform (StartDirectory,
+// SavedVideoMode in program.h).
 #pragma once
 
 #include <stdint.h>
 
-#include "../platform/bounded_text.h"
-
-extern BoundedText<14> FileMask;        // "*.*", or name and extension of the argument
-extern BoundedText<79> StartDirectory;  // "C:\PATH" at start-up; where failures go back to
-extern BoundedText<14> SelectedName;    // the file chosen in the browser, or "*" to leave
-extern uint8_t LastDrive;               // 'B'..'Z': drives A: to LastDrive are listed
-extern uint8_t SavedVideoMode;          // set again by ShutDown
+#include "../browser/browser.h"
+#include "../platform/program.h"
 
 void StartUp();
 void ShutDown();

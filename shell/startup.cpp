@@ -4,38 +4,17 @@
 
 #include "shell.h"
 
-#include "../browser/browser.h"
 #include "../platform/command_line.h"
 #include "../platform/display.h"
 #include "../platform/dos_files.h"
-#include "../platform/program.h"
 #include "../viewer/picture.h"
 
-BoundedText<14> FileMask;
-BoundedText<79> StartDirectory;
-BoundedText<14> SelectedName;
-uint8_t LastDrive;
-uint8_t SavedVideoMode;
-
-const uint16_t VideoMemoryWords = 32768;
-const uint8_t SearchFiles = AttrReadOnly;  // ordinary and read-only files only
-const uint8_t CursorOff = 0x20;            // bit 5 of the cursor start line
-
-void ClearVideoMemory() { FillVideoWords(ColourTextSegment, 0, 0x0000, VideoMemoryWords); }
+void ClearVideoMemory() { FillVideoWords(ColourTextSegment, 0, 0x0000, VideoMemoryCells); }
 
 bool DriveExists(uint8_t letter) {
     if (letter >= 'a' && letter <= 'z') letter -= 32;
     uint8_t drive = static_cast<uint8_t>(letter - 'A' + 1);
     return DriveCapacity(drive) > 0;
-}
-
-// The length of the directory part of a path: up to and including the last "\" or ":".
-static uint8_t DirectoryPartLength(TextRef path) {
-    uint8_t length = 0;
-    for (uint8_t i = 0; i < path.Length; i++) {
-        if (path.Chars[i] == '\\' || path.Chars[i] == ':') length = i + 1;
-    }
-    return length;
 }
 
 // The argument names exactly one file: that file is viewed. The viewer opens the
@@ -47,15 +26,14 @@ static void ViewSingleFile(TextRef argument, const BoundedText<12>& found) {
     AppendText(name, found);
     ViewPicture(name);
     ShutDown();
-    EndProgram(0);
+    EndProgram(NormalExitCode);
 }
 
 void StartUp() {
-    GetCurrentDirectory(0, StartDirectory);
+    RecordStartState();  // StartDirectory and SavedVideoMode, for ShutDown
     ClearVideoMemory();
     AssignText(FileMask, "*.*");
-    SavedVideoMode = GetVideoMode();
-    SetCursorShape(CursorOff, 0);
+    SetCursorShape(CursorHidden, 0);
 
     // Stops at the first absent letter from C: on; A: and B: are always listed.
     LastDrive = 'C';
@@ -69,7 +47,7 @@ void StartUp() {
     BoundedText<255> argument;
     ArgumentText(1, argument);
 
-    FindFirstMatch(argument, SearchFiles);
+    FindFirstMatch(argument, FileSearchMask);
     if (LastFindError == 0) {
         BoundedText<12> found;
         MatchName(found);
@@ -85,12 +63,9 @@ void StartUp() {
     if (extension.Length == 0) AssignText(extension, ".*");
     AssignText(FileMask, name);
     AppendText(FileMask, extension);
-    // Not tested here: a failure stays pending until the first catalogue build.
+    // Its outcome is not looked at here: a failure stays pending until the first
+    // catalogue build, which then goes back to StartDirectory.
     ChangeDirectory(directory);
 }
 
-void ShutDown() {
-    SetVideoMode(SavedVideoMode);  // also puts the display start back to the top
-    ChangeDirectory(StartDirectory);
-    SetCursorShape(7, 8);
-}
+void ShutDown() { RestoreStartState(); }

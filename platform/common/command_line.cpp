@@ -41,11 +41,16 @@ void ArgumentText(uint8_t n, BoundedText<255>& argument) {
     if (n > 0 && FindArgument(tail, n, start, length)) AssignText(argument, TextRef(tail.Chars + start, length));
 }
 
-void SplitPath(TextRef path, BoundedText<67>& directory, BoundedText<8>& name, BoundedText<4>& extension) {
-    uint8_t nameStart = 0;
+uint8_t DirectoryPartLength(TextRef path) {
+    uint8_t length = 0;
     for (uint8_t i = 0; i < path.Length; i++) {
-        if (path.Chars[i] == '\\' || path.Chars[i] == ':') nameStart = i + 1;
+        if (path.Chars[i] == '\\' || path.Chars[i] == ':') length = i + 1;
     }
+    return length;
+}
+
+void SplitPath(TextRef path, BoundedText<67>& directory, BoundedText<8>& name, BoundedText<4>& extension) {
+    uint8_t nameStart = DirectoryPartLength(path);
     uint8_t dot = nameStart;
     while (dot < path.Length && path.Chars[dot] != '.') dot++;
     AssignText(directory, TextRef(path.Chars, nameStart));

@@ -3,6 +3,7 @@
 
 #include "../console.h"
 
+#include "../control_bytes.h"
 #include "../display.h"
 #include "../dos_files.h"
 #include "../machine.h"
@@ -11,18 +12,9 @@
 
 uint8_t CurrentAttribute;
 
-// The mode the console started in, set again when Ctrl-Break ends the program.
-uint8_t ConsoleStartMode;
-bool ConsoleStarted;
-
 void StartConsole() {
     uint8_t mode = GetVideoMode();
-    if (mode > 3 && mode != 7) {
-        SetVideoMode(3);
-        mode = 3;
-    }
-    ConsoleStartMode = mode;
-    ConsoleStarted = true;
+    if (mode > ColourTextMode && mode != MonochromeTextMode) SetVideoMode(ColourTextMode);
     CurrentAttribute = BiosAttributeAtCursor() & 0x7F;
 }
 
@@ -50,15 +42,13 @@ void WriteConsoleBytes(TextRef text, bool glyphsOnly) {
     BiosGetCursor(column, row);
     for (uint8_t i = 0; i < text.Length; i++) {
         uint8_t b = text.Chars[i];
-        if (!glyphsOnly && b == 7) {
-            StartTone(2000);
-            PauseMs(75);
-            StopTone();
-        } else if (!glyphsOnly && b == 8) {
+        if (!glyphsOnly && b == Bell) {
+            RingBell();
+        } else if (!glyphsOnly && b == Backspace) {
             if (column > 0) column--;
-        } else if (!glyphsOnly && b == 13) {
+        } else if (!glyphsOnly && b == CarriageReturn) {
             column = 0;
-        } else if (!glyphsOnly && b == 10) {
+        } else if (!glyphsOnly && b == LineFeed) {
             row++;
         } else {
             uint16_t offset = static_cast<uint16_t>((row * columns + column) * 2);

@@ -5,9 +5,6 @@
 
 #include "../bounded_text.h"
 
-extern uint8_t ConsoleStartMode;
-extern bool ConsoleStarted;
-
 // Console output without the Ctrl-Break and pending-error checks. glyphsOnly: every
 // byte is a cell, control bytes included.
 void WriteConsoleBytes(TextRef text, bool glyphsOnly);

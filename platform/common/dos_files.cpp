@@ -11,7 +11,8 @@ uint8_t LastFindError;
 
 static uint8_t PendingCode;
 
-static void Record(uint8_t code) {
+// A failure's code becomes the pending one, replacing any; 0 changes nothing.
+static void PendIfFailed(uint8_t code) {
     if (code != 0) PendingCode = code;
 }
 
@@ -49,14 +50,14 @@ void ChangeDirectory(TextRef path) {
         uint8_t drive = static_cast<uint8_t>(UpperCase(path.Chars[0]) - 'A');
         DosSelectDrive(drive);
         if (DosCurrentDrive() != drive) {
-            Record(DosInvalidDrive);
+            PendIfFailed(DosInvalidDrive);
             return;
         }
         if (path.Length == 2) return;
     }
     char asciiz[80];
     ToAsciiz(path, asciiz);
-    Record(DosChangeDirectory(asciiz));
+    PendIfFailed(DosChangeDirectory(asciiz));
 }
 
 void FindFirstMatch(TextRef pattern, uint8_t mask) {
@@ -82,7 +83,7 @@ FileHandle OpenFile(TextRef name, FileAccess access) {
     uint16_t handle = NoFile;
     uint8_t code = DosOpen(asciiz, access, handle);
     if (code != 0) {
-        Record(code);
+        PendIfFailed(code);
         return NoFile;
     }
     return handle;
@@ -90,31 +91,31 @@ FileHandle OpenFile(TextRef name, FileAccess access) {
 
 uint16_t ReadBytes(FileHandle file, uint8_t* buffer, uint16_t count, ShortRead rule) {
     if (file == NoFile) {
-        Record(DosFileNotOpen);
+        PendIfFailed(DosFileNotOpen);
         return 0;
     }
     uint16_t done = 0;
     uint8_t code = DosRead(file, buffer, count, done);
     if (code != 0) {
-        Record(code);
+        PendIfFailed(code);
         return 0;
     }
-    if (rule == ShortReadIsError && done < count) Record(DosShortRead);
+    if (rule == ShortReadIsError && done < count) PendIfFailed(DosShortRead);
     return done;
 }
 
 void SeekTo(FileHandle file, uint32_t position) {
     if (file == NoFile) {
-        Record(DosFileNotOpen);
+        PendIfFailed(DosFileNotOpen);
         return;
     }
     uint32_t reached;
-    Record(DosSeek(file, static_cast<int32_t>(position), 0, reached));
+    PendIfFailed(DosSeek(file, static_cast<int32_t>(position), 0, reached));
 }
 
 uint32_t FileLength(FileHandle file) {
     if (file == NoFile) {
-        Record(DosFileNotOpen);
+        PendIfFailed(DosFileNotOpen);
         return 0;
     }
     uint32_t here, length, back;
@@ -122,7 +123,7 @@ uint32_t FileLength(FileHandle file) {
     if (code == 0) code = DosSeek(file, 0, 2, length);
     if (code == 0) code = DosSeek(file, static_cast<int32_t>(here), 0, back);
     if (code != 0) {
-        Record(code);
+        PendIfFailed(code);
         return 0;
     }
     return length;
@@ -130,8 +131,8 @@ uint32_t FileLength(FileHandle file) {
 
 void CloseFile(FileHandle file) {
     if (file == NoFile) {
-        Record(DosFileNotOpen);
+        PendIfFailed(DosFileNotOpen);
         return;
     }
-    Record(DosClose(file));
+    PendIfFailed(DosClose(file));
 }

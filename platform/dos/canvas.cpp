@@ -8,9 +8,6 @@
 CanvasShape Canvas;
 uint16_t CanvasSegment;
 
-// What a standard VGA maps at B800h in colour text mode.
-const uint32_t VgaWindowBytes = 0x8000;
-
 void OpenCanvas(uint16_t) {
     ShapeVgaCanvas(VgaWindowBytes);
     CanvasSegment = ColourTextSegment;

@@ -4,8 +4,7 @@
 
 #include "real_mode.h"
 
-const uint8_t DosFailedOnCriticalError = 83;  // the call failed because int 24h answered "fail"
-const uint16_t CommandTailOffset = 0x80;      // in the PSP: length byte, then the tail up to CR
+const uint16_t CommandTailOffset = 0x80;  // in the PSP: length byte, then the tail up to CR
 
 volatile uint8_t CriticalErrorNumber;
 volatile uint8_t CriticalErrorSeen;

@@ -61,7 +61,6 @@ void StartDosProgram() {
     KeepCommandTail();
     CalibratePause();
     OpenCanvas(0);  // video memory is the canvas from the start
-    StartPlatformServices();
     ProgramEntry();
 }
 

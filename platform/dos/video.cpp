@@ -8,11 +8,7 @@
 // A VGA in colour text mode maps only B800:0000-7FFF; the rest of the 64 KB the
 // system addresses is dropped on store and reads as 0, so that nothing behind the
 // window (an upper memory block, another adapter) is ever touched.
-const uint16_t VgaWindowBytes = 0x8000;
-
-static bool Mapped(uint16_t segment, uint16_t offset) {
-    return segment == ColourTextSegment && offset < VgaWindowBytes;
-}
+static bool Mapped(uint16_t segment, uint16_t offset) { return segment == ColourTextSegment && InVgaWindow(offset); }
 
 void StoreVideoByte(uint16_t segment, uint16_t offset, uint8_t value) {
     if (Mapped(segment, offset)) StoreFarByte(segment, offset, value);
@@ -20,18 +16,6 @@ void StoreVideoByte(uint16_t segment, uint16_t offset, uint8_t value) {
 
 uint8_t LoadVideoByte(uint16_t segment, uint16_t offset) {
     return Mapped(segment, offset) ? LoadFarByte(segment, offset) : 0;
-}
-
-void CopyToVideo(uint16_t segment, uint16_t offset, const uint8_t* bytes, uint16_t count) {
-    for (uint16_t i = 0; i < count; i++) StoreVideoByte(segment, static_cast<uint16_t>(offset + i), bytes[i]);
-}
-
-void FillVideoWords(uint16_t segment, uint16_t offset, uint16_t word, uint16_t count) {
-    for (uint16_t i = 0; i < count; i++) {
-        uint16_t at = static_cast<uint16_t>(offset + 2 * i);
-        StoreVideoByte(segment, at, static_cast<uint8_t>(word));
-        StoreVideoByte(segment, static_cast<uint16_t>(at + 1), static_cast<uint8_t>(word >> 8));
-    }
 }
 
 // Bit 7 of the mode the BIOS reports only tells that the last mode set kept video

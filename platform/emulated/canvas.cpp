@@ -9,6 +9,7 @@
 
 #include "../canvas.h"
 #include "../common/vga_canvas.h"
+#include "../display.h"
 #include "pc.h"
 
 CanvasShape Canvas;
@@ -25,7 +26,7 @@ static struct {
     uint32_t UsedBytes;    // cell bytes the last picture's shape could reach
 } Full;
 
-static uint32_t VgaShownBytes() { return Pc.FullVideoMemory ? 65536 : 32768; }
+static uint32_t VgaShownBytes() { return Pc.FullVideoMemory ? 2UL * VideoMemoryCells : VgaWindowBytes; }
 
 void ResetCanvas() {
     Full.Chosen = VgaTextCanvas;

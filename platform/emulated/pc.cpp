@@ -1,23 +1,23 @@
 #include "pc.h"
 
+#include "../control_bytes.h"
 #include "../display.h"
 #include "../machine.h"
 #include "canvas_memory.h"
+#include "../speaker.h"
 
 EmulatedPc Pc;
-
-static const uint16_t VgaWindowBytes = 32768;
 
 void ResetEmulatedPc(bool fullVideoMemory) {
     uint8_t* bytes = reinterpret_cast<uint8_t*>(&Pc);
     for (unsigned i = 0; i < sizeof Pc; i++) bytes[i] = 0;
     Pc.FullVideoMemory = fullVideoMemory;
-    SetVideoMode(3);
+    SetVideoMode(ColourTextMode);
     Pc.TimerLowByteNext = true;
     ResetCanvas();
 }
 
-static bool Backed(uint16_t offset) { return Pc.FullVideoMemory || offset < VgaWindowBytes; }
+static bool Backed(uint16_t offset) { return Pc.FullVideoMemory || InVgaWindow(offset); }
 
 void StoreVideoByte(uint16_t segment, uint16_t offset, uint8_t value) {
     if (segment != ColourTextSegment || !Backed(offset)) return;
@@ -29,17 +29,6 @@ uint8_t LoadVideoByte(uint16_t segment, uint16_t offset) {
     return Pc.VideoMemory[offset];
 }
 
-void CopyToVideo(uint16_t segment, uint16_t offset, const uint8_t* bytes, uint16_t count) {
-    for (uint16_t i = 0; i < count; i++) StoreVideoByte(segment, static_cast<uint16_t>(offset + i), bytes[i]);
-}
-
-void FillVideoWords(uint16_t segment, uint16_t offset, uint16_t word, uint16_t count) {
-    for (uint16_t i = 0; i < count; i++) {
-        StoreVideoByte(segment, static_cast<uint16_t>(offset + 2 * i), word & 0xFF);
-        StoreVideoByte(segment, static_cast<uint16_t>(offset + 2 * i + 1), word >> 8);
-    }
-}
-
 uint8_t GetVideoMode() { return Pc.VideoMode; }
 
 // Setting a text mode blanks its page (20h on 07h), homes the cursor, gives the
@@ -48,7 +37,7 @@ void SetVideoMode(uint8_t mode) {
     Pc.VideoMode = mode & 0x7F;
     if ((mode & 0x80) == 0) {
         for (uint16_t i = 0; i < VgaWindowBytes; i += 2) {
-            Pc.VideoMemory[i] = 0x20;
+            Pc.VideoMemory[i] = Blank;
             Pc.VideoMemory[i + 1] = 0x07;
         }
     }
@@ -96,11 +85,11 @@ uint8_t ReadPortByte(uint16_t port) {
             return Pc.GraphicsIndex;
         case GraphicsIndexPort + 1:
             return Pc.GraphicsRegisters[Pc.GraphicsIndex & 15];
-        case 0x61:
+        case SpeakerGatePort:
             return Pc.SpeakerGate;
         case CrtcIndexPort:
             return Pc.CrtcIndex;
-        case CrtcIndexPort + 1:
+        case CrtcDataPort:
             return Pc.CrtcRegisters[Pc.CrtcIndex & 31];
         default:
             return 0xFF;
@@ -112,7 +101,7 @@ void WritePortByte(uint16_t port, uint8_t value) {
         case CrtcIndexPort:
             Pc.CrtcIndex = value;
             break;
-        case CrtcIndexPort + 1:
+        case CrtcDataPort:
             Pc.CrtcRegisters[Pc.CrtcIndex & 31] = value;
             break;
         case SequencerIndexPort:
@@ -138,14 +127,14 @@ void WritePortByte(uint16_t port, uint8_t value) {
             }
             Pc.AttributeDataNext = !Pc.AttributeDataNext;
             break;
-        case 0x61:
+        case SpeakerGatePort:
             Pc.SpeakerGate = value;
             break;
-        case 0x43:
+        case TimerModePort:
             Pc.TimerMode = value;
             Pc.TimerLowByteNext = true;
             break;
-        case 0x42:
+        case TimerChannel2Port:
             if (Pc.TimerLowByteNext) {
                 Pc.TimerDivisor = (Pc.TimerDivisor & 0xFF00) | value;
             } else {
@@ -207,7 +196,7 @@ void BiosScrollUp(uint8_t lines, uint8_t attribute, uint8_t top, uint8_t left, u
     for (uint8_t row = top; row <= bottom; row++) {
         for (uint8_t column = left; column <= right; column++) {
             uint16_t to = static_cast<uint16_t>((row * columns + column) * 2);
-            uint8_t character = 0x20, attr = attribute;
+            uint8_t character = Blank, attr = attribute;
             if (row + lines <= bottom) {
                 uint16_t from = static_cast<uint16_t>(((row + lines) * columns + column) * 2);
                 character = Pc.VideoMemory[from];

@@ -1,9 +1,11 @@
-// A PC held in memory, for the providers that do not run on one (sim/ and host/):
-// 64 KB of colour text video memory, the video BIOS state, the CRT controller's
-// registers, the timer and speaker ports, and the BIOS key buffer. It implements
-// display.h and the BIOS half of machine.h; each provider supplies the hooks below
-// for what only it can know: when a frame begins, where keys come from, and what
-// becomes of the speaker.
+// A PC held in memory, the part every machine that does not run on a PC is built
+// on (the simulated PC, the Linux program, drift-render): 64 KB of colour text
+// video memory, the video BIOS state, the CRT controller's registers, the timer and
+// speaker ports, and the BIOS key buffer. It implements display.h and the BIOS half
+// of machine.h. The machine's clock part (the scripted clock, the real-time clock,
+// or no clock) supplies the hooks below for what only it can know: when a frame
+// begins, where keys come from, and what becomes of the speaker; its DOS disk part
+// supplies the int 21h half of machine.h.
 #pragma once
 
 #include <stdint.h>
@@ -66,7 +68,7 @@ uint8_t CellDots();
 // display start, so that the display can start anywhere in a full canvas.
 const uint8_t CrtcStartAddressBits16To23 = 0x1C;
 
-// ---- hooks, supplied by the provider ----
+// ---- hooks, supplied by the machine's clock part ----
 
 // A read of input status register 1 (3DAh): bit 3 tells vertical retrace.
 uint8_t ReadInputStatus();

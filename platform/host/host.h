@@ -1,8 +1,10 @@
-// The Linux provider. The system runs on its own thread over the emulated PC of
-// platform/emulated/ (a standard VGA's 32 KB of video memory, as on the PC); the
-// main thread owns the display (an SDL window or the terminal), shows the emulated
-// screen 70 times a second and turns input into BIOS key words. Files come from
-// the Linux file system presented as DOS presents a disk (host_files.cpp).
+// The Linux program, and how its parts meet. The system runs on its own thread
+// over the emulated PC of platform/emulated/ (a standard VGA's 32 KB of video
+// memory, as on the PC), with the real-time clock (real_time_clock.cpp) and the
+// Linux disk (the Linux file system presented as DOS presents a disk,
+// host_files.cpp and its neighbours); the main thread owns the display (an SDL
+// window or the terminal), shows the emulated screen 70 times a second and turns
+// input into BIOS key words.
 #pragma once
 
 #include <stdint.h>
@@ -39,7 +41,7 @@ struct HostDisplay {
 extern const HostDisplay SdlDisplay;
 extern const HostDisplay TerminalDisplay;
 
-// ---- input, from the display to the system (thread-safe) ----
+// ---- the real-time clock (real_time_clock.cpp): input from the display (thread-safe) ----
 
 // A key as the BIOS gives it: scan code high, character low (Enter 1C0Dh, Esc
 // 011Bh, Down 5000h).
@@ -48,7 +50,7 @@ void HostKey(uint16_t biosKey);
 // console write, putting the screen and the start directory back.
 void HostBreak();
 
-// ---- the frame clock ----
+// ---- the real-time clock: frames ----
 
 const int HostFramesPerSecond = 70;
 // Frames since start; frame boundaries are where the vertical retrace begins.
@@ -76,10 +78,11 @@ HostOrigin HostDisplayOrigin();
 // for 16 frames and hides for 16 (2.2 times a second at 70 frames a second).
 bool HostBlinkVisible();
 
-// ---- the speaker ----
+// ---- the real-time clock: the speaker ----
 
-// The PC speaker's tone now: 0 while silent, else 1,193,182 / divisor Hz of timer
-// channel 2, sounding while bits 0 and 1 of port 61h are both set. Thread-safe.
+// The PC speaker's tone now: 0 while silent, else TimerClockHz / divisor Hz of
+// timer channel 2 (rounded), sounding while bits 0 and 1 of port 61h are both
+// set. Thread-safe.
 uint32_t HostToneHz();
 
 // ---- the command line (host_command_line.cpp) ----
@@ -103,14 +106,14 @@ struct HostCommandLine {
 // regular file, or a pattern in a readable directory (a pattern may match nothing).
 HostCommandLine ReadHostCommandLine(int argc, char** argv);
 
-// ---- files: the Linux file system as DOS drives (host_files.cpp) ----
+// ---- the Linux disk: the Linux file system as DOS drives (host_files.cpp) ----
 
 // Takes the one argument (null for none), a Linux path or a DOS-style one, as the
 // DOS command tail (a Linux path is put in DOS form, C: being the root of the Linux
 // file system). In host_command_line.cpp.
 void StartHostFiles(const char* argument);
 
-// ---- the end ----
+// ---- the real-time clock: the end ----
 
 // True once the system has ended; its exit code.
 bool HostProgramEnded();

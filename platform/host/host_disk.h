@@ -52,6 +52,8 @@ bool InspectEntry(const std::string& directory, const std::string& realName, Hos
 // ---- paths (host_paths.cpp) ----
 
 std::string JoinPath(const std::string& directory, const std::string& name);
+// Whether path names a directory, through any links.
+bool IsLinuxDirectory(const std::string& path);
 std::string ParentPath(const std::string& path);
 std::vector<std::string> PathComponents(const std::string& path);
 

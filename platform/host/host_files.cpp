@@ -13,13 +13,9 @@
 
 #include "../machine.h"
 #include "host_disk.h"
+#include "linux_file.h"
 
 const uint8_t DriveC = 2;  // DOS's drive numbers: 0 is A:
-const uint8_t DosInvalidFunction = 1;
-const uint8_t DosInvalidHandle = 6;
-const uint8_t DosInvalidAccess = 12;
-const uint8_t DosSeekError = 25;
-const uint8_t DosReadFault = DosCriticalErrorBase + 0x0B;  // critical error 0Bh: read fault
 
 // ---- the drive ----
 
@@ -57,11 +53,6 @@ uint8_t DosGetDirectory(uint8_t drive, char path[64]) {
     return 0;
 }
 
-static bool IsDirectory(const std::string& path) {
-    struct stat info;
-    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
 uint8_t DosChangeDirectory(const char* path) {
     std::string directory, last;
     uint8_t code = ResolveDosParent(path, directory, last);
@@ -73,7 +64,7 @@ uint8_t DosChangeDirectory(const char* path) {
         std::string real;
         if (!FindRealName(directory, last, real)) return DosPathNotFound;
         directory = JoinPath(directory, real);
-        if (!IsDirectory(directory)) return DosPathNotFound;
+        if (!IsLinuxDirectory(directory)) return DosPathNotFound;
     }
     if (!EnterLinuxDirectory(directory)) return errno == EACCES ? DosAccessDenied : DosPathNotFound;
     return 0;
@@ -81,17 +72,7 @@ uint8_t DosChangeDirectory(const char* path) {
 
 // ---- files ----
 
-struct HostHandle {
-    bool Used;
-    int Descriptor;
-    uint32_t Position;
-};
-
-// DOS's handles 0 to 4 are the standard devices; files get 5 and up, 20 in all.
-const int FirstFileHandle = 5;
-const int HandleCount = 20;
-
-static HostHandle Handles[HandleCount];
+static HandleTable<LinuxFile> Handles;
 
 static uint8_t CodeOfOpenFailure(int error) {
     switch (error) {
@@ -122,9 +103,7 @@ uint8_t DosOpen(const char* name, uint8_t access, uint16_t& handle) {
     // are not opened at all.
     if (info.Attribute & (AttrDirectory | AttrSystem)) return DosAccessDenied;
     if (mode != 0 && (info.Attribute & AttrReadOnly)) return DosAccessDenied;
-    int free = FirstFileHandle;
-    while (free < HandleCount && Handles[free].Used) free++;
-    if (free == HandleCount) return DosTooManyOpenFiles;
+    if (!Handles.HasRoom()) return DosTooManyOpenFiles;
     int descriptor = open(JoinPath(directory, real).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (descriptor < 0) return CodeOfOpenFailure(errno);
     struct stat opened;
@@ -132,55 +111,20 @@ uint8_t DosOpen(const char* name, uint8_t access, uint16_t& handle) {
         close(descriptor);  // it changed into something else since it was looked at
         return DosAccessDenied;
     }
-    Handles[free] = HostHandle{true, descriptor, 0};
-    handle = static_cast<uint16_t>(free);
-    return 0;
-}
-
-static HostHandle* HandleFor(uint16_t handle) {
-    if (handle >= HandleCount || !Handles[handle].Used) return nullptr;
-    return &Handles[handle];
+    return Handles.Open(LinuxFile{descriptor, 0}, handle);
 }
 
 uint8_t DosRead(uint16_t handle, uint8_t* buffer, uint16_t count, uint16_t& done) {
-    done = 0;
-    HostHandle* file = HandleFor(handle);
-    if (!file) return DosInvalidHandle;
-    while (done < count) {
-        ssize_t got = pread(file->Descriptor, buffer + done, count - done, static_cast<off_t>(file->Position) + done);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return DosReadFault;
-        if (got == 0) break;
-        done = static_cast<uint16_t>(done + got);
-    }
-    file->Position += done;
-    return 0;
+    return ReadLinuxFile(Handles, handle, buffer, count, done);
 }
 
 uint8_t DosSeek(uint16_t handle, int32_t offset, uint8_t origin, uint32_t& position) {
-    HostHandle* file = HandleFor(handle);
-    if (!file) return DosInvalidHandle;
-    int64_t base = 0;
-    if (origin == 1) {
-        base = file->Position;
-    } else if (origin == 2) {
-        struct stat info;
-        if (fstat(file->Descriptor, &info) != 0) return DosReadFault;
-        base = info.st_size > 0xFFFFFFFF ? 0xFFFFFFFF : info.st_size;
-    } else if (origin != 0) {
-        return DosInvalidFunction;
-    }
-    int64_t target = base + offset;
-    if (target < 0) return DosSeekError;
-    file->Position = static_cast<uint32_t>(target);
-    position = file->Position;
-    return 0;
+    return SeekLinuxFile(Handles, handle, offset, origin, position);
 }
 
 uint8_t DosClose(uint16_t handle) {
-    HostHandle* file = HandleFor(handle);
+    LinuxFile* file = Handles.Find(handle);
     if (!file) return DosInvalidHandle;
     close(file->Descriptor);
-    file->Used = false;
-    return 0;
+    return Handles.Close(handle);
 }

@@ -114,10 +114,7 @@ int main(int argc, char** argv) {
     const HostDisplay* display = OpenDisplay(settings);
     if (!display) return 1;
 
-    std::thread system([] {
-        StartPlatformServices();
-        ProgramEntry();
-    });
+    std::thread system([] { ProgramEntry(); });
     system.detach();
 
     for (uint64_t frame = HostFrameNow(); !HostProgramEnded();) {

@@ -53,7 +53,7 @@ bool EnterLinuxDirectory(const std::string& path) {
     return true;
 }
 
-static bool IsDirectory(const std::string& path) {
+bool IsLinuxDirectory(const std::string& path) {
     struct stat info;
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
@@ -82,7 +82,8 @@ uint8_t ResolveDosParent(const char* dosPath, std::string& directory, std::strin
             continue;
         }
         std::string real;
-        if (!FindRealName(directory, part, real) || !IsDirectory(JoinPath(directory, real))) return DosPathNotFound;
+        if (!FindRealName(directory, part, real) || !IsLinuxDirectory(JoinPath(directory, real)))
+            return DosPathNotFound;
         directory = JoinPath(directory, real);
     }
     last = text.substr(at);

@@ -6,6 +6,7 @@
 
 #include <string.h>
 
+#include "../emulated/dos_disk.h"
 #include "../emulated/dos_names.h"
 #include "../machine.h"
 #include "host_disk.h"
@@ -35,12 +36,9 @@ struct SearchState {
     uint8_t Mask;
     char Fields[11];  // the pattern's last component in field form
 } __attribute__((packed));
-static_assert(sizeof(SearchState) <= sizeof(DosSearchRecord::Reserved),
-              "the search state must fit DOS's reserved bytes");
 
 static uint8_t SearchFrom(DosSearchRecord& record) {
-    SearchState state;
-    memcpy(&state, record.Reserved, sizeof state);
+    SearchState state = SearchStateOf<SearchState>(record);
     if (state.Mark != SearchMark || state.Slot >= SearchSlots) return DosNoMoreFiles;
     const HostSearch& search = Searches.Slots[state.Slot];
     if (search.Serial != state.Serial) return DosNoMoreFiles;
@@ -51,16 +49,11 @@ static uint8_t SearchFrom(DosSearchRecord& record) {
         HostEntryInfo info;
         if (!InspectEntry(search.Directory, entry.RealName, info) || !SelectedByMask(info.Attribute, state.Mask))
             continue;
-        record.Attribute = info.Attribute;
-        record.Time = info.Time;
-        record.Date = info.Date;
-        record.Size = info.Size;
-        memset(record.Name, 0, sizeof record.Name);
-        memcpy(record.Name, entry.DosName.data(), entry.DosName.size() < 12 ? entry.DosName.size() : 12);
+        FillMatch(record, entry.DosName.c_str(), info.Attribute, info.Time, info.Date, info.Size);
         code = 0;
         break;
     }
-    memcpy(record.Reserved, &state, sizeof state);
+    KeepSearchState(record, state);
     return code;
 }
 
@@ -90,7 +83,7 @@ uint8_t DosFindFirst(const char* pattern, uint8_t mask, DosSearchRecord& record)
     state.Position = 0;
     state.Mask = mask;
     ToFieldForm(last.c_str(), state.Fields);
-    memcpy(record.Reserved, &state, sizeof state);
+    KeepSearchState(record, state);
     return SearchFrom(record);
 }
 

@@ -20,6 +20,7 @@
 
 #include <string>
 
+#include "../display.h"
 #include "../emulated/pc.h"
 #include "host.h"
 #include "sdl_keys.h"
@@ -31,7 +32,6 @@
 // 31 lines pulls into view.
 const int ShownRows = TextRows + 2;
 const int ScreenHeight = TextRows * VgaGlyphHeight;  // 400 scan lines
-const uint32_t VgaWindowBytes = 32768;               // what a standard VGA maps at B800h in colour text mode
 
 const int AudioRate = 48000;
 const int16_t ToneAmplitude = 6000;

@@ -36,7 +36,7 @@ const uint8_t HalfRowScanLines = 8;
 
 // Video memory's 80x25 from the display start: the cells' bytes wrap within the
 // 64 KB window.
-static void VideoMemoryCells(TerminalView& view, uint32_t startCell, uint8_t rowScan, bool blinkVisible) {
+static void ScreenCells(TerminalView& view, uint32_t startCell, uint8_t rowScan, bool blinkVisible) {
     view.Columns = TerminalColumns;
     view.Rows = TerminalRows;
     view.Cells.resize(TerminalColumns * TerminalRows);
@@ -82,7 +82,7 @@ void VisibleCells(TerminalView& view, uint32_t startCell, uint8_t rowScan, uint8
     if (FullCanvasShown()) {
         FullCanvasCells(view, startCell, rowScan, panning, blinkVisible);
     } else {
-        VideoMemoryCells(view, startCell, rowScan, blinkVisible);
+        ScreenCells(view, startCell, rowScan, blinkVisible);
     }
 }
 

@@ -1,16 +1,14 @@
-// The simulated PC's drives: a virtual DOS file system with directories, files,
+// The simulated disk: a virtual DOS file system with directories, files,
 // attributes and injected failures, served through the int 21h calls of machine.h
 // with DOS's results and error codes.
 
+#include "sim_disks.h"
+
 #include <string.h>
 
-#include <string>
-#include <vector>
-
+#include "../emulated/dos_disk.h"
 #include "../emulated/dos_names.h"
 #include "../machine.h"
-#include "sim.h"
-#include "sim_internal.h"
 
 struct SimNode {
     std::string Name;  // as stored, "PIC.ANS"
@@ -31,22 +29,16 @@ struct SimDrive {
     int Current;
 };
 
-struct SimHandle {
-    bool Used;
+struct SimFile {
     int Node;
     uint32_t Position;
-    uint8_t Access;
 };
-
-// DOS's handles 0 to 4 are the standard devices; files get 5 and up.
-const int FirstFileHandle = 5;
-const int HandleCount = 20;
 
 static struct {
     std::vector<SimNode> Nodes;
     SimDrive Drives[26];
     uint8_t CurrentDrive;
-    SimHandle Handles[HandleCount];
+    HandleTable<SimFile> Handles;
     std::vector<SimOpen> Opens;
     std::string CommandTail;
 } Disk;
@@ -67,7 +59,7 @@ void ResetSimDisks() {
     for (int d = 0; d < 26; d++) {
         Disk.Drives[d] = SimDrive{SimDriveAbsent, 0, false, -1, -1};
     }
-    for (SimHandle& h : Disk.Handles) h = SimHandle{};
+    Disk.Handles.CloseAll();
     Disk.Opens.clear();
     Disk.CommandTail.clear();
     SimSetDrive('C', SimDrivePresent);
@@ -251,11 +243,7 @@ void SimFailRead(const std::string& path, uint8_t code, uint32_t afterBytes) {
 
 const std::vector<SimOpen>& SimOpens() { return Disk.Opens; }
 
-int SimOpenHandles() {
-    int open = 0;
-    for (const SimHandle& h : Disk.Handles) open += h.Used ? 1 : 0;
-    return open;
-}
+int SimOpenHandles() { return Disk.Handles.OpenCount(); }
 
 void SimSetCommandLine(const std::string& tail) { Disk.CommandTail = tail; }
 
@@ -312,11 +300,9 @@ struct SearchState {
     uint8_t Mask;
     char Fields[11];
 } __attribute__((packed));
-static_assert(sizeof(SearchState) <= 21, "the search state must fit DOS's reserved bytes");
 
 static uint8_t SearchFrom(DosSearchRecord& record) {
-    SearchState state;
-    memcpy(&state, record.Reserved, sizeof state);
+    SearchState state = SearchStateOf<SearchState>(record);
     const SimNode& directory = Disk.Nodes[state.Directory];
     // A sub-directory begins with its "." and ".." entries.
     int dots = directory.Parent >= 0 ? 2 : 0;
@@ -336,16 +322,11 @@ static uint8_t SearchFrom(DosSearchRecord& record) {
         }
         if (!SelectedByMask(attributes, state.Mask)) continue;
         if (!MatchesFieldForm(name.c_str(), state.Fields)) continue;
-        memcpy(record.Reserved, &state, sizeof state);
-        record.Attribute = attributes;
-        record.Time = 0;
-        record.Date = 0;
-        record.Size = size;
-        memset(record.Name, 0, sizeof record.Name);
-        strncpy(record.Name, name.c_str(), 12);
+        KeepSearchState(record, state);
+        FillMatch(record, name.c_str(), attributes, 0, 0, size);
         return 0;
     }
-    memcpy(record.Reserved, &state, sizeof state);
+    KeepSearchState(record, state);
     return DosNoMoreFiles;
 }
 
@@ -362,7 +343,7 @@ uint8_t DosFindFirst(const char* pattern, uint8_t mask, DosSearchRecord& record)
     state.Mask = mask;
     ToFieldForm(last.c_str(), state.Fields);
     memset(record.Reserved, 0, sizeof record.Reserved);
-    memcpy(record.Reserved, &state, sizeof state);
+    KeepSearchState(record, state);
     return SearchFrom(record);
 }
 
@@ -382,31 +363,16 @@ uint8_t DosOpen(const char* name, uint8_t access, uint16_t& handle) {
         } else if (access != 0 && ((file.Attributes & AttrReadOnly) || Disk.Drives[drive].ReadOnlyMedium)) {
             code = DosAccessDenied;
         } else {
-            code = DosTooManyOpenFiles;
-            for (int h = FirstFileHandle; h < HandleCount; h++) {
-                if (!Disk.Handles[h].Used) {
-                    Disk.Handles[h] = SimHandle{true, node, 0, access};
-                    handle = static_cast<uint16_t>(h);
-                    code = 0;
-                    break;
-                }
-            }
+            code = Disk.Handles.Open(SimFile{node, 0}, handle);
         }
     }
     Disk.Opens.push_back(SimOpen{found ? PathOf(drive, node) : std::string(name), access, code});
     return code;
 }
 
-static SimHandle* HandleFor(uint16_t handle) {
-    if (handle >= HandleCount || !Disk.Handles[handle].Used) return nullptr;
-    return &Disk.Handles[handle];
-}
-
-const uint8_t DosInvalidHandle = 6;
-
 uint8_t DosRead(uint16_t handle, uint8_t* buffer, uint16_t count, uint16_t& done) {
     done = 0;
-    SimHandle* h = HandleFor(handle);
+    SimFile* h = Disk.Handles.Find(handle);
     if (!h) return DosInvalidHandle;
     const SimNode& file = Disk.Nodes[h->Node];
     if (file.FailRead && h->Position >= file.FailReadAfter) return file.FailRead;
@@ -419,19 +385,11 @@ uint8_t DosRead(uint16_t handle, uint8_t* buffer, uint16_t count, uint16_t& done
 }
 
 uint8_t DosSeek(uint16_t handle, int32_t offset, uint8_t origin, uint32_t& position) {
-    SimHandle* h = HandleFor(handle);
+    SimFile* h = Disk.Handles.Find(handle);
     if (!h) return DosInvalidHandle;
-    int64_t base = origin == 0 ? 0 : origin == 1 ? h->Position : static_cast<int64_t>(Disk.Nodes[h->Node].Bytes.size());
-    int64_t target = base + offset;
-    if (target < 0) return 25;  // seek error
-    h->Position = static_cast<uint32_t>(target);
+    uint8_t code = SeekPosition(h->Position, static_cast<uint32_t>(Disk.Nodes[h->Node].Bytes.size()), offset, origin);
     position = h->Position;
-    return 0;
+    return code;
 }
 
-uint8_t DosClose(uint16_t handle) {
-    SimHandle* h = HandleFor(handle);
-    if (!h) return DosInvalidHandle;
-    h->Used = false;
-    return 0;
-}
+uint8_t DosClose(uint16_t handle) { return Disk.Handles.Close(handle); }

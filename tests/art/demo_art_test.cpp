@@ -35,30 +35,43 @@ std::vector<std::string> DemoPictures() {
     return names;
 }
 
-using DemoArt = SystemTest;
+// The rows a picture's SAUCE record gives (bytes 98 and 99 of the record, low
+// byte first), or -1 when the picture has no record.
+int RecordRows(const std::string& bytes) {
+    if (bytes.size() <= 128) return -1;
+    std::string record = bytes.substr(bytes.size() - 128);
+    if (record.substr(0, 5) != "SAUCE") return -1;
+    return static_cast<uint8_t>(record[98]) | static_cast<uint8_t>(record[99]) << 8;
+}
 
-TEST_F(DemoArt, LoadsToTheHeightItsRecordGivesAndShowsItsTitle) {
+TEST(DemoArt, HoldsFourPicturesOrMoreAndOneTallerThan100Rows) {
     std::vector<std::string> pictures = DemoPictures();
-    ASSERT_GE(pictures.size(), 4u);
+    EXPECT_GE(pictures.size(), 4u);
     bool tall = false;
-    for (const std::string& name : pictures) {
-        SetUp();
-        std::string bytes = ReadFile(std::string(DRIFT_ART_DIR) + "/" + name);
-        ASSERT_GT(bytes.size(), 128u) << name;
-        std::string record = bytes.substr(bytes.size() - 128);
-        ASSERT_EQ(record.substr(0, 5), "SAUCE") << name;
-        int rows = static_cast<uint8_t>(record[98]) | static_cast<uint8_t>(record[99]) << 8;
-        SimAddFile("C:\\PIC.ANS", bytes);
-        LoadPicture("PIC.ANS");
-        EXPECT_EQ(MaxRow, rows) << name;
-        tall |= rows > 100;
-        AssignText(FileMask, "*.*");
-        LastDrive = 'C';
-        BuildCatalogue();
-        ProbeSauce(Catalogue[0]);
-        EXPECT_EQ(Catalogue[0].Kind, SauceFile) << name;
-    }
+    for (const std::string& name : pictures)
+        tall |= RecordRows(ReadFile(std::string(DRIFT_ART_DIR) + "/" + name)) > 100;
     EXPECT_TRUE(tall);
 }
+
+class DemoPicture : public SystemTest, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(DemoPicture, LoadsToTheHeightItsRecordGivesAndShowsItsTitle) {
+    std::string bytes = ReadFile(std::string(DRIFT_ART_DIR) + "/" + GetParam());
+    int rows = RecordRows(bytes);
+    ASSERT_GE(rows, 0) << "no SAUCE record";
+    SimAddFile("C:\\PIC.ANS", bytes);
+    LoadPicture("PIC.ANS");
+    EXPECT_EQ(MaxRow, rows);
+    AssignText(FileMask, "*.*");
+    LastDrive = 'C';
+    BuildCatalogue();
+    ProbeSauce(Catalogue[0]);
+    EXPECT_EQ(Catalogue[0].Kind, SauceFile);
+}
+
+INSTANTIATE_TEST_SUITE_P(Art, DemoPicture, ::testing::ValuesIn(DemoPictures()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             return CaseName(info.index, info.param);
+                         });
 
 }  // namespace

@@ -44,9 +44,8 @@ class BrowserTest : public SystemTest {
             count -= 3;
         }
         for (int i = 0; i < count; i++) {
-            char name[9];
-            snprintf(name, sizeof name, "D%03d", i);
-            SimAddDirectory(std::string("C:\\") + name);
+            std::string number = std::to_string(i);
+            SimAddDirectory("C:\\D" + std::string(3 - number.size(), '0') + number);
         }
         BuildCatalogue();
     }
@@ -85,20 +84,25 @@ const IndexCase IndexCases[] = {
     {"other keys only redraw", 20, {Down, {'x'}, {0, 59}}, 0, 1},
 };
 
-TEST_F(BrowserTest, MovesTheHighlightAndWindowByTheIndexRules) {
-    for (const IndexCase& c : IndexCases) {
-        SetUp();
-        MakeCatalogue(c.Entries);
-        ASSERT_EQ(EntryCount, c.Entries) << c.Name;
-        TopIndex = 0;
-        CursorIndex = 0;
-        SimRun run = Browse(c.Keys);
-        EXPECT_EQ(run.End, SimKeysExhausted) << c.Name;
-        ASSERT_EQ(Screens.size(), c.Keys.size() + 1) << c.Name;
-        EXPECT_EQ(Screens.back().Top, c.Top) << c.Name;
-        EXPECT_EQ(Screens.back().Cursor, c.Cursor) << c.Name;
-    }
+class IndexRules : public BrowserTest, public ::testing::WithParamInterface<IndexCase> {};
+
+TEST_P(IndexRules, MoveTheHighlightAndTheWindow) {
+    const IndexCase& c = GetParam();
+    MakeCatalogue(c.Entries);
+    ASSERT_EQ(EntryCount, c.Entries);
+    TopIndex = 0;
+    CursorIndex = 0;
+    SimRun run = Browse(c.Keys);
+    EXPECT_EQ(run.End, SimKeysExhausted);
+    ASSERT_EQ(Screens.size(), c.Keys.size() + 1);
+    EXPECT_EQ(Screens.back().Top, c.Top);
+    EXPECT_EQ(Screens.back().Cursor, c.Cursor);
 }
+
+INSTANTIATE_TEST_SUITE_P(Keys, IndexRules, ::testing::ValuesIn(IndexCases),
+                         [](const ::testing::TestParamInfo<IndexCase>& info) {
+                             return CaseName(info.index, info.param.Name);
+                         });
 
 TEST_F(BrowserTest, ShowsTheLastOf251EntriesAloneOnTheFirstLine) {
     MakeCatalogue(251);
@@ -190,13 +194,16 @@ TEST_F(BrowserTest, ScreenImageHasItsFixedRows) {
     }
 }
 
-TEST_F(BrowserTest, EnterOnAFilePicksItAndEscLeavesWithAStar) {
+TEST_F(BrowserTest, EnterOnAFilePicksIt) {
     SimAddFile("C:\\ONE.ANS", "1");
     SimAddFile("C:\\TWO.ANS", "2");
     BuildCatalogue();
-    Browse({Down, {SimEnter}});
+    SimRun run = Browse({Down, {SimEnter}});
+    EXPECT_EQ(run.End, SimExited);  // RunBrowser returned
     EXPECT_EQ(Text(SelectedName), "TWO.ANS");
-    SetUp();
+}
+
+TEST_F(BrowserTest, EscLeavesWithAStar) {
     SimAddFile("C:\\ONE.ANS", "1");
     BuildCatalogue();
     SimRun run = Browse({{SimEsc}});

@@ -30,12 +30,16 @@ class CatalogueTest : public SystemTest {
         ASSERT_GE(EntryCount, 2);
         int i = 0;
         for (; i < EntryCount && Catalogue[i].Kind == Directory; i++) {
-            if (i > 0) EXPECT_LT(CompareText(Catalogue[i - 1].Name, Catalogue[i].Name), 0);
+            if (i > 0) {
+                EXPECT_LT(CompareText(Catalogue[i - 1].Name, Catalogue[i].Name), 0);
+            }
         }
         int firstFile = i;
         for (; i < EntryCount && Catalogue[i].Kind == PlainFile; i++) {
             EXPECT_EQ(Catalogue[i].SauceProbed, 0);
-            if (i > firstFile) EXPECT_LT(CompareText(Catalogue[i - 1].Name, Catalogue[i].Name), 0);
+            if (i > firstFile) {
+                EXPECT_LT(CompareText(Catalogue[i - 1].Name, Catalogue[i].Name), 0);
+            }
         }
         EXPECT_LE(i, MostFilesAndDirectories);
         for (char letter = 'A'; i < EntryCount; i++, letter++) {
@@ -165,7 +169,7 @@ TEST_F(CatalogueTest, EndsAPassOnASearchThatFails) {
     SimSetDrive('D', SimDriveNotReady);
     SimSetCurrentDirectory("C:\\");
     ChangeDirectory("D:");  // selected, but without a medium every search fails with 152
-    PendingIoError();
+    DiscardPendingIoError();
     LastDrive = 'D';
     BuildCatalogue();
     EXPECT_EQ(Names(), (std::vector<std::string>{"A:", "B:", "C:", "D:"}));
@@ -184,14 +188,14 @@ TEST_F(CatalogueTest, RebuildsFromScratch) {
     ExpectInvariants();
 }
 
-TEST_F(CatalogueTest, OpenSlotMovesWholeRecordsUpOnePlace) {
+TEST_F(CatalogueTest, MakeRoomAtMovesWholeRecordsUpOnePlace) {
     for (int i = 0; i < 256; i++) Catalogue[i].Kind = EmptySlot;
     for (int i = 0; i < 4; i++) {
         Catalogue[i].Kind = PlainFile;
         Catalogue[i].TailBytes[0] = static_cast<uint8_t>(i);
         AssignText(Catalogue[i].Name, std::to_string(i).c_str());
     }
-    OpenSlot(1);
+    MakeRoomAt(1);
     EXPECT_EQ(Text(Catalogue[1].Name), "1");  // slot 1 keeps its content
     EXPECT_EQ(Text(Catalogue[2].Name), "1");
     EXPECT_EQ(Catalogue[2].TailBytes[0], 1);

@@ -49,23 +49,28 @@ const ProbeCase ProbeCases[] = {
     {"a plain file keeps its tail bytes too", std::string(300, 'q'), 0, PlainFile, true},
 };
 
-TEST_F(SauceProbeTest, RecognisesOnlyTheFiveIdentifierBytesOfTheLast128) {
-    for (const ProbeCase& c : ProbeCases) {
-        SetUp();
-        SimAddFile("C:\\PIC.ANS", c.Bytes, c.Attributes);
-        DirEntry& entry = ProbeFirstFile();
-        EXPECT_EQ(entry.Kind, c.Kind) << c.Name;
-        EXPECT_EQ(entry.SauceProbed, 1) << c.Name;
-        std::string tail(reinterpret_cast<const char*>(entry.TailBytes), 128);
-        if (c.TailRead) {
-            EXPECT_EQ(tail, c.Bytes.substr(c.Bytes.size() - 128)) << c.Name;
-        } else {
-            EXPECT_EQ(tail, std::string(128, '\xEE')) << c.Name;
-        }
-        EXPECT_EQ(SimOpenHandles(), 0) << c.Name;
-        EXPECT_EQ(PendingIoError(), 0) << c.Name;
+class Probe : public SauceProbeTest, public ::testing::WithParamInterface<ProbeCase> {};
+
+TEST_P(Probe, RecogniseOnlyTheFiveIdentifierBytesOfTheLast128) {
+    const ProbeCase& c = GetParam();
+    SimAddFile("C:\\PIC.ANS", c.Bytes, c.Attributes);
+    DirEntry& entry = ProbeFirstFile();
+    EXPECT_EQ(entry.Kind, c.Kind);
+    EXPECT_EQ(entry.SauceProbed, 1);
+    std::string tail(reinterpret_cast<const char*>(entry.TailBytes), 128);
+    if (c.TailRead) {
+        EXPECT_EQ(tail, c.Bytes.substr(c.Bytes.size() - 128));
+    } else {
+        EXPECT_EQ(tail, std::string(128, '\xEE'));
     }
+    EXPECT_EQ(SimOpenHandles(), 0);
+    EXPECT_EQ(PendingIoError(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Files, Probe, ::testing::ValuesIn(ProbeCases),
+                         [](const ::testing::TestParamInfo<ProbeCase>& info) {
+                             return CaseName(info.index, info.param.Name);
+                         });
 
 TEST_F(SauceProbeTest, OpensForReadingOnlySoReadOnlyMediaShowTheirRecords) {
     SimSetReadOnlyMedium('C', true);

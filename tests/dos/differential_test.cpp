@@ -132,10 +132,7 @@ SimRun RunOnSim(const std::vector<FixtureEntry>& fixture) {
     SimSetCurrentDirectory("C:\\");
     SimSetCommandLine(CommandTail);
     SimScenarioRecords.clear();
-    return SimCall([] {
-        StartPlatformServices();
-        RunScenarios();
-    });
+    return SimCall(RunScenarios);
 }
 
 TEST(DosBoxDifferential, TheScenariosGiveTheSameResultsInDosBoxAsOnTheSimulatedPc) {

@@ -4,12 +4,13 @@
 
 #include "dosbox_run.h"
 #include "platform/sim/sim.h"
+#include "tests/support/sauce_record.h"
 
 namespace {
 
-std::string Padded(const std::string& text, size_t width) {
-    std::string field = text.substr(0, width);
-    return field + std::string(width - field.size(), ' ');
+// The record of a fixture's picture: drift's group, and a date of its own.
+std::string Record(const std::string& title, const std::string& author) {
+    return SauceRecord(title, author, ' ', "drift", "20240101");
 }
 
 std::string ArtFile(const std::string& name) { return ReadWholeFile(std::string(DRIFT_ART_DIR) + "/" + name); }
@@ -28,12 +29,6 @@ std::string TallPicture(int rows) {
 }
 
 }  // namespace
-
-std::string SauceRecordOf(const std::string& title, const std::string& author) {
-    std::string record = "SAUCE00" + Padded(title, 35) + Padded(author, 20) + Padded("drift", 20) + "20240101";
-    record += std::string(128 - record.size(), '\0');
-    return record;
-}
 
 std::vector<FixtureEntry> DifferentialFixture() {
     std::string moves =
@@ -55,11 +50,11 @@ std::vector<FixtureEntry> DifferentialFixture() {
         {"DIFF\\PICS\\CONTROLS.ANS", false, controls},
         {"DIFF\\PICS\\EMPTY.ANS", false, ""},
         {"DIFF\\SAUCE", true, ""},
-        {"DIFF\\SAUCE\\WITH.ANS", false, "a picture\r\n\x1a" + SauceRecordOf("With a record", "Somebody")},
+        {"DIFF\\SAUCE\\WITH.ANS", false, "a picture\r\n\x1a" + Record("With a record", "Somebody")},
         {"DIFF\\SAUCE\\WITHOUT.ANS", false, std::string(300, 'x')},
         {"DIFF\\SAUCE\\SHORT.ANS", false, std::string(50, 'y')},
-        {"DIFF\\SAUCE\\EXACT.ANS", false, SauceRecordOf("Exactly one record", "Nobody")},
-        {"DIFF\\SAUCE\\JUSTOVER.ANS", false, "z" + SauceRecordOf("Just over", "Anybody")},
+        {"DIFF\\SAUCE\\EXACT.ANS", false, Record("Exactly one record", "Nobody")},
+        {"DIFF\\SAUCE\\JUSTOVER.ANS", false, "z" + Record("Just over", "Anybody")},
         {"DIFF\\SUB", true, ""},
         {"DIFF\\SUB\\DEEP", true, ""},
         {"DIFF\\SUB\\ONE.ANS", false, "one\r\n"},
@@ -80,7 +75,7 @@ std::vector<FixtureEntry> EndToEndFixture() {
         {"ART", true, ""},
         {"ART\\DRIFT.ANS", false, ArtFile("DRIFT.ANS")},
         {"ART\\PALETTE.ANS", false, ArtFile("PALETTE.ANS")},
-        {"ART\\TALL.ANS", false, TallPicture(60) + "\x1a" + SauceRecordOf("Sixty rows", "drift tests")},
+        {"ART\\TALL.ANS", false, TallPicture(60) + "\x1a" + Record("Sixty rows", "drift tests")},
         {"ART\\MORE", true, ""},
         {"ART\\MORE\\EMBERS.ANS", false, ArtFile("MORE/EMBERS.ANS")},
     };

@@ -20,6 +20,3 @@ std::vector<FixtureEntry> EndToEndFixture();
 void WriteFixture(const std::string& root, const std::vector<FixtureEntry>& entries);
 // Adds the entries to drive letter of the simulated PC.
 void AddFixtureToSim(char letter, const std::vector<FixtureEntry>& entries);
-
-// A 128-byte SAUCE record with title and author.
-std::string SauceRecordOf(const std::string& title, const std::string& author);

@@ -231,7 +231,9 @@ TEST(DosBoxEndToEnd, DriftShowsInDosBoxWhatItShowsOnTheSimulatedPcForTheSameKeys
             const Step& s = run.Steps[step];
             int exitCode;
             std::vector<ExpectedScreen> screens = ExpectedAfter(run, step, exitCode);
-            if (!s.XKeys.empty()) ASSERT_TRUE(session.Keys(s.XKeys)) << run.Label << ", " << s.Label;
+            if (!s.XKeys.empty()) {
+                ASSERT_TRUE(session.Keys(s.XKeys)) << run.Label << ", " << s.Label;
+            }
             if (screens.empty()) {
                 EXPECT_EQ(exitCode, 0) << run.Label << ": the simulated PC's exit code";
                 continue;

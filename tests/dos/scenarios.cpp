@@ -148,7 +148,7 @@ void Directories() {
         "DIFF\\SUB\\", "Q:",   "Q:\\DIFF", "c:\\diff\\sub",       "C:", "..\\..", "C:\\DIFF\\SUB\\..\\SUB",
         "D:",          "C:\\",
     };
-    PendingIoError();
+    DiscardPendingIoError();
     for (const char* change : Changes) {
         ChangeDirectory(change);
         RecordByte(PendingIoError());
@@ -243,7 +243,7 @@ void Drives() {
 void Files() {
     BeginScenario("files");
     uint8_t buffer[16];
-    PendingIoError();
+    DiscardPendingIoError();
     FileHandle file = OpenFile("C:\\DIFF\\PIC.ANS", ReadOnlyAccess);
     RecordByte(file != NoFile);
     RecordByte(PendingIoError());
@@ -299,7 +299,7 @@ void Pictures() {
     };
     for (const char* name : Names) {
         BeginScenario(name);
-        PendingIoError();
+        DiscardPendingIoError();
         ClearVideoMemory();
         LoadPicture(name);
         RecordWord(MaxRow);
@@ -353,7 +353,7 @@ void Catalogues() {
         RecordText(listing.Directory);
         RecordText(listing.Mask);
         SetUpShell(listing.Mask);
-        PendingIoError();
+        DiscardPendingIoError();
         ChangeDirectory(listing.Directory);
         BuildCatalogue();
         RecordCatalogue();
@@ -371,7 +371,7 @@ void Sauce() {
         entry.Kind = PlainFile;
         entry.SauceProbed = 0;
         for (uint8_t i = 0; i < 128; i++) entry.TailBytes[i] = 0;
-        PendingIoError();
+        DiscardPendingIoError();
         ProbeSauce(entry);
         RecordText(entry.Name);
         RecordByte(entry.Kind);

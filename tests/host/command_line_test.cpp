@@ -5,11 +5,11 @@
 
 #include "ansi/canvas.h"
 #include "host_files_test.h"
-#include "machine_stubs.h"
 #include "platform/command_line.h"
 #include "platform/console.h"
 #include "platform/emulated/pc.h"
 #include "platform/host/host.h"
+#include "platform/sim/scripted_clock.h"
 #include "shell/shell.h"
 
 namespace {
@@ -119,10 +119,11 @@ TEST_F(CommandLineTest, StartUpGetsTheMaskAndDirectoryTheLinuxPathMeans) {
         Enter("ART");
         StartHostFiles(*c.Typed ? c.Typed : nullptr);
         ResetEmulatedPc(true);
-        EXPECT_EQ(RunUntilEnd(StartTheSystem), -1) << c.Typed;
+        ResetScriptedClock();
+        EXPECT_EQ(SimCall(StartTheSystem).ExitCode, -1) << c.Typed;  // returned: the browser's turn
         EXPECT_EQ(Text(FileMask), c.FileMask) << c.Typed;
         EXPECT_EQ(CurrentDos(), RootDos + c.Directory) << c.Typed;
-        PendingIoError();
+        DiscardPendingIoError();
     }
 }
 
@@ -133,9 +134,16 @@ TEST_F(CommandLineTest, AFileNamedOnTheCommandLineIsViewedAndTheProgramEnds) {
                                                                  : "ONE";
         StartHostFiles(typed);
         ResetEmulatedPc(true);
-        FirstWaitRow1.clear();
-        EXPECT_EQ(RunUntilEnd(StartTheSystem), 0) << typed;
-        EXPECT_EQ(FirstWaitRow1.substr(0, expected.size()), expected) << typed;
+        ResetScriptedClock();
+        std::string firstWaitRow1;
+        SimOnKeyWait([&firstWaitRow1] {
+            for (int column = 0; firstWaitRow1.size() < 80; column++) {
+                firstWaitRow1 += static_cast<char>(Pc.VideoMemory[2 * column]);
+            }
+        });
+        SimKeys(1, {SimEsc});
+        EXPECT_EQ(SimCall(StartTheSystem).ExitCode, 0) << typed;
+        EXPECT_EQ(firstWaitRow1.substr(0, expected.size()), expected) << typed;
         EXPECT_EQ(CurrentDos(), RootDos + "\\ART") << typed;
     }
 }

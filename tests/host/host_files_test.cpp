@@ -1,5 +1,12 @@
 #include "host_files_test.h"
 
+#include <dirent.h>
+#include <errno.h>
+
+#include <set>
+
+#include "platform/sim/scripted_clock.h"
+
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -9,6 +16,22 @@
 #include <fstream>
 
 namespace fs = std::filesystem;
+
+// The directories MakeUnlistable named. The test program is linked with
+// --wrap=opendir, so every opendir of the Linux disk comes here first.
+static std::set<std::string> Unlistable;
+
+extern "C" DIR* __real_opendir(const char* path);
+
+extern "C" DIR* __wrap_opendir(const char* path) {
+    if (Unlistable.count(path)) {
+        errno = EACCES;
+        return nullptr;
+    }
+    return __real_opendir(path);
+}
+
+void HostFilesTest::MakeUnlistable(const std::string& path) { Unlistable.insert((fs::path(Root) / path).string()); }
 
 void HostFilesTest::SetUp() {
     Started = CurrentLinux();
@@ -22,12 +45,14 @@ void HostFilesTest::SetUp() {
         }
         ASSERT_EQ(errno, EEXIST);
     }
+    ResetScriptedClock();
     Enter("");
     RootDos = CurrentDos();
-    PendingIoError();
+    DiscardPendingIoError();
 }
 
 void HostFilesTest::TearDown() {
+    Unlistable.clear();
     for (int s : Sockets) close(s);
     ASSERT_EQ(chdir(Started.c_str()), 0);
     // Permissions a test took away must not stop the removal.

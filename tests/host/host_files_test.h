@@ -28,6 +28,9 @@ class HostFilesTest : public ::testing::Test {
     void MakeFifo(const std::string& path);
     void MakeSocket(const std::string& path);
     void MakeLink(const std::string& path, const std::string& target);
+    // From now on the directory cannot be listed: opendir fails on it with EACCES,
+    // as on a directory of mode 311 for anyone but root, root included.
+    void MakeUnlistable(const std::string& path);
     // chdir to a path relative to Root.
     void Enter(const std::string& path);
 

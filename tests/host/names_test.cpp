@@ -162,12 +162,15 @@ TEST_F(NamesTest, DotDotAfterEnteringALinkComesBackThroughIt) {
 }
 
 // A directory that may be passed through but not listed (mode 311): its entries
-// are still reached by their names in any case. Root lists every directory.
+// are still reached by their names in any case. Root lists every directory, so
+// the listing's failure is injected as well.
 TEST_F(NamesTest, EntriesOfADirectoryThatCannotBeListedAreReachedByName) {
-    if (geteuid() == 0) GTEST_SKIP() << "root can list every directory";
     MakeFile("PRIVATE/pic.ans", "pic");
     MakeDirectory("PRIVATE/inner");
     MakeDirectory("PRIVATE", 0311);
+    MakeUnlistable("PRIVATE");
+    EXPECT_TRUE(Search("PRIVATE\\*.*", AttrDirectory).empty());
+    EXPECT_EQ(LastFindError, DosAccessDenied);  // the listing fails
     uint8_t code;
     EXPECT_EQ(ReadDosFile("PRIVATE\\PIC.ANS", ReadOnlyAccess, code), "pic");
     EXPECT_EQ(code, 0);

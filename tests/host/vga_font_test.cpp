@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/vga_glyphs.h"
 #include "vga_font.h"
 
 static VgaFont Load(int cellWidth) {
@@ -36,23 +37,7 @@ TEST(VgaFont, EightDotGlyphsFillTheirCellsExactly) {
         EXPECT_EQ(__builtin_popcount(font.Lines[0xB0][y]), 2);
     }
     EXPECT_NE(font.Lines[0xB0][0], font.Lines[0xB0][1]);
-    EXPECT_EQ(Picture(font, 'A'),
-              "........\n"
-              "........\n"
-              "...#....\n"
-              "..###...\n"
-              ".##.##..\n"
-              "##...##.\n"
-              "##...##.\n"
-              "#######.\n"
-              "##...##.\n"
-              "##...##.\n"
-              "##...##.\n"
-              "##...##.\n"
-              "........\n"
-              "........\n"
-              "........\n"
-              "........\n");
+    EXPECT_EQ(Picture(font, 'A'), VgaCapitalA);
 }
 
 // In 9-dot cells the line-graphics characters C0h-DFh carry their eighth dot on

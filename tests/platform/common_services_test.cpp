@@ -161,20 +161,25 @@ const ChangeCase ChangeCases[] = {
     {"E:\\X", "E:\\", DosDriveNotReady},
 };
 
-TEST_F(PendingError, ChangeDirectorySelectsTheDriveFirst) {
-    for (const ChangeCase& c : ChangeCases) {
-        SetUp();
-        SimAddDirectory("C:\\WORK\\ART");
-        SimSetDrive('D', SimDrivePresent);
-        SimAddDirectory("D:\\GAMES");
-        SimSetCurrentDirectory("D:\\GAMES");
-        SimSetDrive('E', SimDriveNotReady);
-        SimSetCurrentDirectory("C:\\WORK");
-        ChangeDirectory(c.Text);
-        EXPECT_EQ(SimCurrentDirectory(), c.Directory) << c.Text;
-        EXPECT_EQ(PendingIoError(), c.Pending) << c.Text;
-    }
+class DirectoryChange : public SystemTest, public ::testing::WithParamInterface<ChangeCase> {};
+
+TEST_P(DirectoryChange, SelectsTheDriveFirst) {
+    const ChangeCase& c = GetParam();
+    SimAddDirectory("C:\\WORK\\ART");
+    SimSetDrive('D', SimDrivePresent);
+    SimAddDirectory("D:\\GAMES");
+    SimSetCurrentDirectory("D:\\GAMES");
+    SimSetDrive('E', SimDriveNotReady);
+    SimSetCurrentDirectory("C:\\WORK");
+    ChangeDirectory(c.Text);
+    EXPECT_EQ(SimCurrentDirectory(), c.Directory);
+    EXPECT_EQ(PendingIoError(), c.Pending);
 }
+
+INSTANTIATE_TEST_SUITE_P(Texts, DirectoryChange, ::testing::ValuesIn(ChangeCases),
+                         [](const ::testing::TestParamInfo<ChangeCase>& info) {
+                             return CaseName(info.index, info.param.Text);
+                         });
 
 TEST_F(PendingError, CurrentDirectoryIsDriveColonBackslashPath) {
     SimAddDirectory("C:\\WORK\\ART");
@@ -218,7 +223,7 @@ TEST_F(Console, WritesNothingWhileAnErrorIsPending) {
     WriteConsoleText("hidden");
     WriteConsoleGlyphs("hidden");
     EXPECT_EQ(SimChar(1, 1), 0);
-    PendingIoError();
+    DiscardPendingIoError();
     WriteConsoleText("shown");
     EXPECT_EQ(SimRowText(1, 1, 5), "shown");
 }
@@ -283,7 +288,6 @@ TEST_F(Keys, GiveExtendedKeysAsZeroThenTheScanCode) {
 TEST_F(Keys, CtrlBreakEndsAtTheNextConsoleWriteToo) {
     SimKeys(0, {SimCtrlBreak});
     SimRun run = SimCall([] {
-        StartPlatformServices();
         StartConsole();
         KeyWaiting();
         WriteConsoleText("never");
@@ -302,7 +306,7 @@ TEST_F(Speaker, ProgramsTheTimerOnlyWhenTheGateIsClosed) {
     StopTone();
     std::vector<std::pair<uint16_t, uint8_t>> writes;
     for (const SimPortWrite& w : SimPortWrites()) writes.push_back({w.Port, w.Value});
-    // 1234DDh div 1000 = 1193 = 04A9h; div 500 = 2386 = 0952h.
+    // 0x1234DD / 1000 = 1193 = 0x04A9; 0x1234DD / 500 = 2386 = 0x0952.
     std::vector<std::pair<uint16_t, uint8_t>> expected = {{0x61, 0x03}, {0x43, 0xB6}, {0x42, 0xA9}, {0x42, 0x04},
                                                           {0x42, 0x52}, {0x42, 0x09}, {0x61, 0x00}};
     EXPECT_EQ(writes, expected);

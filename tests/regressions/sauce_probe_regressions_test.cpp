@@ -7,6 +7,7 @@
 #include "browser/browser.h"
 #include "platform/dos_files.h"
 #include "tests/support/generated_art.h"
+#include "tests/support/sauce_record.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ TEST_F(SauceProbeRegressions, AFailedReadNeverShowsTheRecordOfTheFileProbedBefor
     AssignText(entry.Name, "PIC.ANS");
     entry.Kind = PlainFile;
     entry.SauceProbed = 0;
-    memcpy(entry.TailBytes, GeneratedSauceRecord("Another picture", "Someone else").data(), 128);
+    memcpy(entry.TailBytes, SauceRecord("Another picture", "Someone else").data(), 128);
 
     ProbeSauce(entry);
     EXPECT_EQ(entry.Kind, PlainFile);

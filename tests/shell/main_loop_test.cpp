@@ -50,7 +50,10 @@ TEST_F(WholeProgram, EscOnTheFirstScreenQuitsWithoutViewingAnything) {
     EXPECT_EQ(run.ExitCode, 0);
     ASSERT_EQ(Waits.size(), 1u);
     EXPECT_EQ(Waits[0].Row15, DirectoryLine(".."));
-    EXPECT_TRUE(SimOpens().size() <= 2u);  // only the probes of the visible files
+    // Only the probes of the two files the first screen shows, and no view.
+    ASSERT_EQ(SimOpens().size(), 2u);
+    EXPECT_EQ(SimOpens()[0].Path, "C:\\ART\\SMALL.ANS");
+    EXPECT_EQ(SimOpens()[1].Path, "C:\\ART\\TALL.ANS");
 }
 
 // Catalogue of C:\ART: .., OLD, SMALL.ANS, TALL.ANS, A:, B:, C:.

@@ -16,7 +16,6 @@ class StartUpTest : public SystemTest {
     // StartUp alone, after the entry's own first steps; true when it ended the program.
     bool RunStartUp() {
         SimRun run = SimCall([] {
-            StartPlatformServices();
             StartConsole();
             InitInterpreter();
             StartUp();
@@ -81,20 +80,26 @@ const DriveCase DriveCases[] = {
     {"CDE", "", 'E'}, {"CE", "D", 'C'}, {"CDEFGHIJKLMNOPQRSTUVWXYZ", "", 'Z'},
 };
 
-TEST_F(StartUpTest, ProbesDrivesUpToTheFirstAbsentLetter) {
-    for (const DriveCase& c : DriveCases) {
-        SetUp();
-        SimSetDrive('C', SimDriveAbsent);
-        for (const char* d = c.Present; *d; d++) SimSetDrive(*d, SimDrivePresent);
-        for (const char* d = c.NotReady; *d; d++) SimSetDrive(*d, SimDriveNotReady);
-        if (!*c.Present) {
-            SimSetDrive('A', SimDrivePresent);
-            SimSetCurrentDirectory("A:\\");
-        }
-        RunStartUp();
-        EXPECT_EQ(LastDrive, c.LastDrive) << "present " << c.Present;
+class DriveProbe : public StartUpTest, public ::testing::WithParamInterface<DriveCase> {};
+
+TEST_P(DriveProbe, GoesUpToTheFirstAbsentLetter) {
+    const DriveCase& c = GetParam();
+    SimSetDrive('C', SimDriveAbsent);
+    for (const char* d = c.Present; *d; d++) SimSetDrive(*d, SimDrivePresent);
+    for (const char* d = c.NotReady; *d; d++) SimSetDrive(*d, SimDriveNotReady);
+    if (!*c.Present) {
+        SimSetDrive('A', SimDrivePresent);
+        SimSetCurrentDirectory("A:\\");
     }
+    RunStartUp();
+    EXPECT_EQ(LastDrive, c.LastDrive);
 }
+
+INSTANTIATE_TEST_SUITE_P(Drives, DriveProbe, ::testing::ValuesIn(DriveCases),
+                         [](const ::testing::TestParamInfo<DriveCase>& info) {
+                             return CaseName(info.index, std::string("present_") + info.param.Present + "_not_ready_" +
+                                                             info.param.NotReady);
+                         });
 
 TEST_F(StartUpTest, CountsADriveReporting0BytesAsAbsent) {
     SimSetDrive('D', SimDrivePresent, 0);
@@ -126,24 +131,29 @@ const MaskCase MaskCases[] = {
     {"NOWHERE\\*.ANS", "*.ANS", "C:\\WORK"},
 };
 
-TEST_F(StartUpTest, TurnsAnyOtherArgumentIntoMaskAndDirectory) {
-    for (const MaskCase& c : MaskCases) {
-        SetUp();
-        SimAddFile("C:\\WORK\\A.ANS", "a");
-        SimAddFile("C:\\WORK\\B.ANS", "b");
-        SimAddFile("C:\\WORK\\ART\\ONE.ANS", "1");
-        SimAddFile("C:\\WORK\\ART\\TWO.ANS", "2");
-        SimAddFile("C:\\WORK\\SECRET.ANS", "s", AttrHidden);
-        SimSetDrive('D', SimDrivePresent);
-        SimAddDirectory("D:\\GAMES");
-        SimSetCurrentDirectory("D:\\GAMES");
-        SimSetCurrentDirectory("C:\\WORK");
-        SimSetCommandLine(std::string(" ") + c.Argument);
-        EXPECT_FALSE(RunStartUp()) << c.Argument;
-        EXPECT_EQ(Text(FileMask), c.FileMask) << c.Argument;
-        EXPECT_EQ(SimCurrentDirectory(), c.Directory) << c.Argument;
-    }
+class ArgumentMask : public StartUpTest, public ::testing::WithParamInterface<MaskCase> {};
+
+TEST_P(ArgumentMask, GivesTheMaskAndTheDirectory) {
+    const MaskCase& c = GetParam();
+    SimAddFile("C:\\WORK\\A.ANS", "a");
+    SimAddFile("C:\\WORK\\B.ANS", "b");
+    SimAddFile("C:\\WORK\\ART\\ONE.ANS", "1");
+    SimAddFile("C:\\WORK\\ART\\TWO.ANS", "2");
+    SimAddFile("C:\\WORK\\SECRET.ANS", "s", AttrHidden);
+    SimSetDrive('D', SimDrivePresent);
+    SimAddDirectory("D:\\GAMES");
+    SimSetCurrentDirectory("D:\\GAMES");
+    SimSetCurrentDirectory("C:\\WORK");
+    SimSetCommandLine(std::string(" ") + c.Argument);
+    EXPECT_FALSE(RunStartUp());
+    EXPECT_EQ(Text(FileMask), c.FileMask);
+    EXPECT_EQ(SimCurrentDirectory(), c.Directory);
 }
+
+INSTANTIATE_TEST_SUITE_P(AnyOtherArgument, ArgumentMask, ::testing::ValuesIn(MaskCases),
+                         [](const ::testing::TestParamInfo<MaskCase>& info) {
+                             return CaseName(info.index, info.param.Argument);
+                         });
 
 TEST_F(StartUpTest, LeavesTheFailedChangeOfAnUnusableDrivePending) {
     SimSetDrive('D', SimDriveNotReady);
@@ -181,25 +191,29 @@ const SingleFileCase SingleFileCases[] = {
     {"ART\\DEEP\\INNER.AN?", "inner"},
 };
 
-TEST_F(StartUpTest, ViewsASingleMatchingFileAndEnds) {
-    for (const SingleFileCase& c : SingleFileCases) {
-        SetUp();
-        Waited = false;
-        SimAddFile("C:\\WORK\\PIC.ANS", "picture");
-        SimAddFile("C:\\WORK\\ART\\DEEP\\INNER.ANS", "inner");
-        SimSetCurrentDirectory("C:\\WORK");
-        SimSetCommandLine(std::string(" ") + c.Argument);
-        SimKeys(5, {SimEsc});
-        WatchFirstWait();
-        SimRun run = SimRunProgram();
-        EXPECT_EQ(run.End, SimExited) << c.Argument;
-        EXPECT_EQ(run.ExitCode, 0) << c.Argument;
-        EXPECT_EQ(FirstWaitRow1.substr(0, strlen(c.Shown)), c.Shown) << c.Argument;
-        EXPECT_NE(FirstWaitRow23, std::string(80, '\xDB')) << c.Argument;  // no browser
-        EXPECT_EQ(EntryCount, 0) << c.Argument;
-        EXPECT_EQ(SimCurrentDirectory(), "C:\\WORK") << c.Argument;
-    }
+class SingleFile : public StartUpTest, public ::testing::WithParamInterface<SingleFileCase> {};
+
+TEST_P(SingleFile, IsViewedAndTheProgramEnds) {
+    const SingleFileCase& c = GetParam();
+    SimAddFile("C:\\WORK\\PIC.ANS", "picture");
+    SimAddFile("C:\\WORK\\ART\\DEEP\\INNER.ANS", "inner");
+    SimSetCurrentDirectory("C:\\WORK");
+    SimSetCommandLine(std::string(" ") + c.Argument);
+    SimKeys(5, {SimEsc});
+    WatchFirstWait();
+    SimRun run = SimRunProgram();
+    EXPECT_EQ(run.End, SimExited);
+    EXPECT_EQ(run.ExitCode, 0);
+    EXPECT_EQ(FirstWaitRow1.substr(0, strlen(c.Shown)), c.Shown);
+    EXPECT_NE(FirstWaitRow23, std::string(80, '\xDB'));  // no browser
+    EXPECT_EQ(EntryCount, 0);
+    EXPECT_EQ(SimCurrentDirectory(), "C:\\WORK");
 }
+
+INSTANTIATE_TEST_SUITE_P(Arguments, SingleFile, ::testing::ValuesIn(SingleFileCases),
+                         [](const ::testing::TestParamInfo<SingleFileCase>& info) {
+                             return CaseName(info.index, info.param.Argument);
+                         });
 
 TEST_F(StartUpTest, ShutsDownWithTheStartModeDirectoryAndAVisibleCursor) {
     SimAddDirectory("C:\\WORK\\ART");
@@ -219,36 +233,48 @@ TEST_F(StartUpTest, ShutsDownWithTheStartModeDirectoryAndAVisibleCursor) {
 }
 
 // After Ctrl-Break the program still ends with 255 at once, but never leaves the
-// user without a cursor, in another mode, or in another directory.
-TEST_F(StartUpTest, CtrlBreakEndsWith255AndPutsTheScreenAndDirectoryBack) {
-    for (int wait : {0, 1}) {  // in the browser; in the viewer's frame loop
-        SetUp();
-        SetVideoMode(0x13);
-        std::string tall;
-        for (int i = 0; i < 60; i++) tall += "row\r\n";
-        SimAddFile("C:\\WORK\\TALL.ANS", tall);
-        SimAddDirectory("C:\\WORK\\SUB");
-        SimSetCurrentDirectory("C:\\WORK");
-        if (wait == 0) {
-            SimSetCommandLine(" SUB\\");
-            SimKeys(3, {SimCtrlBreak});
-        } else {
-            SimSetCommandLine(" TALL.ANS");
-            SimKeys(3, SimPgDn);
-            SimKeys(10, {SimCtrlBreak});
-        }
-        SimRun run = SimRunProgram();
-        EXPECT_EQ(run.End, SimExited);
-        EXPECT_EQ(run.ExitCode, 255);
-        EXPECT_EQ(SimCurrentDirectory(), "C:\\WORK");
-        EXPECT_EQ(SimModesSet().back(), 3);
-        EXPECT_EQ(Pc.CursorStart, 7);
-        EXPECT_EQ(Pc.CursorEnd, 8);
-        EXPECT_EQ(SimRowText(1, 1, 2), "^C");
-        EXPECT_EQ(Pc.CursorRow, 1);
-        EXPECT_EQ(Pc.CursorColumn, 0);
-        EXPECT_EQ(Pc.KeyHead, Pc.KeyTail);  // the key buffer was emptied
-    }
+// user without a cursor, in another mode, or in another directory: in the browser
+// and in the viewer's frame loop alike.
+struct BreakCase {
+    const char* Where;
+    const char* Argument;
+    bool Gliding;  // the picture glides when the break comes
+};
+
+const BreakCase BreakCases[] = {
+    {"in the browser", " SUB\\", false},
+    {"in the viewers frame loop", " TALL.ANS", true},
+};
+
+class CtrlBreak : public StartUpTest, public ::testing::WithParamInterface<BreakCase> {};
+
+TEST_P(CtrlBreak, EndsWith255AndPutsTheScreenAndDirectoryBack) {
+    const BreakCase& c = GetParam();
+    SetVideoMode(0x13);
+    std::string tall;
+    for (int i = 0; i < 60; i++) tall += "row\r\n";
+    SimAddFile("C:\\WORK\\TALL.ANS", tall);
+    SimAddDirectory("C:\\WORK\\SUB");
+    SimSetCurrentDirectory("C:\\WORK");
+    SimSetCommandLine(c.Argument);
+    if (c.Gliding) SimKeys(3, SimPgDn);
+    SimKeys(c.Gliding ? 10 : 3, {SimCtrlBreak});
+    SimRun run = SimRunProgram();
+    EXPECT_EQ(run.End, SimExited);
+    EXPECT_EQ(run.ExitCode, 255);
+    EXPECT_EQ(SimCurrentDirectory(), "C:\\WORK");
+    EXPECT_EQ(SimModesSet().back(), 3);
+    EXPECT_EQ(Pc.CursorStart, 7);
+    EXPECT_EQ(Pc.CursorEnd, 8);
+    EXPECT_EQ(SimRowText(1, 1, 2), "^C");
+    EXPECT_EQ(Pc.CursorRow, 1);
+    EXPECT_EQ(Pc.CursorColumn, 0);
+    EXPECT_EQ(Pc.KeyHead, Pc.KeyTail);  // the key buffer was emptied
 }
+
+INSTANTIATE_TEST_SUITE_P(Anywhere, CtrlBreak, ::testing::ValuesIn(BreakCases),
+                         [](const ::testing::TestParamInfo<BreakCase>& info) {
+                             return CaseName(info.index, info.param.Where);
+                         });
 
 }  // namespace

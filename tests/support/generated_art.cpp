@@ -81,13 +81,3 @@ std::string GeneratedPlainText(int rows, uint32_t seed) {
     }
     return text;
 }
-
-std::string GeneratedSauceRecord(const std::string& title, const std::string& author) {
-    std::string record = "SAUCE00";
-    record += (title + std::string(35, ' ')).substr(0, 35);
-    record += (author + std::string(20, ' ')).substr(0, 20);
-    record += std::string(20, ' ');  // group
-    record += "19960101";
-    record.resize(128, '\0');
-    return record;
-}

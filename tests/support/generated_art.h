@@ -1,6 +1,6 @@
 // Pictures made by program, the same bytes on every run: ANSI art as the 1990s
 // packs hold it, and plain text. The fuzz targets' seeds, the regression tests
-// and the benchmarks use them.
+// and the benchmarks use them; sauce_record.h makes their SAUCE records.
 #pragma once
 
 #include <stdint.h>
@@ -17,7 +17,3 @@ std::string GeneratedArt(int rows, uint32_t seed = 1);
 // Plain text of the given number of rows: words of letters and punctuation,
 // about 70 columns a row, CR LF line ends, no escape sequences.
 std::string GeneratedPlainText(int rows, uint32_t seed = 1);
-
-// A 128-byte SAUCE record with the title and author blank-padded, as the
-// published layout has them.
-std::string GeneratedSauceRecord(const std::string& title, const std::string& author);

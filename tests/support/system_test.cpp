@@ -18,18 +18,15 @@ void Feed(const std::string& bytes) {
 
 std::string Repeat(char c, size_t n) { return std::string(n, c); }
 
+std::string CaseName(size_t index, const std::string& text) {
+    std::string name = std::to_string(index);
+    if (!text.empty()) name += "_";
+    for (char c : text) name += isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return name;
+}
+
 std::string Lines(std::initializer_list<std::string> lines) {
     std::string bytes;
     for (const std::string& line : lines) bytes += line + "\r\n";
     return bytes;
-}
-
-std::string SauceRecord(const std::string& title, const std::string& author, char pad) {
-    std::string record = "SAUCE00";
-    record += (title + std::string(35, pad)).substr(0, 35);
-    record += (author + std::string(20, pad)).substr(0, 20);
-    record += std::string(20, ' ');  // group
-    record += "19960101";
-    record.resize(128, '\0');
-    return record;
 }

@@ -8,6 +8,7 @@
 
 #include "ansi/canvas.h"
 #include "platform/sim/sim.h"
+#include "tests/support/sauce_record.h"
 
 class SystemTest : public ::testing::Test {
   protected:
@@ -23,9 +24,9 @@ std::string Repeat(char c, size_t n);
 // The bytes of a file with CR LF line ends from lines.
 std::string Lines(std::initializer_list<std::string> lines);
 
-// A 128-byte SAUCE record with the title and author, blank-padded as the published
-// layout has them (or padded with pad).
-std::string SauceRecord(const std::string& title, const std::string& author, char pad = ' ');
+// A readable name for the index-th case of a parameterised test: its number, then
+// its text with everything but letters and digits made "_".
+std::string CaseName(size_t index, const std::string& text);
 
 // The text of a BoundedText, for comparisons.
 template <uint8_t N>

@@ -14,6 +14,7 @@
 
 #include "shell/shell.h"
 #include "support/system_test.h"
+#include "support/vga_glyphs.h"
 #include "viewer/picture.h"
 
 namespace {
@@ -178,23 +179,7 @@ TEST_F(DriftRender, PngShowsTheCanvasInVgaGlyphsAndColours) {
     std::string blank(16 * 9, '.');
     for (int y = 0; y < 16; y++) blank[y * 9 + 8] = '\n';
     EXPECT_EQ(CellPicture(image, 18, 1, 0xFFFFFF, 0xAAAAAA), blank) << "background from bits 4-6 only";
-    EXPECT_EQ(CellPicture(image, 19, 1, 0xAAAAAA, 0x0000AA),
-              "........\n"
-              "........\n"
-              "...#....\n"
-              "..###...\n"
-              ".##.##..\n"
-              "##...##.\n"
-              "##...##.\n"
-              "#######.\n"
-              "##...##.\n"
-              "##...##.\n"
-              "##...##.\n"
-              "##...##.\n"
-              "........\n"
-              "........\n"
-              "........\n"
-              "........\n");
+    EXPECT_EQ(CellPicture(image, 19, 1, 0xAAAAAA, 0x0000AA), VgaCapitalA);
     EXPECT_EQ(CellPicture(image, 1, 2, 0xAAAAAA, 0), blank) << "cleared cells are black";
 }
 

@@ -24,9 +24,9 @@
 
 #include "../../ansi/canvas.h"
 #include "../../platform/emulated/pc.h"
+#include "../../platform/host/one_file_disk.h"
 #include "../../shell/shell.h"
 #include "../../viewer/picture.h"
-#include "one_file_machine.h"
 #include "png_file.h"
 #include "text_screen.h"
 #include "vga_font.h"

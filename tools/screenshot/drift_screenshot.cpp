@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/display.h"
 #include "platform/host/text_screen.h"
 #include "platform/host/vga_font.h"
 #include "platform/sim/sim.h"
@@ -43,7 +44,7 @@ int main(int argc, char** argv) {
     VgaFont font;
     std::string reason;
     if (!LoadVgaFont(8, font, reason)) return Fail(reason);
-    TextScreenView view{Pc.VideoMemory, 32768, DisplayStartCell(), PresetRowScan(), true};
+    TextScreenView view{Pc.VideoMemory, VgaWindowBytes, DisplayStartCell(), PresetRowScan(), true};
     const int width = TextColumns * 8, height = TextRows * 16;
     std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
     DrawTextScreen(view, font, height, pixels.data(), width);

@@ -1,7 +1,7 @@
 // Figures for the Linux program's file services on a large directory: what a
 // catalogue build (a directory pass and a file pass over every entry), a SAUCE
 // probe (open, length, seek, read, close) and the current directory cost.
-// Run: host_files_benchmark [entries]  (default 10000 files, half of them with
+// Run: host_files_benchmarks [entries]  (default 10000 files, half of them with
 // long names that need aliases).
 
 #include <benchmark/benchmark.h>
@@ -44,7 +44,7 @@ static void SauceProbe(benchmark::State& state) {
         if (length > 128) SeekTo(file, length - 128);
         ReadBytes(file, tail, 128, ShortReadIsError);
         CloseFile(file);
-        PendingIoError();
+        DiscardPendingIoError();
     }
 }
 
@@ -60,14 +60,14 @@ BENCHMARK(CurrentDirectory)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (argc > 1) Entries = atoi(argv[1]);
-    char base[] = "/tmp/drift-benchmark-XXXXXX";
-    if (!mkdtemp(base)) return 1;
+    std::string base = (fs::temp_directory_path() / "drift-benchmark-XXXXXX").string();
+    if (!mkdtemp(base.data())) return 1;
     Directory = base;
     for (int i = 0; i < Entries; i++) {
         std::string name = i % 2 ? "FILE" + std::to_string(i) + ".ANS" : "Long Picture " + std::to_string(i) + ".ansi";
         std::ofstream(Directory + "/" + name) << std::string(200, 'x');
     }
-    if (chdir(base) != 0) return 1;
+    if (chdir(base.c_str()) != 0) return 1;
     benchmark::RunSpecifiedBenchmarks();
     if (chdir("/") != 0) return 1;
     fs::remove_all(Directory);

@@ -1,6 +1,6 @@
-// The Linux provider's machine beneath the displays: the vertical retrace that
-// follows the frames shown, the display start and row scan latched at its end,
-// and the speaker's tone from the timer and port 61h.
+// The Linux program's real-time clock beneath the displays: the vertical retrace
+// that follows the frames shown, the display start and row scan latched at its
+// end, and the speaker's tone from the timer and port 61h.
 
 #include <gtest/gtest.h>
 
@@ -34,7 +34,7 @@ static void SetOrigin(uint16_t scanLine) {
 // the start address often changes while the row scan does not. Every frame shown
 // has the start and the row scan of one and the same pass, never the start
 // written for the next pass with the row scan of the last, and no frame goes back.
-TEST(HostMachine, EachFrameShowsTheOriginOfOnePass) {
+TEST(RealTimeClock, EachFrameShowsTheOriginOfOnePass) {
     ResetEmulatedPc(false);
     std::atomic<int> passes{0};
     std::atomic<bool> stop{false}, stopped{false};
@@ -68,7 +68,7 @@ TEST(HostMachine, EachFrameShowsTheOriginOfOnePass) {
 }
 
 // Half a second without a frame loop, the registers count as they stand.
-TEST(HostMachine, OriginAsTheRegistersStandWithoutAFrameLoop) {
+TEST(RealTimeClock, OriginAsTheRegistersStandWithoutAFrameLoop) {
     std::this_thread::sleep_for(std::chrono::milliseconds(600));
     WriteCrtc(CrtcStartAddressHigh, 0x01);
     WriteCrtc(CrtcStartAddressLow, 0x40);
@@ -78,12 +78,12 @@ TEST(HostMachine, OriginAsTheRegistersStandWithoutAFrameLoop) {
     EXPECT_EQ(origin.RowScan, 5);
 }
 
-TEST(HostMachine, SpeakerSoundsWhileTimerAndSpeakerBitsAreSet) {
+TEST(RealTimeClock, SpeakerSoundsWhileTimerAndSpeakerBitsAreSet) {
     ResetEmulatedPc(false);
     EXPECT_EQ(HostToneHz(), 0u);
     WritePortByte(0x61, 0x03);
     WritePortByte(0x43, 0xB6);
-    WritePortByte(0x42, 596 & 0xFF);  // 1,193,182 / 596: 2002 Hz
+    WritePortByte(0x42, 596 & 0xFF);  // 1,193,181 / 596: 2002 Hz
     WritePortByte(0x42, 596 >> 8);
     EXPECT_EQ(HostToneHz(), 2002u);
     WritePortByte(0x61, 0x01);  // timer gated, speaker off

@@ -1,6 +1,8 @@
-// The Linux provider's machine: the system's thread, the frame clock, the vertical
-// retrace that follows the frames the display shows, keys handed over from the
-// display, the speaker's tone, pauses, and the end of the program.
+// The real-time clock and keyboard of the Linux program: the frame clock, the
+// vertical retrace that follows the frames the display shows, keys handed over
+// from the display, the speaker's tone, pauses, and the end of the system's
+// thread. It supplies the emulated PC's hooks (pc.h), BreakRequested, PauseMs and
+// EndProgram.
 
 #include <pthread.h>
 #include <unistd.h>
@@ -103,16 +105,12 @@ void PauseMs(uint16_t ms) { std::this_thread::sleep_for(std::chrono::millisecond
 
 // ---- the speaker ----
 
-const uint16_t SpeakerGatePort = 0x61;
-const uint16_t TimerChannel2Port = 0x42;
-const uint32_t TimerClockHz = 1193182;
-
 // Timer channel 2 drives the speaker while port 61h has both its gate (bit 0) and
 // its speaker data bit (bit 1) set; a divisor of 0 counts as 65536.
 void PortWritten(uint16_t port, uint8_t) {
     if (port != SpeakerGatePort && port != TimerChannel2Port) return;
     uint32_t divisor = Pc.TimerDivisor == 0 ? 65536 : Pc.TimerDivisor;
-    bool sounding = (Pc.SpeakerGate & 0x03) == 0x03;
+    bool sounding = (Pc.SpeakerGate & SpeakerGateBits) == SpeakerGateBits;
     Host.ToneHz = sounding ? (TimerClockHz + divisor / 2) / divisor : 0;
 }
 

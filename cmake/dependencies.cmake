@@ -1,0 +1,91 @@
+# Every library and program the build uses, each looked for once, here; the
+# targets name the imported targets. What is looked for follows what is built:
+# drift and the tools need SDL2, libX11, FreeType and libpng; the tests add GoogleTest,
+# libvterm, Python and the programs the end-to-end tests drive; the benchmarks add
+# Google Benchmark and libvterm. scripts/install-packages.sh installs them all on
+# Debian.
+
+# Stops the configure with what is missing and where it comes from.
+function(drift_missing what package)
+    message(FATAL_ERROR "${what} is missing (Debian package ${package}; scripts/install-packages.sh installs "
+                        "every package the build and the tests need). ${ARGN}")
+endfunction()
+
+find_package(PkgConfig REQUIRED)
+
+if(NOT DRIFT_FUZZ)
+    find_package(Threads REQUIRED)
+    pkg_check_modules(SDL2 IMPORTED_TARGET sdl2)
+    if(NOT SDL2_FOUND)
+        drift_missing("SDL2" libsdl2-dev)
+    endif()
+    # Whether a window manager runs, which SDL does not tell.
+    pkg_check_modules(X11 IMPORTED_TARGET x11)
+    if(NOT X11_FOUND)
+        drift_missing("libX11" libx11-dev)
+    endif()
+    pkg_check_modules(FREETYPE IMPORTED_TARGET freetype2)
+    if(NOT FREETYPE_FOUND)
+        drift_missing("FreeType" libfreetype-dev)
+    endif()
+    pkg_check_modules(LIBPNG IMPORTED_TARGET libpng)
+    if(NOT LIBPNG_FOUND)
+        drift_missing("libpng" libpng-dev)
+    endif()
+endif()
+
+set(DRIFT_SYSTEM_TESTS OFF)  # the tests beyond the fuzz targets' seeds
+if(BUILD_TESTING AND NOT DRIFT_FUZZ)
+    set(DRIFT_SYSTEM_TESTS ON)
+endif()
+set(DRIFT_OFF_SWITCH "Or configure with -DBUILD_TESTING=OFF -DDRIFT_BENCHMARKS=OFF to build the programs alone.")
+
+if(DRIFT_SYSTEM_TESTS OR DRIFT_BENCHMARKS)
+    pkg_check_modules(VTERM IMPORTED_TARGET vterm)
+    if(NOT VTERM_FOUND)
+        drift_missing("libvterm" libvterm-dev ${DRIFT_OFF_SWITCH})
+    endif()
+endif()
+
+if(DRIFT_BENCHMARKS)
+    find_package(benchmark QUIET)
+    if(NOT benchmark_FOUND)
+        drift_missing("Google Benchmark" libbenchmark-dev "Or configure with -DDRIFT_BENCHMARKS=OFF.")
+    endif()
+endif()
+
+if(DRIFT_SYSTEM_TESTS)
+    find_package(GTest QUIET)
+    if(NOT GTest_FOUND)
+        drift_missing("GoogleTest" "libgtest-dev libgmock-dev" ${DRIFT_OFF_SWITCH})
+    endif()
+    include(GoogleTest)
+    find_package(Python3 QUIET COMPONENTS Interpreter)
+    if(NOT Python3_Interpreter_FOUND)
+        drift_missing("Python 3" python3 ${DRIFT_OFF_SWITCH})
+    endif()
+    # The programs the end-to-end tests start: a terminal, an X server and its keys
+    # and screenshots, and the font the window draws with.
+    foreach(program tmux Xvfb xdotool import)
+        find_program(DRIFT_${program}_PROGRAM ${program})
+        if(NOT DRIFT_${program}_PROGRAM)
+            set(package ${program})
+            if(program STREQUAL "Xvfb")
+                set(package xvfb)
+            elseif(program STREQUAL "import")
+                set(package imagemagick)
+            endif()
+            drift_missing("${program}" ${package} ${DRIFT_OFF_SWITCH})
+        endif()
+    endforeach()
+    if(DRIFT_DOS)
+        find_program(DRIFT_dosbox_PROGRAM dosbox)
+        if(NOT DRIFT_dosbox_PROGRAM)
+            drift_missing("DOSBox" dosbox ${DRIFT_OFF_SWITCH})
+        endif()
+    endif()
+    find_file(DRIFT_VGA_FONT Px_IBM_VGA9.ttf PATHS /usr/share/fonts/pc /usr/share/fonts/truetype/pc NO_DEFAULT_PATH)
+    if(NOT DRIFT_VGA_FONT)
+        drift_missing("The IBM VGA font" fonts-pc ${DRIFT_OFF_SWITCH})
+    endif()
+endif()

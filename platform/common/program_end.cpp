@@ -1,0 +1,40 @@
+// What the program's end puts back, and the end after Ctrl-Break: however the
+// program ends, the user is never left at the DOS prompt without a cursor, in the
+// wrong mode, or in another directory.
+
+#include "../program.h"
+
+#include "../display.h"
+#include "../dos_files.h"
+#include "../machine.h"
+#include "console_internal.h"
+
+BoundedText<79> StartDirectory;
+uint8_t SavedVideoMode;
+
+static bool StartStateRecorded;
+static bool EndingAfterBreak;
+
+void RecordStartState() {
+    GetCurrentDirectory(0, StartDirectory);
+    SavedVideoMode = GetVideoMode();
+    StartStateRecorded = true;
+}
+
+void RestoreStartState() {
+    if (StartStateRecorded) {
+        SetVideoMode(SavedVideoMode);  // also puts the display start back to the top
+        ChangeDirectory(StartDirectory);
+    }
+    SetCursorShape(VisibleCursorStart, VisibleCursorEnd);
+}
+
+void EndAfterBreak() {
+    // A Ctrl-C that DOS reports while this runs must not start it again.
+    if (EndingAfterBreak) EndProgram(BreakExitCode);
+    EndingAfterBreak = true;
+    while (BiosKeyAvailable()) BiosReadKey();
+    RestoreStartState();
+    WriteConsoleBytes("^C\r\n", false);
+    EndProgram(BreakExitCode);
+}

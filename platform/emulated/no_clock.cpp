@@ -1,0 +1,29 @@
+// The clock and keyboard of a machine that shows no frames and has no keys:
+// drift-render's, which only loads a picture. Nothing waits on it: a poll of the
+// retrace finds it begun or ended at once, a wait for a key is answered with Esc,
+// a bell takes no time, and no Ctrl-Break ever comes.
+
+#include <stdlib.h>
+
+#include "../display.h"
+#include "../keyboard.h"
+#include "../machine.h"
+#include "../program.h"
+#include "../speaker.h"
+#include "pc.h"
+
+static bool InRetrace;
+
+uint8_t ReadInputStatus() {
+    InRetrace = !InRetrace;
+    return InRetrace ? VerticalRetraceBit : 0;
+}
+
+void WaitForKey() { PushKey(KeyEsc); }
+void PollKeys() {}
+void VideoModeSet(uint8_t) {}
+void PortWritten(uint16_t, uint8_t) {}
+void PauseMs(uint16_t) {}
+bool BreakRequested() { return false; }
+
+void EndProgram(uint8_t exitCode) { _Exit(exitCode); }

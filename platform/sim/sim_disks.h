@@ -1,0 +1,56 @@
+// The simulated disk: a virtual DOS file system with drives, directories, files,
+// attributes and injected failures, served through the int 21h calls of machine.h
+// with DOS's results and error codes, and the command tail DOS keeps for the
+// program.
+#pragma once
+
+#include <stdint.h>
+
+#include <string>
+#include <vector>
+
+// Drive C: present, empty and current, A: and B: absent, no files open, no opens
+// recorded, no command line.
+void ResetSimDisks();
+
+// ---- drives and files ----
+
+enum SimDriveState { SimDriveAbsent, SimDriveNotReady, SimDrivePresent };
+
+void SimSetDrive(char letter, SimDriveState state, int32_t capacity = 100 * 1024 * 1024);
+// A medium that refuses every open for writing with code 5, as a CD does.
+void SimSetReadOnlyMedium(char letter, bool readOnly);
+
+// Paths are DOS paths with a drive: "C:\ART\PIC.ANS". Missing parent directories
+// are made. Names are kept as given, so tests can also hold names DOS would cut.
+void SimAddDirectory(const std::string& path, uint8_t attributes = 0x10);
+void SimAddFile(const std::string& path, const std::string& bytes, uint8_t attributes = 0);
+// Selects the drive of path and makes path its current directory.
+void SimSetCurrentDirectory(const std::string& path);
+// "C:\ART": the current drive and its current directory.
+std::string SimCurrentDirectory();
+// The current directory of one drive, "D:\GAMES".
+std::string SimDriveDirectory(char letter);
+
+// Every open of the file fails with code.
+void SimFailOpen(const std::string& path, uint8_t code);
+// Reads of the file fail with code once the position has reached afterBytes.
+void SimFailRead(const std::string& path, uint8_t code, uint32_t afterBytes = 0);
+
+struct SimOpen {
+    std::string Path;  // as resolved: "C:\ART\PIC.ANS"
+    uint8_t Access;
+    uint8_t Result;  // 0 or the DOS error code
+};
+const std::vector<SimOpen>& SimOpens();
+int SimOpenHandles();  // files open right now
+
+// Copies a Linux folder, its sub-folders included, onto the simulated disk as the
+// DOS folder dosFolder ("C:\ART"), each name as DOS keeps it (cut to 8.3, upper
+// case). False when the folder cannot be listed.
+bool SimMirrorFolder(const std::string& linuxFolder, const std::string& dosFolder);
+
+// ---- the command line ----
+
+// The command tail as DOS keeps it in the PSP, for example " ART\PIC.ANS".
+void SimSetCommandLine(const std::string& tail);
