@@ -5,6 +5,7 @@
 #include "canvas.h"
 #include "commands.h"
 #include "../platform/console.h"
+#include "../platform/control_bytes.h"
 #include "../platform/display.h"
 #include "../platform/speaker.h"
 
@@ -20,15 +21,6 @@ uint32_t ForegroundColour;
 uint32_t BackgroundColour;
 bool ColoursInUse;
 
-const uint8_t Bell = 7;
-const uint8_t Backspace = 8;
-const uint8_t Tab = 9;
-const uint8_t LineFeed = 10;
-const uint8_t VerticalTab = 11;
-const uint8_t FormFeed = 12;
-const uint8_t CarriageReturn = 13;
-const uint8_t Escape = 27;
-const uint8_t Blank = 32;
 const int16_t TabStopColumns = 8;
 
 void InitInterpreter() { VideoSegment = ColourTextSegment; }
@@ -106,9 +98,7 @@ static void TabForward() {
 static void RenderByte(uint8_t b) {
     switch (b) {
         case Bell:
-            StartTone(2000);
-            PauseMs(75);
-            StopTone();
+            RingBell();
             break;
         case Backspace:
             BackSpace();

@@ -12,6 +12,7 @@
 #include "picture.h"
 
 #include "text_reader.h"
+#include "../platform/control_bytes.h"
 #include "../ansi/canvas.h"
 #include "../platform/canvas.h"
 #include "../platform/console.h"
@@ -19,10 +20,6 @@
 BoundedText<255> PieceText;
 uint8_t LastByteRead;
 
-const uint8_t FormFeed = 0x0C;
-const uint8_t EndOfText = 0x1A;
-const uint8_t LineFeed = 0x0A;
-const uint8_t CarriageReturn = 0x0D;
 const uint8_t PieceBytes = 255;
 
 // How each byte bears on the piece it is read into.

@@ -1,10 +1,7 @@
 #include "text_reader.h"
+#include "../platform/control_bytes.h"
 
 #include "../platform/dos_files.h"
-
-const uint8_t EndOfText = 0x1A;
-const uint8_t CarriageReturn = 0x0D;
-const uint8_t LineFeed = 0x0A;
 
 uint8_t PictureRecord[SauceRecordBytes];
 bool PictureHasRecord;

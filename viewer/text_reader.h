@@ -9,6 +9,7 @@
 #include <stdint.h>
 
 #include "../platform/bounded_text.h"
+#include "../platform/control_bytes.h"
 #include "../platform/sauce_record.h"
 
 const uint16_t ReaderBlockSize = 4096;
@@ -65,7 +66,6 @@ inline uint32_t TextConsumed() { return TextRead + ReaderBlockPosition; }
 // True for a byte that ends a line where it stands; the first CR or LF this is
 // asked about decides LineEnds.
 inline bool EndsLine(uint8_t b) {
-    const uint8_t CarriageReturn = 0x0D, LineFeed = 0x0A;
     if (b > CarriageReturn || (b != CarriageReturn && b != LineFeed)) return false;
     if (LineEnds == LineEndsUndecided) LineEnds = b == CarriageReturn ? LineEndsAtCr : LineEndsAtLf;
     return b == CarriageReturn || LineEnds == LineEndsAtLf;

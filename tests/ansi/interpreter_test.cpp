@@ -72,8 +72,9 @@ TEST_P(InterpreterCases, GiveCursorMaxRowAttributeAndCells) {
     EXPECT_EQ(ParserState, ParserText);
     for (const Cell& cell : c.Cells) {
         EXPECT_EQ(SimChar(cell.Column, cell.Row), cell.Char) << "cell " << cell.Column << "," << cell.Row;
-        if (cell.Attr)
+        if (cell.Attr) {
             EXPECT_EQ(SimAttr(cell.Column, cell.Row), cell.Attr) << "cell " << cell.Column << "," << cell.Row;
+        }
     }
 }
 

@@ -154,10 +154,14 @@ TEST_F(CommandLineTest, AFileNamedOnTheCommandLineIsViewedAndTheProgramEnds) {
 class AsAnotherUser {
   public:
     AsAnotherUser() : Switched(geteuid() == 0) {
-        if (Switched) EXPECT_TRUE(setegid(65534) == 0 && seteuid(65534) == 0);
+        if (Switched) {
+            EXPECT_TRUE(setegid(65534) == 0 && seteuid(65534) == 0);
+        }
     }
     ~AsAnotherUser() {
-        if (Switched) EXPECT_TRUE(seteuid(0) == 0 && setegid(0) == 0);
+        if (Switched) {
+            EXPECT_TRUE(seteuid(0) == 0 && setegid(0) == 0);
+        }
     }
 
   private:

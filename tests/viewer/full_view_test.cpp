@@ -62,7 +62,9 @@ TEST_F(View, GlidesNoFurtherThanRow204OnAStandardVga) {
     EXPECT_EQ(frames[1].StartCell, (204u - 25) * 80);  // End: row 204 is the display's last
     for (const Origin& o : frames) {
         EXPECT_LE(o.StartCell, (204u - 25) * 80);
-        if (o.StartCell == (204u - 25) * 80) EXPECT_EQ(o.RowScan, 0);
+        if (o.StartCell == (204u - 25) * 80) {
+            EXPECT_EQ(o.RowScan, 0);
+        }
     }
 }
 

@@ -89,12 +89,16 @@ TEST_F(Presentation, WritesTheStartAddressBeforeTheRetraceAndTheRowScanDuringIt)
         EXPECT_TRUE(writes[i + 2].InRetrace);
         EXPECT_LT(writes[i + 2].Value, 16);  // byte panning and bit 7 stay 0
         EXPECT_EQ(writes[i + 2].Frame, writes[i].Frame + 1);
-        if (i >= 3) EXPECT_EQ(writes[i].Frame, writes[i - 1].Frame);  // one frame per pass
+        if (i >= 3) {
+            EXPECT_EQ(writes[i].Frame, writes[i - 1].Frame);  // one frame per pass
+        }
     }
     // Each register is one 16-bit output: index to 3D4h, value to 3D5h.
     for (size_t i = 0; i + 1 < SimPortWrites().size(); i++) {
         const SimPortWrite& w = SimPortWrites()[i];
-        if (w.Port == 0x3D4) EXPECT_EQ(SimPortWrites()[i + 1].Port, 0x3D5);
+        if (w.Port == 0x3D4) {
+            EXPECT_EQ(SimPortWrites()[i + 1].Port, 0x3D5);
+        }
     }
 }
 
