@@ -39,3 +39,14 @@ if(DRIFT_SANITIZE OR DRIFT_FUZZ)
     add_compile_options(${DRIFT_SANITIZER_FLAGS})
     add_link_options(-fsanitize=address,undefined)
 endif()
+
+# Code that only stands around what is fuzzed: the fuzz targets and their
+# support, the simulated PC's own parts (its clock and keyboard, its disk, its
+# reset) and the pictures made for the tests. In the fuzzing build it keeps both
+# sanitizers but gives libFuzzer no coverage: its loops and comparisons would only
+# count the harness's own work as new behaviour, at a cost on every input.
+function(drift_fuzz_harness target)
+    if(DRIFT_FUZZ)
+        target_compile_options(${target} PRIVATE -fno-sanitize=fuzzer-no-link)
+    endif()
+endfunction()

@@ -32,9 +32,15 @@ set(DRIFT_PLATFORM_COMMON_SOURCES
     platform/common/console.cpp
     platform/common/keyboard.cpp
     platform/common/speaker.cpp
-    platform/common/video.cpp
     platform/common/dos_files.cpp
     platform/common/command_line.cpp
     platform/common/program_end.cpp
     platform/common/cell_width.cpp
+)
+
+# Copies and fills of video memory one StoreVideoByte at a time, for the PC, whose
+# video memory the system reaches only through its stores. The machines held in
+# memory copy into and fill their video memory directly (platform/emulated/pc.cpp).
+set(DRIFT_BYTE_VIDEO_SOURCES
+    platform/common/video.cpp
 )

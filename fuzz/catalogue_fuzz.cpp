@@ -1,7 +1,9 @@
 // BuildCatalogue over arbitrary directories: names of any bytes a directory may
 // hold, any attributes, counts past the cap of 225, any last drive and mask, a
 // code left pending by the directory change before the build, and slots still
-// holding whatever an earlier build left.
+// holding whatever an earlier build left. Directories of up to 400 entries more
+// than the input spells out cost ten times a small one; they are made for the
+// inputs of the costly sample, and up to 40 more for the others.
 //
 // Afterwards the catalogue must be what the directory searches give: the first
 // 225 sub-directories and matching files in search order, directories first,
@@ -53,7 +55,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bool unusableStart = (flags & 0x08) != 0;
     uint8_t lastDrive = static_cast<uint8_t>('B' + input.Byte() % 25);
     const char* mask = Masks[input.Byte() % (sizeof Masks / sizeof Masks[0])];
-    uint32_t generated = input.Word() % 400;
+    uint64_t hash = InputHash(data, size);
+    Choices choices(hash);
+    uint32_t generated = input.Word() % (CostlyChecks(hash) ? 400 : 40);
 
     SimReset();
     std::string directory = inSubdirectory ? "C:\\D\\" : "C:\\";
@@ -73,7 +77,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     // And many more, to pass the cap.
-    Choices choices(InputHash(data, size));
     for (uint32_t i = 0; i < generated; i++) {
         uint32_t kind = choices.Below(8);
         std::string name = "G" + std::to_string(choices.Below(100000)) + (kind < 4 ? ".ANS" : "");
@@ -136,5 +139,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         slot++;
     }
     for (; slot < CatalogueSlots; slot++) FUZZ_CHECK(Catalogue[slot].Kind == EmptySlot);
+    EndRun();
     return 0;
 }

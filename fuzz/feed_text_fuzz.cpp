@@ -5,6 +5,10 @@
 // lengths chosen from the input; and the same as FeedByte gives byte by byte,
 // which FeedText's runs of cells and of parameters go round. After every text the
 // parser's state must be whole.
+//
+// Every input is fed in texts of 255 and in one other cutting chosen from its
+// hash; the inputs of the costly sample in every cutting, with the parameters
+// checked after every text.
 
 #include "ansi/canvas.h"
 #include "platform/sim/sim.h"
@@ -13,12 +17,13 @@
 namespace {
 
 enum Cutting { LongestTexts, SingleBytes, ChosenLengths, ByteByByte };
+const Cutting OtherCuttings[] = {SingleBytes, ChosenLengths, ByteByByte};
 
 // Widths the full canvas is tried at: the VGA's, narrower and wider, odd ones.
 const uint16_t Widths[] = {80, 1, 7, 79, 100, 132, 161, 1000};
 
-InterpreterSnapshot Feed(const uint8_t* data, size_t size, FuzzCanvas canvas, uint16_t columns, Cutting cutting,
-                         uint64_t seed) {
+void Feed(const uint8_t* data, size_t size, FuzzCanvas canvas, uint16_t columns, Cutting cutting, uint64_t seed,
+          bool costly, InterpreterSnapshot& into) {
     StartCanvas(canvas, columns);
     Choices choices(seed);
     size_t at = 0;
@@ -34,22 +39,33 @@ InterpreterSnapshot Feed(const uint8_t* data, size_t size, FuzzCanvas canvas, ui
         } else {
             FeedText(TextRef(data + at, static_cast<uint8_t>(length)));
         }
-        CheckInterpreterState();
+        if (costly) {
+            CheckInterpreterState();
+        } else {
+            CheckParserState();
+        }
         at += length;
     }
-    CheckNothingStoredPastTheVgaWindow();
-    return TakeInterpreterSnapshot();
+    CheckInterpreterState();
+    CheckCanvasStores(costly);
+    TakeInterpreterSnapshot(into, costly);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static InterpreterSnapshot whole, cut;
     uint64_t seed = InputHash(data, size);
     FuzzCanvas canvas = static_cast<FuzzCanvas>(seed % 3);
     uint16_t columns = Widths[(seed >> 8) % (sizeof Widths / sizeof Widths[0])];
-    InterpreterSnapshot whole = Feed(data, size, canvas, columns, LongestTexts, seed);
-    FUZZ_CHECK(Feed(data, size, canvas, columns, ByteByByte, seed) == whole);
-    FUZZ_CHECK(Feed(data, size, canvas, columns, SingleBytes, seed) == whole);
-    FUZZ_CHECK(Feed(data, size, canvas, columns, ChosenLengths, seed) == whole);
+    bool costly = CostlyChecks(seed);
+    Cutting chosen = OtherCuttings[(seed >> 16) % 3];
+    Feed(data, size, canvas, columns, LongestTexts, seed, costly, whole);
+    for (Cutting cutting : OtherCuttings) {
+        if (!costly && cutting != chosen) continue;
+        Feed(data, size, canvas, columns, cutting, seed, costly, cut);
+        FUZZ_CHECK(cut == whole);
+    }
+    EndRun();
     return 0;
 }

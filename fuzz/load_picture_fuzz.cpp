@@ -38,7 +38,9 @@ uint16_t RecordedWidth(const std::string& file, bool failing, size_t failAt) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string file(reinterpret_cast<const char*>(data), size);
-    Choices choices(InputHash(data, size));
+    uint64_t hash = InputHash(data, size);
+    bool costly = CostlyChecks(hash);
+    Choices choices(hash);
     FuzzCanvas canvas = static_cast<FuzzCanvas>(choices.Below(3));
     const char* open = OpenSequences[choices.Below(sizeof OpenSequences / sizeof OpenSequences[0])];
     // Now and then the disk fails part-way: reads fail from a position on. The
@@ -56,14 +58,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint8_t pending = PendingIoError();
     if (!failing) FUZZ_CHECK(pending == 0);
     CheckInterpreterState();
-    CheckNothingStoredPastTheVgaWindow();
+    CheckCanvasStores(costly);
     uint16_t rowLimit = Canvas.RowLimit;
     uint32_t byteLimit = Canvas.ByteLimit;
-    InterpreterSnapshot loaded = TakeInterpreterSnapshot();
+    static InterpreterSnapshot loaded, ruled;
+    TakeInterpreterSnapshot(loaded, costly);
 
     StartCanvas(canvas, RecordedWidth(file, failing, failAt));
     FeedText(open);
     LoadAsTheRulesSay(file, TextEndOf(file, failing, failAt, ReaderBlockSize), rowLimit, byteLimit);
-    FUZZ_CHECK(TakeInterpreterSnapshot() == loaded);
+    TakeInterpreterSnapshot(ruled, costly);
+    FUZZ_CHECK(ruled == loaded);
+    EndRun();
     return 0;
 }

@@ -10,6 +10,9 @@
 
 #include <string.h>
 
+#include <memory>
+#include <string>
+
 #include "browser/browser.h"
 #include "platform/dos_files.h"
 #include "platform/sim/sim.h"
@@ -18,22 +21,28 @@
 #include "tests/support/sauce_record.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // The file's bytes, kept from input to input: a new file of up to 192 KB for
+    // every input would cost more than probing it.
+    static std::shared_ptr<std::string> held = std::make_shared<std::string>();
+    static const std::string before = SauceRecord("A picture probed before", "Somebody else");
+    SimReset();
+
     FuzzBytes input(data, size);
     uint8_t flags = input.Byte();
     // The file: filler, then the input's bytes as its tail. Lengths reach past
     // 64 KB, where a 16-bit length or seek would go wrong.
     size_t filler = input.Word();
     if (flags & 0x01) filler *= 3;
-    std::string tail = input.Rest();
-    std::string file = std::string(filler, 'x') + tail;
+    size_t tailSize = input.Left();
+    std::string& file = *held;
+    file.assign(filler, 'x');
+    file.append(input.Rest());
     size_t length = file.size();
-
-    SimReset();
-    SimAddFile("C:\\PIC.ANS", file, (flags & 0x02) ? AttrReadOnly : 0);
+    SimAddFile("C:\\PIC.ANS", held, (flags & 0x02) ? AttrReadOnly : 0);
     bool openFails = (flags & 0x04) != 0;
     bool readFails = (flags & 0x08) != 0;
     bool earlierCode = (flags & 0x10) != 0;
-    size_t failAt = length ? (filler + tail.size() / 2) % (length + 1) : 0;
+    size_t failAt = length ? (filler + tailSize / 2) % (length + 1) : 0;
     if (openFails) SimFailOpen("C:\\PIC.ANS", DosAccessDenied);
     if (readFails) SimFailRead("C:\\PIC.ANS", 152, static_cast<uint32_t>(failAt));
     if (earlierCode) ChangeDirectory("Q:\\");  // drive Q: is never there
@@ -42,7 +51,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     AssignText(entry.Name, "PIC.ANS");
     entry.Kind = PlainFile;
     entry.SauceProbed = 0;
-    std::string before = SauceRecord("A picture probed before", "Somebody else");
     memcpy(entry.TailBytes, before.data(), 128);
 
     ProbeSauce(entry);
@@ -65,5 +73,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK((entry.Kind == SauceFile) == isSauce);
         if (longEnough) FUZZ_CHECK(memcmp(entry.TailBytes, last.data(), 128) == 0);
     }
+    EndRun();
     return 0;
 }

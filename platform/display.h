@@ -18,9 +18,11 @@ inline bool InVgaWindow(uint16_t offset) { return offset < VgaWindowBytes; }
 
 void StoreVideoByte(uint16_t segment, uint16_t offset, uint8_t value);
 uint8_t LoadVideoByte(uint16_t segment, uint16_t offset);
-// Copies count bytes to consecutive offsets from offset on (wrapping at 64 KB).
+// Copies count bytes to consecutive offsets from offset on (wrapping at 64 KB),
+// as that many StoreVideoByte calls would.
 void CopyToVideo(uint16_t segment, uint16_t offset, const uint8_t* bytes, uint16_t count);
-// Stores the word (low byte first) count times from offset on (wrapping at 64 KB).
+// Stores the word (low byte first) count times from offset on (wrapping at 64 KB),
+// as 2 x count StoreVideoByte calls would.
 void FillVideoWords(uint16_t segment, uint16_t offset, uint16_t word, uint16_t count);
 
 // Video BIOS, int 10h.

@@ -5,6 +5,7 @@
 #include "ansi/canvas.h"
 #include "platform/canvas.h"
 #include "platform/console.h"
+#include "platform/display.h"
 #include "platform/sim/sim.h"
 
 uint64_t InputHash(const uint8_t* data, size_t size) {
@@ -23,6 +24,35 @@ uint64_t Choices::Next() {
     return z ^ (z >> 31);
 }
 
+bool CheckEverything;
+
+bool CostlyChecks(uint64_t inputHash) { return CheckEverything || (inputHash >> 40) % CostlySampleEvery == 0; }
+
+// With memcpy: the address sanitizer's memmove, which a vector's assign calls,
+// copies byte by byte.
+template <typename T>
+void CanvasCopy<T>::Take(const T* from, size_t count) {
+    if (Held.size() < count) Held.resize(count);
+    if (count) memcpy(Held.data(), from, count * sizeof(T));
+    Count = count;
+}
+
+// Equal where both hold cells, and 0 where only one does: past what a copy took
+// of a canvas, the canvas is blank.
+template <typename T>
+bool CanvasCopy<T>::operator==(const CanvasCopy& other) const {
+    const CanvasCopy& shorter = Count < other.Count ? *this : other;
+    const CanvasCopy& longer = Count < other.Count ? other : *this;
+    if (shorter.Count && memcmp(Held.data(), other.Held.data(), shorter.Count * sizeof(T)) != 0) return false;
+    for (size_t i = shorter.Count; i < longer.Count; i++) {
+        if (longer.Held[i] != 0) return false;
+    }
+    return true;
+}
+
+template struct CanvasCopy<uint8_t>;
+template struct CanvasCopy<uint32_t>;
+
 bool InterpreterSnapshot::operator==(const InterpreterSnapshot& o) const {
     return Video == o.Video && Colours == o.Colours && CursorColumn == o.CursorColumn && CursorRow == o.CursorRow &&
            MaxRow == o.MaxRow && ParserState == o.ParserState && ParamText == o.ParamText &&
@@ -33,14 +63,13 @@ bool InterpreterSnapshot::operator==(const InterpreterSnapshot& o) const {
 
 static bool IsSpeakerPort(uint16_t port) { return port == 0x42 || port == 0x43 || port == 0x61; }
 
-InterpreterSnapshot TakeInterpreterSnapshot() {
-    InterpreterSnapshot s;
-    if (Canvas.Colours) {
-        s.Video.assign(CanvasCells, CanvasCells + Canvas.ShownBytes);
-        s.Colours.assign(CanvasColourCells, CanvasColourCells + Canvas.ShownBytes);
-    } else {
-        s.Video.assign(Pc.VideoMemory, Pc.VideoMemory + sizeof Pc.VideoMemory);
-    }
+static uint32_t AtMost(uint32_t value, uint32_t limit) { return value < limit ? value : limit; }
+
+void TakeInterpreterSnapshot(InterpreterSnapshot& s, bool whole) {
+    uint32_t cells = whole ? Canvas.ShownBytes : AtMost(CanvasReach, Canvas.ShownBytes);
+    uint32_t colours = whole ? Canvas.ShownBytes : AtMost(CanvasColourReach, Canvas.ShownBytes);
+    s.Video.Take(CanvasCells, cells);
+    s.Colours.Take(CanvasColourCells, Canvas.Colours ? colours : 0);
     s.CursorColumn = CursorColumn;
     s.CursorRow = CursorRow;
     s.MaxRow = MaxRow;
@@ -52,26 +81,52 @@ InterpreterSnapshot TakeInterpreterSnapshot() {
     s.Foreground = ForegroundColour;
     s.Background = BackgroundColour;
     s.ColoursInUse = ColoursInUse;
+    s.Speaker.clear();
     for (const SimPortWrite& w : SimPortWrites()) {
         if (IsSpeakerPort(w.Port)) s.Speaker.push_back(static_cast<uint32_t>(w.Port) << 8 | w.Value);
     }
     s.Pauses = SimPauses();
-    return s;
+}
+
+void CheckParserState() {
+    FUZZ_CHECK(ParserState <= ParserSequence);
+    if (ParserState != ParserSequence) FUZZ_CHECK(ParamText.Length == 0);
 }
 
 void CheckInterpreterState() {
-    FUZZ_CHECK(ParserState <= ParserSequence);
+    CheckParserState();
     static_assert(sizeof ParamText.Chars == 255, "ParamText holds at most 255 bytes");
-    if (ParserState != ParserSequence) FUZZ_CHECK(ParamText.Length == 0);
     for (uint8_t i = 0; i < ParamText.Length; i++) {
         uint8_t c = ParamText.Chars[i];
         FUZZ_CHECK((c >= '0' && c <= '9') || c == ';');
     }
 }
 
-void CheckNothingStoredPastTheVgaWindow() {
-    if (Pc.FullVideoMemory) return;
-    for (size_t i = 32768; i < sizeof Pc.VideoMemory; i++) FUZZ_CHECK(Pc.VideoMemory[i] == 0);
+static bool Blank(const uint8_t* bytes, size_t count) {
+    static const uint8_t Zeros[4096] = {};
+    for (size_t at = 0; at < count; at += sizeof Zeros) {
+        size_t part = count - at < sizeof Zeros ? count - at : sizeof Zeros;
+        if (memcmp(bytes + at, Zeros, part) != 0) return false;
+    }
+    return true;
+}
+
+void CheckCanvasStores(bool costly) {
+    FUZZ_CHECK(CanvasReach <= Canvas.ShownBytes);
+    FUZZ_CHECK(CanvasColourReach <= Canvas.ShownBytes);
+    FUZZ_CHECK(Canvas.Colours || CanvasColourReach == 0);
+    if (!costly) return;
+    FUZZ_CHECK(Blank(CanvasCells + CanvasReach, Canvas.ShownBytes - CanvasReach));
+    if (Canvas.Colours) {
+        FUZZ_CHECK(Blank(reinterpret_cast<const uint8_t*>(CanvasColourCells + CanvasColourReach),
+                         (Canvas.ShownBytes - CanvasColourReach) * sizeof *CanvasColourCells));
+    }
+    if (!Pc.FullVideoMemory) FUZZ_CHECK(Blank(Pc.VideoMemory + VgaWindowBytes, sizeof Pc.VideoMemory - VgaWindowBytes));
+}
+
+void EndRun() {
+    ResetSimDisks();
+    ResetScriptedClock();
 }
 
 void StartCanvas(FuzzCanvas canvas, uint16_t columns) {

@@ -61,12 +61,31 @@ class Choices {
     uint64_t State;
 };
 
+// Whether this input is one of those, one in CostlySampleEvery chosen from its
+// hash, on which a target checks its costly invariants as well as its cheap ones:
+// a failing input still fails when it is run again, and every mutation of it
+// draws anew. With CheckEverything set (the seed replays of the normal build),
+// every input is.
+const uint32_t CostlySampleEvery = 16;
+extern bool CheckEverything;
+bool CostlyChecks(uint64_t inputHash);
+
 // The canvas (video memory, or the full canvas's cells and colours), the canvas
 // state, the attribute and colours, and the speaker's record: all that feeding
-// bytes to the interpreter may change.
+// bytes to the interpreter may change. Taken into a snapshot kept from input to
+// input, whose buffers are reused.
+// Part of a canvas, copied into a buffer that only ever grows.
+template <typename T>
+struct CanvasCopy {
+    std::vector<T> Held;
+    size_t Count = 0;
+    void Take(const T* from, size_t count);
+    bool operator==(const CanvasCopy& other) const;
+};
+
 struct InterpreterSnapshot {
-    std::vector<uint8_t> Video;
-    std::vector<uint32_t> Colours;
+    CanvasCopy<uint8_t> Video;
+    CanvasCopy<uint32_t> Colours;
     int16_t CursorColumn, CursorRow;
     uint16_t MaxRow;
     uint8_t ParserState;
@@ -81,14 +100,29 @@ struct InterpreterSnapshot {
     bool operator==(const InterpreterSnapshot& other) const;
 };
 
-InterpreterSnapshot TakeInterpreterSnapshot();
+// The canvas as far as the stores since it was opened reached (CanvasReach and
+// CanvasColourReach: past them it is blank, two snapshots are compared as if it
+// were there), or whole: as far as it can hold a picture. On a standard VGA that
+// is its 32 KB; the rest must stay blank, which CheckCanvasStores
+// checks.
+void TakeInterpreterSnapshot(InterpreterSnapshot& into, bool whole);
 
-// ParserState is 0, 1 or 2; ParamText holds digits and semicolons only, and only
-// inside an ESC [ sequence.
+// ParserState is 0, 1 or 2 and ParamText empty outside an ESC [ sequence: cheap
+// enough for every byte.
+void CheckParserState();
+// As CheckParserState, and ParamText holds digits and semicolons only.
 void CheckInterpreterState();
 
-// On a machine with a standard VGA's 32 KB, nothing was stored past them.
-void CheckNothingStoredPastTheVgaWindow();
+// Nothing was stored past what the canvas holds: CanvasReach and
+// CanvasColourReach lie within it. With costly, byte by byte: past the reach the
+// canvas is blank (so that a snapshot and a reset need go no further), and on a
+// machine with a standard VGA's 32 KB nothing was stored past them.
+void CheckCanvasStores(bool costly);
+
+// The end of a run: the simulated disk and the scripted clock give back what the
+// run made them hold. libFuzzer takes a run that leaves more allocations than it
+// frees for a possible leak, and runs it again with the leak check after it.
+void EndRun();
 
 // The canvases a fuzz run may draw on.
 enum FuzzCanvas : uint8_t {

@@ -1,4 +1,5 @@
-// Copies and fills of video memory, over each machine's own StoreVideoByte.
+// Copies and fills of video memory one StoreVideoByte at a time: the PC's, whose
+// video memory the system reaches only through its stores.
 
 #include "../display.h"
 

@@ -1,10 +1,12 @@
 // The emulated PC's canvases. The full canvas lives in one reservation of address
 // space, taken at its first use, whose pages the kernel supplies zeroed as they are
-// first written; each picture hands the pages the last one used back, so a picture
-// costs the memory of the rows it draws.
+// first written; each picture makes blank again what the last one reached, handing
+// its pages back when there are many, so a picture costs the memory of the rows it
+// draws.
 
 #include "canvas_memory.h"
 
+#include <string.h>
 #include <sys/mman.h>
 
 #include "../canvas.h"
@@ -15,6 +17,8 @@
 CanvasShape Canvas;
 uint8_t* CanvasCells;
 uint32_t* CanvasColourCells;
+uint32_t CanvasReach;
+uint32_t CanvasColourReach;
 
 static struct {
     CanvasKind Chosen;
@@ -23,12 +27,30 @@ static struct {
     bool Shown;
     uint32_t Budget;       // bytes of cells and colours a picture may take
     uint8_t* Reservation;  // cells, then the colour pairs
-    uint32_t UsedBytes;    // cell bytes the last picture's shape could reach
+    // How far the picture last drawn on the full canvas stored its cells and its
+    // colour pairs (CanvasReach and CanvasColourReach while the full canvas is open).
+    uint32_t CellReach, ColourReach;
 } Full;
 
 static uint32_t VgaShownBytes() { return Pc.FullVideoMemory ? 2UL * VideoMemoryCells : VgaWindowBytes; }
 
+static bool FullCanvasOpen() { return Full.Reservation && CanvasCells == Full.Reservation; }
+
+// The canvas open until now is left; the full canvas keeps how far its picture reached.
+static void LeaveCanvas() {
+    if (FullCanvasOpen()) {
+        NoteReach(Full.CellReach, CanvasReach);
+        NoteReach(Full.ColourReach, CanvasColourReach);
+    }
+    CanvasReach = 0;
+    CanvasColourReach = 0;
+}
+
+static void ForgetLastPicture();
+
 void ResetCanvas() {
+    LeaveCanvas();
+    ForgetLastPicture();
     Full.Chosen = VgaTextCanvas;
     Full.ViewColumns = VgaTextColumns;
     Full.ViewRows = VgaTextRows;
@@ -73,12 +95,28 @@ static bool Reserve() {
     return true;
 }
 
-// The pages the last picture wrote go back to the kernel, which gives them back zeroed.
+// What a picture reached is made blank in place when it is this small: faulting
+// its pages in again would cost more than clearing them. Beyond it the pages go
+// back to the kernel, which gives them back zeroed.
+static const uint32_t ClearInPlaceBytes = 256 * 1024;
+
+static void MakeBlank(uint8_t* bytes, uint32_t count) {
+    if (count == 0) return;
+    if (count <= ClearInPlaceBytes) {
+        memset(bytes, 0, count);
+    } else {
+        madvise(bytes, WholePages(count), MADV_DONTNEED);
+    }
+}
+
+static uint32_t AtMost(uint32_t value, uint32_t limit) { return value < limit ? value : limit; }
+
 static void ForgetLastPicture() {
-    if (Full.UsedBytes == 0) return;
-    madvise(Full.Reservation, WholePages(Full.UsedBytes), MADV_DONTNEED);
-    madvise(Full.Reservation + ColoursAt, WholePages(Full.UsedBytes * 4), MADV_DONTNEED);
-    Full.UsedBytes = 0;
+    if (!Full.Reservation) return;
+    MakeBlank(Full.Reservation, AtMost(Full.CellReach, CellsInBudget * 2));
+    MakeBlank(Full.Reservation + ColoursAt, AtMost(Full.ColourReach, CellsInBudget * 2) * 4);
+    Full.CellReach = 0;
+    Full.ColourReach = 0;
 }
 
 static void ShapeFullCanvas(uint16_t columns) {
@@ -99,12 +137,12 @@ static void ShapeFullCanvas(uint16_t columns) {
     Canvas.Colours = true;
     CanvasCells = Full.Reservation;
     CanvasColourCells = reinterpret_cast<uint32_t*>(Full.Reservation + ColoursAt);
-    Full.UsedBytes = Canvas.ShownBytes;
 }
 
 // The VGA's canvas is video memory, which the caller has cleared; the full canvas
 // starts blank. Without the address space for it, the picture goes on the VGA's.
 void OpenCanvas(uint16_t columns) {
+    LeaveCanvas();
     if (Full.Chosen == FullCanvas && Reserve()) {
         ForgetLastPicture();
         ShapeFullCanvas(columns);
@@ -114,6 +152,19 @@ void OpenCanvas(uint16_t columns) {
     ShapeVgaCanvas(VgaShownBytes());
     CanvasCells = Pc.VideoMemory;
     CanvasColourCells = nullptr;
+}
+
+CanvasState CurrentCanvasState() {
+    CanvasState state = {Full.Chosen,    Full.ViewColumns, Full.ViewRows,    Full.DotsPerColumn, Full.Shown,
+                         Full.Budget,    Full.CellReach,   Full.ColourReach, true};
+    if (!Full.Reservation) return state;
+    // Every byte, not only as far as the reach: the reach itself is what is checked.
+    static const uint8_t Zeros[PageBytes] = {};
+    for (uint32_t at = 0; at < ReservationBytes && state.FullCanvasBlank; at += PageBytes) {
+        uint32_t part = ReservationBytes - at < PageBytes ? ReservationBytes - at : PageBytes;
+        state.FullCanvasBlank = memcmp(Full.Reservation + at, Zeros, part) == 0;
+    }
+    return state;
 }
 
 // The full canvas keeps the picture until the next one is opened, for whoever reads

@@ -37,5 +37,20 @@ void SetFullCanvasBudget(uint32_t bytes);
 // True between OpenCanvas and CloseCanvas on the full canvas: the display shows it.
 bool FullCanvasShown();
 
-// Puts Canvas, CanvasCells and CanvasColourCells back to the VGA's, as after power-on.
+// Puts Canvas, CanvasCells and CanvasColourCells back to the VGA's, as after
+// power-on, and makes the full canvas blank.
 void ResetCanvas();
+
+// All the canvases keep from one picture to the next, for a check that a reset
+// puts it back: the settings above, how far the stores reached, and whether every
+// byte of the full canvas's cells and colours is 0.
+struct CanvasState {
+    CanvasKind Chosen;
+    uint16_t ViewColumns, ViewRows;
+    uint8_t DotsPerColumn;
+    bool Shown;
+    uint32_t Budget;
+    uint32_t CellReach, ColourReach;  // of the last picture on the full canvas
+    bool FullCanvasBlank;
+};
+CanvasState CurrentCanvasState();

@@ -1,5 +1,7 @@
 #include "pc.h"
 
+#include <string.h>
+
 #include "../control_bytes.h"
 #include "../display.h"
 #include "../machine.h"
@@ -9,8 +11,7 @@
 EmulatedPc Pc;
 
 void ResetEmulatedPc(bool fullVideoMemory) {
-    uint8_t* bytes = reinterpret_cast<uint8_t*>(&Pc);
-    for (unsigned i = 0; i < sizeof Pc; i++) bytes[i] = 0;
+    memset(&Pc, 0, sizeof Pc);
     Pc.FullVideoMemory = fullVideoMemory;
     SetVideoMode(ColourTextMode);
     Pc.TimerLowByteNext = true;
@@ -29,18 +30,65 @@ uint8_t LoadVideoByte(uint16_t segment, uint16_t offset) {
     return Pc.VideoMemory[offset];
 }
 
+// Copies and fills go straight into video memory, a part at a time: from offset up
+// to the end of the 64 KB, where the offsets wrap, then on from 0. Of each part
+// only what the adapter backs is stored, as StoreVideoByte drops the rest.
+static uint32_t BackedBytes() { return Pc.FullVideoMemory ? sizeof Pc.VideoMemory : VgaWindowBytes; }
+
+static uint32_t BackedPart(uint16_t offset, uint32_t bytes) {
+    uint32_t backed = BackedBytes();
+    if (offset >= backed) return 0;
+    return bytes < backed - offset ? bytes : backed - offset;
+}
+
+void CopyToVideo(uint16_t segment, uint16_t offset, const uint8_t* bytes, uint16_t count) {
+    if (segment != ColourTextSegment) return;
+    for (uint32_t done = 0; done < count;) {
+        uint16_t at = static_cast<uint16_t>(offset + done);
+        uint32_t part = count - done < sizeof Pc.VideoMemory - at ? count - done : sizeof Pc.VideoMemory - at;
+        uint32_t stored = BackedPart(at, part);
+        if (stored) memcpy(Pc.VideoMemory + at, bytes + done, stored);
+        done += part;
+    }
+}
+
+// Each byte of the part gets the word's low byte where it lies an even number of
+// bytes from offset and its high byte otherwise, however often the fill wraps.
+void FillVideoWords(uint16_t segment, uint16_t offset, uint16_t word, uint16_t count) {
+    if (segment != ColourTextSegment) return;
+    uint32_t bytes = 2UL * count;
+    for (uint32_t done = 0; done < bytes;) {
+        uint16_t at = static_cast<uint16_t>(offset + done);
+        uint32_t part = bytes - done < sizeof Pc.VideoMemory - at ? bytes - done : sizeof Pc.VideoMemory - at;
+        uint32_t stored = BackedPart(at, part);
+        if (stored) {
+            uint8_t* first = Pc.VideoMemory + at;
+            first[0] = static_cast<uint8_t>(done % 2 == 0 ? word : word >> 8);
+            if (stored > 1) first[1] = static_cast<uint8_t>(done % 2 == 0 ? word >> 8 : word);
+            for (uint32_t filled = 2; filled < stored; filled *= 2) {
+                memcpy(first + filled, first, filled < stored - filled ? filled : stored - filled);
+            }
+        }
+        done += part;
+    }
+}
+
 uint8_t GetVideoMode() { return Pc.VideoMode; }
+
+// 20h on 07h in every cell of the VGA's window: the first cell, then the cells so
+// far copied after themselves until the window is full.
+static void BlankVgaWindow() {
+    static_assert((VgaWindowBytes & (VgaWindowBytes - 1)) == 0, "the window doubles up to its size");
+    Pc.VideoMemory[0] = Blank;
+    Pc.VideoMemory[1] = 0x07;
+    for (uint32_t done = 2; done < VgaWindowBytes; done *= 2) memcpy(Pc.VideoMemory + done, Pc.VideoMemory, done);
+}
 
 // Setting a text mode blanks its page (20h on 07h), homes the cursor, gives the
 // mode's cursor shape and puts the display start and row scan back to 0.
 void SetVideoMode(uint8_t mode) {
     Pc.VideoMode = mode & 0x7F;
-    if ((mode & 0x80) == 0) {
-        for (uint16_t i = 0; i < VgaWindowBytes; i += 2) {
-            Pc.VideoMemory[i] = Blank;
-            Pc.VideoMemory[i + 1] = 0x07;
-        }
-    }
+    if ((mode & 0x80) == 0) BlankVgaWindow();
     Pc.CursorColumn = 0;
     Pc.CursorRow = 0;
     Pc.CursorStart = 6;

@@ -15,6 +15,9 @@
 // Frame 0, no keys, no observers, no records; records kept.
 void ResetScriptedClock();
 
+// All the clock keeps between runs, as text: for a check that a reset puts it back.
+std::string ScriptedClockState();
+
 // ---- the keyboard ----
 
 // In a key script: a Ctrl-Break.

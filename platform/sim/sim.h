@@ -22,6 +22,19 @@ void SimReset(bool fullVideoMemory = true);
 // provider's start-up leaves them.
 void SimZeroSystemState();
 
+// The whole machine as the next run would find it, part by part: a check that
+// SimReset makes a machine that has run anything the same as one that never ran.
+struct SimMachineState {
+    std::string Pc;      // the emulated PC's bytes
+    std::string System;  // every global of the system
+    std::string Canvas;  // the canvas's shape; the full canvas's settings, reach and blankness
+    std::string Clock;
+    std::string Disk;
+};
+SimMachineState SimCurrentState();
+// The first part two states differ in, and where; "" when they are the same.
+std::string SimStateDifference(const SimMachineState& before, const SimMachineState& after);
+
 // ---- the canvas ----
 
 // Pictures go on the full canvas from the next OpenCanvas on (the VGA's after

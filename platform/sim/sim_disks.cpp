@@ -6,6 +6,9 @@
 
 #include <string.h>
 
+#include <memory>
+#include <unordered_map>
+
 #include "../emulated/dos_disk.h"
 #include "../emulated/dos_names.h"
 #include "../machine.h"
@@ -13,9 +16,10 @@
 struct SimNode {
     std::string Name;  // as stored, "PIC.ANS"
     uint8_t Attributes;
-    std::string Bytes;
-    int Parent;                 // -1 for a root
-    std::vector<int> Children;  // directory order: the order of creation
+    std::shared_ptr<const std::string> Bytes;  // null for none
+    int Parent;                                // -1 for a root
+    std::vector<int> Children;                 // directory order: the order of creation
+    std::unordered_map<std::string, int> ChildNamed;  // the first child of each name
     uint8_t FailOpen;
     uint8_t FailRead;
     uint32_t FailReadAfter;
@@ -48,11 +52,16 @@ static int NewNode(const std::string& name, uint8_t attributes, int parent) {
     node.Name = name;
     node.Attributes = attributes;
     node.Parent = parent;
-    Disk.Nodes.push_back(node);
+    Disk.Nodes.push_back(std::move(node));
     int index = static_cast<int>(Disk.Nodes.size()) - 1;
-    if (parent >= 0) Disk.Nodes[parent].Children.push_back(index);
+    if (parent >= 0) {
+        Disk.Nodes[parent].Children.push_back(index);
+        Disk.Nodes[parent].ChildNamed.emplace(name, index);
+    }
     return index;
 }
+
+static uint32_t SizeOf(const SimNode& node) { return node.Bytes ? static_cast<uint32_t>(node.Bytes->size()) : 0; }
 
 void ResetSimDisks() {
     Disk.Nodes.clear();
@@ -64,6 +73,24 @@ void ResetSimDisks() {
     Disk.CommandTail.clear();
     SimSetDrive('C', SimDrivePresent);
     Disk.CurrentDrive = 2;
+}
+
+std::string SimDiskState() {
+    std::string state = "drive " + std::to_string(Disk.CurrentDrive) + ", " + std::to_string(Disk.Handles.OpenCount()) +
+                        " open, " + std::to_string(Disk.Opens.size()) + " opens, tail \"" + Disk.CommandTail + "\"";
+    for (int d = 0; d < 26; d++) {
+        const SimDrive& drive = Disk.Drives[d];
+        if (drive.State == SimDriveAbsent && drive.Root < 0) continue;
+        state += std::string(", ") + static_cast<char>('A' + d) + ": " + std::to_string(drive.State) + " " +
+                 std::to_string(drive.Capacity) + (drive.ReadOnlyMedium ? " read-only" : "") + " root " +
+                 std::to_string(drive.Root) + " at " + std::to_string(drive.Current);
+    }
+    for (const SimNode& node : Disk.Nodes) {
+        state += ", node \"" + node.Name + "\" " + std::to_string(node.Attributes) + " of " +
+                 std::to_string(node.Parent) + ", " + std::to_string(SizeOf(node)) + " bytes, " +
+                 std::to_string(node.Children.size()) + " children";
+    }
+    return state;
 }
 
 static int DriveIndex(char letter) {
@@ -86,11 +113,9 @@ void SimSetReadOnlyMedium(char letter, bool readOnly) { Disk.Drives[DriveIndex(l
 // ---- names and paths ----
 
 static int FindChild(int directory, const std::string& storedName) {
-    for (int child : Disk.Nodes[directory].Children) {
-        const SimNode& node = Disk.Nodes[child];
-        if (node.Name == storedName) return child;
-    }
-    return -1;
+    const std::unordered_map<std::string, int>& named = Disk.Nodes[directory].ChildNamed;
+    auto child = named.find(storedName);
+    return child == named.end() ? -1 : child->second;
 }
 
 static std::vector<std::string> Components(const std::string& path) {
@@ -177,7 +202,8 @@ static std::string PathOf(int drive, int node) {
 
 // ---- setting up ----
 
-static int MakePath(const std::string& path, uint8_t attributes, bool directory, const std::string& bytes) {
+static int MakePath(const std::string& path, uint8_t attributes, bool directory,
+                    std::shared_ptr<const std::string> bytes) {
     int drive = DriveIndex(path[0]);
     if (Disk.Drives[drive].Root < 0) SimSetDrive(path[0], SimDrivePresent);
     std::vector<std::string> parts = Components(path.substr(3));
@@ -201,10 +227,14 @@ static int MakePath(const std::string& path, uint8_t attributes, bool directory,
     return node;
 }
 
-void SimAddDirectory(const std::string& path, uint8_t attributes) { MakePath(path, attributes, true, ""); }
+void SimAddDirectory(const std::string& path, uint8_t attributes) { MakePath(path, attributes, true, nullptr); }
 
 void SimAddFile(const std::string& path, const std::string& bytes, uint8_t attributes) {
-    MakePath(path, attributes, false, bytes);
+    MakePath(path, attributes, false, std::make_shared<const std::string>(bytes));
+}
+
+void SimAddFile(const std::string& path, std::shared_ptr<const std::string> bytes, uint8_t attributes) {
+    MakePath(path, attributes, false, std::move(bytes));
 }
 
 static int ExistingNode(const std::string& path) {
@@ -318,7 +348,7 @@ static uint8_t SearchFrom(DosSearchRecord& record) {
             const SimNode& node = Disk.Nodes[directory.Children[position - dots]];
             name = node.Name;
             attributes = node.Attributes;
-            size = static_cast<uint32_t>(node.Bytes.size());
+            size = SizeOf(node);
         }
         if (!SelectedByMask(attributes, state.Mask)) continue;
         if (!MatchesFieldForm(name.c_str(), state.Fields)) continue;
@@ -376,10 +406,10 @@ uint8_t DosRead(uint16_t handle, uint8_t* buffer, uint16_t count, uint16_t& done
     if (!h) return DosInvalidHandle;
     const SimNode& file = Disk.Nodes[h->Node];
     if (file.FailRead && h->Position >= file.FailReadAfter) return file.FailRead;
-    uint32_t size = static_cast<uint32_t>(file.Bytes.size());
+    uint32_t size = SizeOf(file);
     uint32_t available = h->Position < size ? size - h->Position : 0;
     done = static_cast<uint16_t>(available < count ? available : count);
-    memcpy(buffer, file.Bytes.data() + h->Position, done);
+    if (done) memcpy(buffer, file.Bytes->data() + h->Position, done);
     h->Position += done;
     return 0;
 }
@@ -387,7 +417,7 @@ uint8_t DosRead(uint16_t handle, uint8_t* buffer, uint16_t count, uint16_t& done
 uint8_t DosSeek(uint16_t handle, int32_t offset, uint8_t origin, uint32_t& position) {
     SimFile* h = Disk.Handles.Find(handle);
     if (!h) return DosInvalidHandle;
-    uint8_t code = SeekPosition(h->Position, static_cast<uint32_t>(Disk.Nodes[h->Node].Bytes.size()), offset, origin);
+    uint8_t code = SeekPosition(h->Position, SizeOf(Disk.Nodes[h->Node]), offset, origin);
     position = h->Position;
     return code;
 }

@@ -6,12 +6,16 @@
 
 #include <stdint.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 // Drive C: present, empty and current, A: and B: absent, no files open, no opens
 // recorded, no command line.
 void ResetSimDisks();
+
+// All the disk holds between runs, as text: for a check that a reset puts it back.
+std::string SimDiskState();
 
 // ---- drives and files ----
 
@@ -25,6 +29,10 @@ void SimSetReadOnlyMedium(char letter, bool readOnly);
 // are made. Names are kept as given, so tests can also hold names DOS would cut.
 void SimAddDirectory(const std::string& path, uint8_t attributes = 0x10);
 void SimAddFile(const std::string& path, const std::string& bytes, uint8_t attributes = 0);
+// The same without a copy: the disk reads the bytes where they lie, for as long as
+// it holds the file (until ResetSimDisks). Runs that all start from the same
+// files, or that each make one large file, share its bytes this way.
+void SimAddFile(const std::string& path, std::shared_ptr<const std::string> bytes, uint8_t attributes = 0);
 // Selects the drive of path and makes path its current directory.
 void SimSetCurrentDirectory(const std::string& path);
 // "C:\ART": the current drive and its current directory.

@@ -1,5 +1,7 @@
 #include "sauce_record.h"
 
+#include "platform/sauce_record.h"
+
 static std::string Field(const std::string& text, size_t width, char pad) {
     return (text + std::string(width, pad)).substr(0, width);
 }
@@ -8,5 +10,20 @@ std::string SauceRecord(const std::string& title, const std::string& author, cha
                         const std::string& date) {
     std::string record = "SAUCE00" + Field(title, 35, pad) + Field(author, 20, pad) + Field(group, 20, ' ') + date;
     record.resize(128, '\0');
+    return record;
+}
+
+std::string CharacterArtRecord(const std::string& title, uint16_t columns, uint8_t cellDots, bool nonBlink,
+                               bool stretched) {
+    const char AnsiFileType = 1;
+    uint8_t flags = cellDots == 8 ? SauceLetterSpacing8 : cellDots == 9 ? SauceLetterSpacing9 : 0;
+    if (nonBlink) flags |= SauceNonBlink;
+    if (stretched) flags |= SauceAspectStretch;
+    std::string record = SauceRecord(title, "Somebody");
+    record[SauceDataTypeOffset] = static_cast<char>(SauceCharacterData);
+    record[SauceFileTypeOffset] = AnsiFileType;
+    record[SauceWidthOffset] = static_cast<char>(columns & 0xFF);
+    record[SauceWidthOffset + 1] = static_cast<char>(columns >> 8);
+    record[SauceFlagsOffset] = static_cast<char>(flags);
     return record;
 }

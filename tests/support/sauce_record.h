@@ -2,6 +2,8 @@
 // benchmarks.
 #pragma once
 
+#include <stdint.h>
+
 #include <string>
 
 // A 128-byte SAUCE record as the published layout has it: "SAUCE00", the title
@@ -10,3 +12,10 @@
 // and file types, the picture's width and height, the flags).
 std::string SauceRecord(const std::string& title, const std::string& author, char pad = ' ',
                         const std::string& group = "", const std::string& date = "19960101");
+
+// The same record of character art in the ANSi file type, as wide as columns
+// (TInfo1), its TFlags asking for cells cellDots pixels wide (8 or 9; 0 for the
+// display's usual), bright backgrounds for attribute bit 7, and pixels stretched
+// as a 4:3 screen showed them.
+std::string CharacterArtRecord(const std::string& title, uint16_t columns, uint8_t cellDots = 0, bool nonBlink = false,
+                               bool stretched = false);

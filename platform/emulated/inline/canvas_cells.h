@@ -10,6 +10,16 @@ extern uint8_t* CanvasCells;
 // the background at the offset after it. Null on a canvas without Colours.
 extern uint32_t* CanvasColourCells;
 
+// One past the highest offset stored since the canvas was opened, of the cells and
+// of the colour pairs: past them the canvas is still as it was opened, so that
+// making it blank again, or reading a picture back, need go no further.
+extern uint32_t CanvasReach;
+extern uint32_t CanvasColourReach;
+
+static inline void NoteReach(uint32_t& reach, uint32_t end) {
+    if (end > reach) reach = end;
+}
+
 // Sixteen bytes at once: sixteen characters, interleaved with their attribute.
 typedef uint8_t CanvasBytes16 __attribute__((vector_size(16)));
 
@@ -17,6 +27,7 @@ inline void StoreCanvasCell(uint32_t offset, uint8_t character, uint8_t attribut
     if (offset >= Canvas.ShownBytes) return;
     CanvasCells[offset] = character;
     CanvasCells[offset + 1] = attribute;
+    NoteReach(CanvasReach, offset + 2);
 }
 
 static inline void StoreSixteenCells(uint8_t* cell, const uint8_t* characters, CanvasBytes16 attributes) {
@@ -34,6 +45,7 @@ static inline void StoreSixteenCells(uint8_t* cell, const uint8_t* characters, C
 // overlapping the ones before where the count is no multiple of sixteen.
 inline void StoreCanvasRun(uint32_t offset, const uint8_t* characters, uint16_t count, uint8_t attribute) {
     uint8_t* cell = CanvasCells + offset;
+    NoteReach(CanvasReach, offset + 2UL * count);
     if (count >= 16) {
         CanvasBytes16 attributes = {};
         attributes += attribute;
@@ -48,24 +60,34 @@ inline void StoreCanvasRun(uint32_t offset, const uint8_t* characters, uint16_t 
     }
 }
 
+// The first size bytes at bytes, repeated up to total bytes: what is there so far
+// copied after itself, so that a fill of n cells takes about log2(n) copies.
+static inline void RepeatBytes(uint8_t* bytes, uint32_t size, uint32_t total) {
+    for (uint32_t done = size; done < total; done *= 2) {
+        __builtin_memcpy(bytes + done, bytes, done < total - done ? done : total - done);
+    }
+}
+
 inline void FillCanvasCells(uint32_t offset, uint16_t count, uint8_t character, uint8_t attribute) {
     if (offset >= Canvas.ShownBytes) return;
     uint32_t room = (Canvas.ShownBytes - offset) / 2;
     if (count > room) count = static_cast<uint16_t>(room);
+    if (count == 0) return;
     uint8_t* cell = CanvasCells + offset;
-    for (uint16_t i = 0; i < count; i++) {
-        cell[2 * i] = character;
-        cell[2 * i + 1] = attribute;
-    }
+    cell[0] = character;
+    cell[1] = attribute;
+    RepeatBytes(cell, 2, 2UL * count);
+    NoteReach(CanvasReach, offset + 2UL * count);
 }
 
 inline void FillCanvasColours(uint32_t offset, uint16_t count, uint32_t foreground, uint32_t background) {
     if (!CanvasColourCells || offset >= Canvas.ShownBytes) return;
     uint32_t room = (Canvas.ShownBytes - offset) / 2;
     if (count > room) count = static_cast<uint16_t>(room);
+    if (count == 0) return;
     uint32_t* pair = CanvasColourCells + offset;
-    for (uint16_t i = 0; i < count; i++) {
-        pair[2 * i] = foreground;
-        pair[2 * i + 1] = background;
-    }
+    pair[0] = foreground;
+    pair[1] = background;
+    RepeatBytes(reinterpret_cast<uint8_t*>(pair), 8, 8UL * count);
+    NoteReach(CanvasColourReach, offset + 2UL * count);
 }
