@@ -111,6 +111,9 @@ void CalibratePause();
 // Copies the command tail out of the program segment prefix (dos_services.cpp).
 void KeepCommandTail();
 
+// Points the catalogue room at the program's records (catalogue_room.cpp).
+void StartCatalogueRoom();
+
 // The result of a DOS call that reports failure in the carry flag: 0, DOS's code,
 // or 150 + the critical-error number when a critical error failed it.
 uint8_t DosCallResult(const CallRegisters& r);

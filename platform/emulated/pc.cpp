@@ -15,6 +15,7 @@ void ResetEmulatedPc(bool fullVideoMemory) {
     SetVideoMode(ColourTextMode);
     Pc.TimerLowByteNext = true;
     ResetCanvas();
+    SetCatalogueEntries(PcCatalogueEntries);
 }
 
 static bool Backed(uint16_t offset) { return Pc.FullVideoMemory || InVgaWindow(offset); }

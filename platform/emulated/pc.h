@@ -52,6 +52,12 @@ extern EmulatedPc Pc;
 // cursor (0, 0) with the colour text shape 0607h, everything else 0.
 void ResetEmulatedPc(bool fullVideoMemory);
 
+// The directories and files the browser lists at most: 225 after ResetEmulatedPc,
+// as on the PC; up to MostListedEntries.
+const uint16_t PcCatalogueEntries = 225;
+const uint16_t MostListedEntries = 10000;
+void SetCatalogueEntries(uint16_t entries);
+
 // Puts a key word (scan code high, character low) into the BIOS buffer; false when
 // the buffer is full and the key is lost, as the BIOS drops it.
 bool PushKey(uint16_t key);
