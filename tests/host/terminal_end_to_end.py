@@ -10,7 +10,7 @@ that the terminal can be seen restored after every way out.
 
     terminal_end_to_end.py DRIFT SIM_SCREEN GROUP
 
-GROUP is one of: restore, browser, viewer, jobs, characters. The servers are
+GROUP is one of: restore, browser, viewer, jobs, characters, bounds. The servers are
 killed on every path:
 normally, on an exception, on SIGTERM, and by a watchdog should this script be
 killed outright.
@@ -571,12 +571,57 @@ def terminal_when_no_x_server_answers(work, fixture):
     check("drift:" not in pane.text(), "drift said something:\n" + pane.text())
 
 
+def huge_picture(work):
+    """A sparse file of 1 GB without line ends or 1Ah: a coloured first row, and
+    markers at the start of rows 255, 256, 10,000 and beyond (80 columns a row)."""
+    folder = os.path.join(work, "HUGE")
+    os.makedirs(folder)
+    with open(os.path.join(folder, "HUGE.ANS"), "wb") as f:
+        f.write(b"\x1b[1;33mFIRST ROW of a gigabyte without line ends")
+        for row in (255, 256, 10000, 10001, 10100):
+            f.seek((row - 1) * 80)
+            f.write(b"\x1b[1;36mROW %d" % row)
+        f.truncate(1 << 30)
+    return folder
+
+
+def huge_file(work, fixture):
+    """Reading a 1 GB file stops at the canvas's last row: End shows row 10,000 at
+    once and nothing after it, and an Esc typed before the picture is up ends
+    drift, on the full canvas and on the VGA's."""
+    folder = huge_picture(work)
+    pane = Pane(work, folder, args=["HUGE.ANS"])
+    pane.wait_for_text("FIRST ROW")
+    pane.keys("End")
+    pane.wait_for_text("ROW 10000")
+    check("ROW 10001" not in pane.text() and "ROW 10100" not in pane.text(),
+          "rows past the canvas's limit were read:\n" + pane.text())
+    pane.keys("Escape")
+    pane.expect_restored(0)
+    pane.close()
+
+    for args in (["HUGE.ANS"], ["--vga", "HUGE.ANS"]):
+        pane = Pane(work, folder, args=args)
+        pane.tmux("send-keys", "Escape")
+        pane.expect_restored(0)
+        pane.close()
+
+    pane = Pane(work, folder, args=["--vga", "HUGE.ANS"])
+    pane.wait_for_text("FIRST ROW")
+    pane.keys("End")
+    pane.wait_for("the glide to the VGA's bottom row", lambda: "FIRST ROW" not in pane.text())
+    check("ROW 256" not in pane.text(), "the VGA canvas read past row 255:\n" + pane.text())
+    pane.keys("Escape")
+    pane.expect_restored(0)
+
+
 GROUPS = {
     "restore": [restore_on_esc, restore_on_ctrl_c, restore_on_signals, too_small],
     "browser": [browser],
     "viewer": [viewer],
     "jobs": [job_control],
     "characters": [ascii_without_utf8, terminal_when_no_x_server_answers],
+    "bounds": [huge_file],
 }
 
 
