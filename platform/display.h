@@ -41,6 +41,7 @@ const uint8_t UsualCellDots = 9;  // mode 3's cells
 void ShowPixelAspect(bool stretched);
 
 const uint8_t ColourTextMode = 3;      // 80 x 25 colour text, 16 scan lines a row
+const uint16_t ScanLinesPerRow = 16;   // scan lines of a text row in mode 3: the 8 x 16 font's height
 const uint8_t MonochromeTextMode = 7;  // 80 x 25 monochrome text
 const uint8_t CursorHidden = 0x20;     // the start line with bit 5 set: no cursor
 const uint8_t VisibleCursorStart = 7;  // the cursor the program leaves at its end: lines 7 to 8
