@@ -123,22 +123,28 @@ int CanvasPalette::IndexOf(uint32_t colour) const {
     }
 }
 
-static bool AddColour(CanvasPalette& palette, uint32_t colour) {
+// The colour's index, added when it is new; -1 when the palette is full.
+static int AddColour(CanvasPalette& palette, uint32_t colour) {
     unsigned slot = SlotOf(colour);
     for (; palette.Slots[slot] != 0; slot = (slot + 1) % (2 * CanvasPalette::Most)) {
-        if (palette.Colours[palette.Slots[slot] - 1] == colour) return true;
+        if (palette.Colours[palette.Slots[slot] - 1] == colour) return palette.Slots[slot] - 1;
     }
-    if (palette.Count == CanvasPalette::Most) return false;
+    if (palette.Count == CanvasPalette::Most) return -1;
     palette.Colours[palette.Count++] = colour;
     palette.Slots[slot] = static_cast<uint16_t>(palette.Count);
-    return true;
+    return palette.Count - 1;
+}
+
+static bool AddKey(CanvasPalette& palette, ColourKey key) {
+    if (key & CanvasColourSet) return AddColour(palette, key & 0xFFFFFF) >= 0;
+    if (palette.VgaIndex[key] < 0) palette.VgaIndex[key] = static_cast<int16_t>(AddColour(palette, VgaPalette[key]));
+    return palette.VgaIndex[key] >= 0;
 }
 
 bool FindCanvasPalette(const CanvasView& view, CanvasPalette& palette) {
     palette.Count = 0;
+    for (int16_t& index : palette.VgaIndex) index = -1;
     memset(palette.Slots, 0, sizeof palette.Slots);
-    for (uint32_t colour : VgaPalette) AddColour(palette, colour);
-    if (!view.Colours) return true;
     // Every cell the drawing reaches, were its cells of the narrowest kind.
     uint32_t rows = (view.RowScan + ViewHeight(view) + VgaGlyphHeight - 1) / VgaGlyphHeight;
     uint32_t columns = (view.DotColumn % 8 + view.Columns * 8 + 7) / 8;
@@ -146,8 +152,7 @@ bool FindCanvasPalette(const CanvasView& view, CanvasPalette& palette) {
     for (uint32_t r = 0; r < rows; r++) {
         for (uint32_t c = 0; c < columns; c++) {
             CellLook look = LookOf(view, static_cast<uint64_t>(view.FirstRow) + r, firstColumn + c);
-            if ((look.Ink & CanvasColourSet) && !AddColour(palette, look.Ink & 0xFFFFFF)) return false;
-            if ((look.Paper & CanvasColourSet) && !AddColour(palette, look.Paper & 0xFFFFFF)) return false;
+            if (!AddKey(palette, look.Ink) || !AddKey(palette, look.Paper)) return false;
         }
     }
     return true;
@@ -156,7 +161,7 @@ bool FindCanvasPalette(const CanvasView& view, CanvasPalette& palette) {
 void DrawCanvasIndexed(const CanvasView& view, const VgaFont& font, const CanvasPalette& palette, uint8_t* pixels,
                        long pitch) {
     auto shade = [&palette](ColourKey key) {
-        return static_cast<uint8_t>(key & CanvasColourSet ? palette.IndexOf(key & 0xFFFFFF) : key);
+        return static_cast<uint8_t>(key & CanvasColourSet ? palette.IndexOf(key & 0xFFFFFF) : palette.VgaIndex[key]);
     };
     Draw(view, font, shade, pixels, pitch, ViewHeight(view));
 }

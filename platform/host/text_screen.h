@@ -47,13 +47,13 @@ inline uint32_t ViewHeight(const CanvasView& view) { return view.Rows * VgaGlyph
 // ViewWidth pixels, pitch pixels from the start of one line to the next.
 void DrawCanvas(const CanvasView& view, const VgaFont& font, uint32_t* pixels, long pitch);
 
-// The colours a view shows, numbered for an image with a palette: the 16 VGA
-// colours as 0-15, the attribute's own colour numbers, then each other 24-bit
-// colour of the view's cells in the order the rows meet them.
+// The colours a view's cells use, numbered for an image with a palette in the
+// order the rows meet them: a picture of text in two colours needs one bit a pixel.
 struct CanvasPalette {
     static const int Most = 256;
     uint32_t Colours[Most];  // 0xRRGGBB
     int Count;
+    int16_t VgaIndex[16];  // the index of each VGA colour number, -1 where no cell uses it
     // Colour to index, open addressing: 0 for an empty slot, else the colour's index + 1.
     uint16_t Slots[2 * Most];
     int IndexOf(uint32_t colour) const;

@@ -6,15 +6,17 @@
 #include <unistd.h>
 #include <zlib.h>
 
-#include <cstdlib>
-
 const uint8_t PngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 const uint8_t PngColourPalette = 3;  // IHDR colour types
 const uint8_t PngColourRgb = 2;
 const int FastestLibdeflateLevel = 1;
 const size_t StreamBufferBytes = 256 << 10;  // compressed bytes gathered before an IDAT chunk is written
 
-enum PngFilter : uint8_t { FilterNone, FilterSub, FilterUp, FilterAverage, FilterPaeth };
+// Line filters: a palette's lines go unfiltered; an RGB line is given as the
+// difference of each pixel from the one to its left (Sub), which makes the runs of
+// one colour along a glyph's line runs of zeros, and of the filters compresses
+// pictures of text best for its cost.
+enum PngFilter : uint8_t { FilterNone = 0, FilterSub = 1 };
 
 static void PutBigEndian(uint8_t* at, uint32_t value) {
     at[0] = static_cast<uint8_t>(value >> 24);
@@ -76,43 +78,6 @@ struct PngScratch {
     }
 };
 static thread_local PngScratch Scratch;
-
-static uint8_t Paeth(uint8_t left, uint8_t up, uint8_t upLeft) {
-    int p = left + up - upLeft;
-    int pa = std::abs(p - left), pb = std::abs(p - up), pc = std::abs(p - upLeft);
-    return pa <= pb && pa <= pc ? left : pb <= pc ? up : upLeft;
-}
-
-// The RGB line filtered each way; the one whose bytes, read as signed, have the
-// smallest sum of magnitudes goes into out after its filter byte.
-static void FilterRgbLine(const uint8_t* line, const uint8_t* previous, size_t size, uint8_t* out,
-                          std::vector<uint8_t>& trial) {
-    const size_t Bpp = 3;
-    trial.resize(5 * size);
-    uint64_t best = ~0ULL;
-    int chosen = 0;
-    for (int filter = FilterNone; filter <= FilterPaeth; filter++) {
-        uint8_t* to = &trial[filter * size];
-        uint64_t sum = 0;
-        for (size_t i = 0; i < size; i++) {
-            uint8_t left = i >= Bpp ? line[i - Bpp] : 0, up = previous ? previous[i] : 0;
-            uint8_t upLeft = i >= Bpp && previous ? previous[i - Bpp] : 0;
-            uint8_t predicted = filter == FilterNone      ? 0
-                                : filter == FilterSub     ? left
-                                : filter == FilterUp      ? up
-                                : filter == FilterAverage ? static_cast<uint8_t>((left + up) / 2)
-                                                          : Paeth(left, up, upLeft);
-            to[i] = static_cast<uint8_t>(line[i] - predicted);
-            sum += static_cast<uint64_t>(std::abs(static_cast<int8_t>(to[i])));
-        }
-        if (sum < best) {
-            best = sum;
-            chosen = filter;
-        }
-    }
-    out[0] = static_cast<uint8_t>(chosen);
-    memcpy(out + 1, &trial[chosen * size], size);
-}
 
 PngWriter::~PngWriter() {
     if (Filtered.size() > Scratch.Filtered.size()) Scratch.Filtered.swap(Filtered);
@@ -228,19 +193,18 @@ bool PngWriter::AddIndexedLines(const uint8_t* indices, long pitch, uint32_t lin
 bool PngWriter::AddRgbLines(const uint32_t* pixels, long pitch, uint32_t lines, std::string& error) {
     if (!File || !Shape.Palette.empty() || lines > Shape.Height - LinesGiven) return Fail(error, "lines out of place");
     uint8_t* room = FilteredRoom((LineBytes + 1) * lines);
-    Line.resize(LineBytes);
-    std::vector<uint8_t> trial;
     for (uint32_t y = 0; y < lines; y++) {
         const uint32_t* in = pixels + y * pitch;
+        uint8_t* out = room + y * (LineBytes + 1);
+        out[0] = FilterSub;
+        uint32_t left = 0;
         for (uint32_t x = 0; x < Shape.Width; x++) {
-            Line[3 * x] = static_cast<uint8_t>(in[x] >> 16);
-            Line[3 * x + 1] = static_cast<uint8_t>(in[x] >> 8);
-            Line[3 * x + 2] = static_cast<uint8_t>(in[x]);
+            uint32_t pixel = in[x];
+            out[1 + 3 * x] = static_cast<uint8_t>((pixel >> 16) - (left >> 16));
+            out[2 + 3 * x] = static_cast<uint8_t>((pixel >> 8) - (left >> 8));
+            out[3 + 3 * x] = static_cast<uint8_t>(pixel - left);
+            left = pixel;
         }
-        FilterRgbLine(Line.data(), LinesGiven + y == 0 ? nullptr : Previous.data(), LineBytes,
-                      room + y * (LineBytes + 1), trial);
-        Previous.swap(Line);
-        Line.resize(LineBytes);
     }
     LinesGiven += lines;
     return AddFiltered(error);

@@ -1,7 +1,7 @@
 // Writing PNG files, fast: with a palette of 1, 2, 4 or 8 bits a pixel wherever the
 // image has at most 256 colours (a text screen has a few), unfiltered, as palette
-// images compress best; 8-bit RGB past 256 colours, each line with the filter
-// that suits it best. The image is compressed whole with libdeflate at its fastest
+// images compress best; 8-bit RGB past 256 colours, each pixel given as its
+// difference from the one to its left. The image is compressed whole with libdeflate at its fastest
 // level while its filtered lines fit in PngWholeImageBytes; a larger one goes
 // through zlib's fastest level a band of lines at a time, so that memory stays
 // bounded whatever the image's size.
@@ -63,8 +63,7 @@ class PngWriter {
     // buffers only grow, and go back to the thread's spares with the writer.
     std::vector<uint8_t> Filtered;
     size_t FilteredLength = 0;
-    std::vector<uint8_t> Line, Previous;  // RGB lines before filtering
-    void* Stream = nullptr;               // zlib's, for an image compressed band by band
+    void* Stream = nullptr;  // zlib's, for an image compressed band by band
     std::vector<uint8_t> Compressed;
 };
 
