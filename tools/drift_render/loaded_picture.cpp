@@ -58,6 +58,8 @@ void LoadPictureFile(int fd, bool vga, LoadedPicture& picture) {
     HoldPictureFile(fd);
     LoadPicture(PictureName);
 
+    // Without the address space for a full canvas the picture went on the VGA's.
+    vga = !FullCanvasShown();
     picture.Vga = vga;
     picture.Columns = Canvas.Columns;
     picture.RecordedCellWidth = RecordedCellWidth();

@@ -80,7 +80,8 @@ bool WritePicturePng(const LoadedPicture& picture, const VgaFont& font, const st
     PngWriter png;
     if (!png.Open(path, shape, error)) return false;
     uint32_t bandRows = std::max<uint32_t>(1, BandPixels / (static_cast<size_t>(width) * VgaGlyphHeight));
-    // Kept from one picture to the next on the same thread.
+    // Kept from one picture to the next on the same thread, and only ever grown:
+    // zeroing them anew for every picture would cost as much as drawing it.
     static thread_local std::vector<uint8_t> indices;
     static thread_local std::vector<uint32_t> pixels;
     for (uint32_t first = 0; first < rows; first += bandRows) {
@@ -88,11 +89,11 @@ bool WritePicturePng(const LoadedPicture& picture, const VgaFont& font, const st
         uint32_t lines = ViewHeight(band);
         bool added;
         if (indexed) {
-            indices.resize(static_cast<size_t>(width) * lines);
+            if (indices.size() < static_cast<size_t>(width) * lines) indices.resize(static_cast<size_t>(width) * lines);
             DrawCanvasIndexed(band, font, palette, indices.data(), width);
             added = png.AddIndexedLines(indices.data(), width, lines, error);
         } else {
-            pixels.resize(static_cast<size_t>(width) * lines);
+            if (pixels.size() < static_cast<size_t>(width) * lines) pixels.resize(static_cast<size_t>(width) * lines);
             DrawCanvas(band, font, pixels.data(), width);
             added = png.AddRgbLines(pixels.data(), width, lines, error);
         }
