@@ -44,12 +44,6 @@ extern uint16_t EntryCount;
 // takes: the first CatalogueRoom.MostEntries of them in the list's order are kept.
 extern bool CatalogueCut;
 
-// Offsets in a SauceRecord.
-const uint8_t SauceTitleOffset = 7;
-const uint8_t SauceTitleLength = 35;
-const uint8_t SauceAuthorOffset = 42;
-const uint8_t SauceAuthorLength = 20;
-
 extern int16_t TopIndex;     // catalogue index on the list window's first line
 extern int16_t BottomIndex;  // last index shown; recomputed every pass
 extern int16_t CursorIndex;  // index of the highlighted entry

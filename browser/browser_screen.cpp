@@ -9,6 +9,7 @@
 #include "../platform/dos_files.h"
 #include "../platform/keyboard.h"
 #include "../platform/program.h"
+#include "../platform/sauce_record.h"
 
 BoundedText<14> SelectedName;
 int16_t TopIndex;

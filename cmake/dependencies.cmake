@@ -1,7 +1,7 @@
 # Every library and program the build uses, each looked for once, here; the
 # targets name the imported targets. What is looked for follows what is built:
-# drift and the tools need SDL2, libX11, FreeType and libpng; the tests add GoogleTest,
-# libvterm, Python and the programs the end-to-end tests drive; the benchmarks add
+# drift and the tools need SDL2, libX11, FreeType, libdeflate and zlib; the tests add
+# GoogleTest, libpng, libvterm, Python and the programs the end-to-end tests drive; the benchmarks add
 # Google Benchmark and libvterm. scripts/install-packages.sh installs them all on
 # Debian.
 
@@ -28,9 +28,14 @@ if(NOT DRIFT_FUZZ)
     if(NOT FREETYPE_FOUND)
         drift_missing("FreeType" libfreetype-dev)
     endif()
-    pkg_check_modules(LIBPNG IMPORTED_TARGET libpng)
-    if(NOT LIBPNG_FOUND)
-        drift_missing("libpng" libpng-dev)
+    # drift-render's PNGs: libdeflate for images held whole, zlib for those streamed.
+    pkg_check_modules(LIBDEFLATE IMPORTED_TARGET libdeflate)
+    if(NOT LIBDEFLATE_FOUND)
+        drift_missing("libdeflate" libdeflate-dev)
+    endif()
+    pkg_check_modules(ZLIB IMPORTED_TARGET zlib)
+    if(NOT ZLIB_FOUND)
+        drift_missing("zlib" zlib1g-dev)
     endif()
 endif()
 
@@ -60,6 +65,11 @@ if(DRIFT_SYSTEM_TESTS)
         drift_missing("GoogleTest" "libgtest-dev libgmock-dev" ${DRIFT_OFF_SWITCH})
     endif()
     include(GoogleTest)
+    # Reads drift-render's PNGs back, as another program would.
+    pkg_check_modules(LIBPNG IMPORTED_TARGET libpng)
+    if(NOT LIBPNG_FOUND)
+        drift_missing("libpng" libpng-dev ${DRIFT_OFF_SWITCH})
+    endif()
     find_package(Python3 QUIET COMPONENTS Interpreter)
     if(NOT Python3_Interpreter_FOUND)
         drift_missing("Python 3" python3 ${DRIFT_OFF_SWITCH})

@@ -107,12 +107,13 @@ def left_out_like(shot, canvas, first_row, cell_width):
 
 
 def render(scratch, name, path):
-    """drift-render's PNG and video memory of a file."""
+    """drift-render's PNG and video memory of a file, on the VGA's canvas as the
+    window shows it."""
     png, dump = os.path.join(scratch, name + ".png"), os.path.join(scratch, name + ".dump")
     rows = []
     for arguments, output in (([], png), (["--dump"], dump)):
-        result = subprocess.run([TOOLS.render] + arguments + [path, output], check=True, stdout=subprocess.PIPE,
-                                timeout=30)
+        result = subprocess.run([TOOLS.render, "--vga"] + arguments + [path, output], check=True,
+                                stdout=subprocess.PIPE, timeout=30)
         rows.append(int(result.stdout.decode().split()[1]))
     with open(dump, "rb") as memory:
         return Canvas(Image.from_file(png), memory.read(), rows[0])
