@@ -4,6 +4,7 @@
 
 #include "dosbox_run.h"
 #include "platform/sim/sim.h"
+#include "tests/support/generated_art.h"
 #include "tests/support/sauce_record.h"
 
 namespace {
@@ -78,6 +79,18 @@ std::vector<FixtureEntry> EndToEndFixture() {
         {"ART\\TALL.ANS", false, TallPicture(60) + "\x1a" + Record("Sixty rows", "drift tests")},
         {"ART\\MORE", true, ""},
         {"ART\\MORE\\EMBERS.ANS", false, ArtFile("MORE/EMBERS.ANS")},
+    };
+}
+
+std::vector<FixtureEntry> SpeedFixture() {
+    std::string art = GeneratedArt(255);
+    size_t end = 0;
+    for (int row = 0; row < 25; row++) end = art.find("\r\n", end) + 2;
+    return {
+        {"SPEED", true, ""},
+        {"SPEED\\ART255.ANS", false, art},
+        {"SPEED\\FIRST.ANS", false, art.substr(0, end)},
+        {"SPEED\\TIDES.ANS", false, ArtFile("TIDES.ANS")},
     };
 }
 

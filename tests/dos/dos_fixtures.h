@@ -15,6 +15,9 @@ struct FixtureEntry {
 std::vector<FixtureEntry> DifferentialFixture();
 // C:\ART for the end-to-end runs: the demo art and a tall picture, TALL.ANS.
 std::vector<FixtureEntry> EndToEndFixture();
+// C:\SPEED for the timings: ART255.ANS, generated art of 255 rows; FIRST.ANS, its
+// bytes up to the end of its 25th row; TIDES.ANS from the demo art.
+std::vector<FixtureEntry> SpeedFixture();
 
 // Writes the entries under root (a host directory).
 void WriteFixture(const std::string& root, const std::vector<FixtureEntry>& entries);
