@@ -29,6 +29,18 @@ uint8_t LoadVideoByte(uint16_t segment, uint16_t offset) {
     return Pc.VideoMemory[offset];
 }
 
+void CopyToVideo(uint16_t segment, uint16_t offset, const uint8_t* bytes, uint16_t count) {
+    for (uint16_t i = 0; i < count; i++) StoreVideoByte(segment, static_cast<uint16_t>(offset + i), bytes[i]);
+}
+
+void FillVideoWords(uint16_t segment, uint16_t offset, uint16_t word, uint16_t count) {
+    for (uint16_t i = 0; i < count; i++) {
+        uint16_t at = static_cast<uint16_t>(offset + 2 * i);
+        StoreVideoByte(segment, at, static_cast<uint8_t>(word));
+        StoreVideoByte(segment, static_cast<uint16_t>(at + 1), static_cast<uint8_t>(word >> 8));
+    }
+}
+
 uint8_t GetVideoMode() { return Pc.VideoMode; }
 
 // Setting a text mode blanks its page (20h on 07h), homes the cursor, gives the
