@@ -4,7 +4,10 @@
 // the interrupt vectors it found at start in D:\V1.BIN or D:\V2.BIN; /G shows
 // every glyph and colour until a key is pressed; /C ends through the Ctrl-C
 // handler, as when DOS reports a Ctrl-C; /T times clearing and loading the
-// pictures of C:\SPEED into D:\SPEED.BIN.
+// pictures of C:\SPEED into D:\SPEED.BIN; /P fills the screen as it finds it
+// with every character in many colours until a key is pressed, changing nothing
+// but the cursor, and /B does the same with every cell blinking; /K types Esc for
+// the program run next.
 
 #include "tests/dos/scenarios.h"
 
@@ -214,6 +217,21 @@ void RecordTiming(const char* name, uint32_t start) {
     EndProgram(0);
 }
 
+// The screen's cells, whatever its mode's rows and columns, character and attribute
+// counting up from each other, the cursor hidden: the same picture in the same
+// screen every time. With blink, attribute bit 7 is set in every cell.
+[[noreturn]] void PaintScreen(bool blink) {
+    SetCursorShape(CursorHidden, 0);
+    uint16_t cells = static_cast<uint16_t>(BiosScreenColumns() * BiosScreenRows());
+    for (uint16_t i = 0; i < cells; i++) {
+        uint8_t attribute = static_cast<uint8_t>(((i / 7 + 0x11) & 0x7F) | (blink ? 0x80 : 0));
+        StoreVideoByte(ColourTextSegment, static_cast<uint16_t>(2 * i), static_cast<uint8_t>(i));
+        StoreVideoByte(ColourTextSegment, static_cast<uint16_t>(2 * i + 1), attribute);
+    }
+    BiosReadKey();
+    EndProgram(0);
+}
+
 }  // namespace
 
 void BeginScenario(const char* name) {
@@ -258,6 +276,12 @@ void ProgramEntry() {
     if (SameText(argument, "/V2")) RecordVectors("D:\\V2.BIN");
     if (SameText(argument, "/G")) ShowGlyphs();
     if (SameText(argument, "/T")) MeasureSpeed();
+    if (SameText(argument, "/P")) PaintScreen(false);
+    if (SameText(argument, "/B")) PaintScreen(true);
+    if (SameText(argument, "/K")) {
+        TypeKey(0x011B);  // Esc
+        EndProgram(0);
+    }
     if (SameText(argument, "/C")) {
         asm volatile("int $0x23" : : : "memory");
         EndProgram(0);  // only when the handler came back
