@@ -64,7 +64,6 @@ static struct {
     int Scale;           // the window's own whole factor
     PixelSize OwnSize;   // the size the window was last given here
     PixelSize Asked;     // and the size asked for then
-    std::vector<uint32_t> Pixels;
     // What the window shows, so that a frame like the last is not drawn again.
     WindowView Next, Last;
     bool Shown;
@@ -183,7 +182,6 @@ static void CloseWindow() {
     Sdl.Renderer = nullptr;
     Sdl.Window = nullptr;
     Sdl.VideoStarted = false;
-    std::vector<uint32_t>().swap(Sdl.Pixels);
 }
 
 static const char* Environment(const char* name) {
@@ -392,7 +390,9 @@ static void FollowTheView(const WindowView& view) {
     Sdl.Shown = false;
 }
 
-static void Present(const WindowView& view, int scale) {
+// Draws the view into the texture, made anew when the view's size has changed,
+// and shows it.
+static void DrawAndPresent(const WindowView& view, int scale) {
     PixelSize pixels = ViewPixels(view);
     if (pixels != Sdl.TextureSize) {
         if (Sdl.Texture) SDL_DestroyTexture(Sdl.Texture);
@@ -401,7 +401,11 @@ static void Present(const WindowView& view, int scale) {
         Sdl.TextureSize = Sdl.Texture ? pixels : PixelSize{0, 0};
         if (!Sdl.Texture) return;
     }
-    SDL_UpdateTexture(Sdl.Texture, nullptr, Sdl.Pixels.data(), pixels.Width * static_cast<int>(sizeof(uint32_t)));
+    void* memory;
+    int pitch;
+    if (SDL_LockTexture(Sdl.Texture, nullptr, &memory, &pitch) != 0) return;
+    DrawWindowView(view, Sdl.Fonts[view.Dots == 9], static_cast<uint32_t*>(memory), pitch / 4);
+    SDL_UnlockTexture(Sdl.Texture);
     ShownRect place = PlaceInOutput(pixels, view.Dots, view.Stretched, OutputSize(), scale);
     SDL_Rect shown = {place.X, place.Y, place.Width, place.Height};
     SDL_SetRenderDrawColor(Sdl.Renderer, 0, 0, 0, 255);
@@ -423,11 +427,10 @@ static void ShowFrame() {
     if (ownSize) FollowTheView(Sdl.Next);
     if (Sdl.Shown && LookSame(Sdl.Next, Sdl.Last)) return;
 
-    DrawWindowView(Sdl.Next, Sdl.Fonts[Sdl.Next.Dots == 9], Sdl.Pixels);
     // A window's own size counts in the desktop's units; on a screen of more
     // pixels to the unit its output has as many more.
     if (ownSize) scale *= std::max(1, OutputSize().Width / std::max(1, Sdl.OwnSize.Width));
-    Present(Sdl.Next, scale);
+    DrawAndPresent(Sdl.Next, scale);
     std::swap(Sdl.Next, Sdl.Last);
     Sdl.Shown = true;
 }

@@ -99,9 +99,7 @@ PixelSize ViewPixels(const WindowView& view) {
     return PixelSize{static_cast<int>(view.Columns * view.Dots), static_cast<int>(view.Rows * ScanLinesPerRow)};
 }
 
-void DrawWindowView(const WindowView& view, const VgaFont& font, std::vector<uint32_t>& pixels) {
-    PixelSize size = ViewPixels(view);
-    pixels.resize(static_cast<size_t>(size.Width) * size.Height);
+void DrawWindowView(const WindowView& view, const VgaFont& font, uint32_t* pixels, long pitch) {
     CanvasView drawn = {};
     drawn.Cells = view.Cells.data();
     drawn.Colours = view.Colours.empty() ? nullptr : view.Colours.data();
@@ -115,7 +113,7 @@ void DrawWindowView(const WindowView& view, const VgaFont& font, std::vector<uin
     drawn.Columns = view.Columns;
     drawn.NonBlink = view.NonBlink;
     drawn.BlinkVisible = view.BlinkVisible;
-    DrawCanvas(drawn, font, pixels.data(), size.Width);
+    DrawCanvas(drawn, font, pixels, pitch);
 }
 
 // ---- sizes ----

@@ -50,9 +50,9 @@ bool LookSame(const WindowView& a, const WindowView& b);
 // The view's own pixels: Columns x Dots by Rows x 16, before any stretching.
 PixelSize ViewPixels(const WindowView& view);
 
-// Draws the view into pixels (ViewPixels of it, one line after another), each
-// pixel 0xRRGGBB, in a font of the view's Dots.
-void DrawWindowView(const WindowView& view, const VgaFont& font, std::vector<uint32_t>& pixels);
+// Draws the view into pixels (ViewPixels of it, pitch pixels from the start of one
+// line to the next), each pixel 0xRRGGBB, in a font of the view's Dots.
+void DrawWindowView(const WindowView& view, const VgaFont& font, uint32_t* pixels, long pitch);
 
 // The largest whole factor at which size fits within room: 0 when it does not fit once.
 int WholeScaleToFit(PixelSize size, PixelSize room);
