@@ -120,7 +120,7 @@ int VgaColourOf(const VTermColor& colour) {
     if (VTERM_COLOR_IS_RGB(&colour)) {
         uint32_t rgb = uint32_t(colour.rgb.red) << 16 | colour.rgb.green << 8 | colour.rgb.blue;
         for (int i = 0; i < 16; i++)
-            if (VgaColours[i] == rgb) return i;
+            if (VgaPalette[i] == rgb) return i;
         return -1;
     }
     if (VTERM_COLOR_IS_INDEXED(&colour) && colour.indexed.idx < 16) {
