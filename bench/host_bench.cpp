@@ -1,6 +1,6 @@
 // The system over the Linux program's own file services and emulated PC, with the
 // scripted clock recording nothing: BuildCatalogue for 225 entries of a real
-// directory, LoadPicture of a 255-row picture from a real file, and one
+// directory and for 10,000 pictures with the Linux program's room for entries, LoadPicture of a 255-row picture from a real file, and one
 // ScrollPicture frame without the retrace wait and without records of port writes.
 
 #include <benchmark/benchmark.h>
@@ -32,6 +32,24 @@ void BM_Host_BuildCatalogue_225(benchmark::State& state) {
         benchmark::DoNotOptimize(Catalogue);
     }
     state.counters["entries"] = EntryCount;
+}
+
+// The directory of 10,000 pictures sits beside the 225-entry one; the catalogue
+// takes every entry, as the Linux program does.
+void BM_Host_BuildCatalogue_10000(benchmark::State& state) {
+    if (chdir("MANY") != 0) {
+        state.SkipWithError("no directory of 10,000 pictures");
+        return;
+    }
+    SetCatalogueEntries(MostListedEntries);
+    for (auto _ : state) {
+        BuildCatalogue();
+        benchmark::DoNotOptimize(Catalogue);
+    }
+    state.counters["entries"] = EntryCount;
+    state.counters["bytes_per_entry"] = sizeof(DirEntry);
+    SetCatalogueEntries(PcCatalogueEntries);
+    if (chdir("..") != 0) state.SkipWithError("could not return to the bench directory");
 }
 
 void BM_Host_LoadPicture_255Rows(benchmark::State& state) {
@@ -68,19 +86,23 @@ void BM_Host_ScrollPictureFrame(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_Host_BuildCatalogue_225)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Host_BuildCatalogue_10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Host_LoadPicture_255Rows)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Host_ScrollPictureFrame)->Unit(benchmark::kMillisecond);
 
-// A directory of 25 sub-directories and 200 pictures, made under the temporary
+// A directory of 24 sub-directories, MANY with 10,000 pictures, and 201 pictures
+// of its own (ART255.ANS among them), made under the temporary
 // directory for the run and removed afterwards.
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     std::string pattern = (fs::temp_directory_path() / "drift-bench-XXXXXX").string();
     if (!mkdtemp(pattern.data())) return 1;
     fs::path directory = pattern;
-    for (int i = 0; i < 25; i++) fs::create_directory(directory / ("DIR" + std::to_string(i)));
+    for (int i = 0; i < 24; i++) fs::create_directory(directory / ("DIR" + std::to_string(i)));
     for (int i = 0; i < 200; i++) std::ofstream(directory / ("PIC" + std::to_string(i) + ".ANS")) << "picture\r\n";
     std::ofstream(directory / "ART255.ANS", std::ios::binary) << GeneratedArt(255);
+    fs::create_directory(directory / "MANY");
+    for (int i = 0; i < 10000; i++) std::ofstream(directory / "MANY" / ("P" + std::to_string(i) + ".ANS")) << "picture\r\n";
     std::string started = fs::current_path().string();
     if (chdir(directory.c_str()) != 0) return 1;
 

@@ -1,11 +1,13 @@
 #!/bin/sh
 # The figures of docs/performance.md, from one run on this machine:
 #   sh bench/run_benchmarks.sh [BUILD]        (BUILD defaults to build)
-# runs the Google Benchmark targets (on the simulated PC, and over the Linux
-# program's file services on a real directory), drift-render against ansilove on
-# the same files (alternating run by run, medians), the peak resident sizes of
-# drift-render, ansilove and drift viewing a picture in a terminal and in its
-# window, and reads the DOS executable's size report. Writes
+# runs the Google Benchmark targets (on the simulated PC, over the Linux program's
+# file services on a real directory, and the PNG's compression), drift-render
+# against ansilove on the same files (alternating run by run, medians) and on a
+# folder of 300 pictures (drift-render -o against ansilove once per file with
+# xargs -P, on BENCH_JOBS processors, by default every one), the peak resident
+# sizes of drift-render, ansilove and drift viewing a picture in a terminal and in
+# its window, and reads the DOS executable's size report. Writes
 # BUILD/bench/figures/figures.md, with the raw measurements beside it. A measurement whose program is not built here is
 # reported as missing, not left out silently.
 set -e
@@ -25,6 +27,8 @@ echo "== benchmarks"
     --benchmark_out="$out/benchmarks.json" --benchmark_out_format=json
 "$build/bench/drift_host_benchmarks" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
     --benchmark_out="$out/host_benchmarks.json" --benchmark_out_format=json
+"$build/bench/drift_png_benchmarks" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+    --benchmark_out="$out/png_benchmarks.json" --benchmark_out_format=json
 
 render=$(find "$build" -type f -name drift-render -perm -u+x | head -n 1)
 drift=$(find "$build" -type f -name drift -perm -u+x | head -n 1)
@@ -32,17 +36,27 @@ drift=$(find "$build" -type f -name drift -perm -u+x | head -n 1)
 echo "== drift-render and ansilove, in turn on the same files"
 if [ -n "$render" ] && command -v ansilove > /dev/null; then
     python3 "$here/compare_renderers.py" "$render" "$out/renders" "$out/renders.json" "$out"/pictures/*.ANS
+    echo "== a folder of pictures: drift-render -o against ansilove once per file"
+    python3 "$here/compare_archive.py" "$render" "$out/pictures/archive" "$out/archive-renders" "$out/archive.json" \
+        ${BENCH_JOBS:-}
 else
     echo "Not measured: drift-render or ansilove is missing." | tee "$out/render-missing.txt"
 fi
 
 echo "== peak resident sizes"
 big=$out/pictures/ART255.ANS
+tall=$out/pictures/TRUE3000.ANS
 if [ -n "$render" ]; then
     /usr/bin/time -f "%M %x" -o "$out/rss-drift-render.txt" "$render" "$big" "$out/renders/rss.drift.png" > /dev/null
+    /usr/bin/time -f "%M %x" -o "$out/rss-drift-render-tall.txt" "$render" "$tall" "$out/renders/rss-tall.drift.png" \
+        > /dev/null
+    /usr/bin/time -f "%M %x" -o "$out/rss-drift-render-archive.txt" "$render" -o "$out/renders/rss-archive" \
+        "$out"/pictures/archive/*.ANS > /dev/null
 fi
 if command -v ansilove > /dev/null; then
     /usr/bin/time -f "%M %x" -o "$out/rss-ansilove.txt" ansilove -q -o "$out/renders/rss.ansilove.png" "$big"
+    /usr/bin/time -f "%M %x" -o "$out/rss-ansilove-tall.txt" ansilove -q -S -o "$out/renders/rss-tall.ansilove.png" \
+        "$tall"
 fi
 # drift viewing the tall picture in a terminal of 80 x 25 under tmux: a few
 # glides, then Esc. The pane must show the picture for the figure to count.

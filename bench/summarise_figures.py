@@ -41,7 +41,9 @@ def commit():
 
 def medians():
     result = {}
-    for name in ("benchmarks.json", "host_benchmarks.json"):
+    for name in ("benchmarks.json", "host_benchmarks.json", "png_benchmarks.json"):
+        if not os.path.exists(os.path.join(figures, name)):
+            continue
         for b in json.load(open(os.path.join(figures, name)))["benchmarks"]:
             if b.get("aggregate_name") == "median":
                 result[b["run_name"]] = b
@@ -90,20 +92,69 @@ print("| BuildCatalogue, 225 entries (25 directories, 200 files) | %.0f us (desc
     microseconds(bench["BM_Host_BuildCatalogue_225"])))
 print()
 
+print("## drift-render's PNG: compression and drawing (median of 5 repetitions)")
+print()
+print("The lines of a picture as drift-render draws them into the full canvas's PNG: palette")
+print("indices, unfiltered, 4 bits a pixel for the art's 16 colours and 1 for the text's 2.")
+print()
+print("| Picture | compressor | time | compressed |")
+print("|---|---|---|---|")
+for picture, label in (("Art255", "255 rows of art"), ("Text255", "255 rows of text")):
+    for compressor, name in (("Libdeflate1", "libdeflate, level 1"), ("Zlib1", "zlib, level 1"),
+                             ("Zlib6", "zlib, level 6 (the default)")):
+        b = bench.get("BM_Deflate_%s_%s" % (picture, compressor))
+        if b:
+            print("| %s (%.0f KB of lines) | %s | %.1f ms | %.0f KB |" % (
+                label, b["line_bytes"] / 1000, name, microseconds(b) / 1000, b["compressed_bytes"] / 1000))
+draw = bench.get("BM_DrawIndexed_Art255")
+if draw:
+    print()
+    print("Drawing the 255 rows of art into palette indices (2.6 million pixels): %.2f ms." % (
+        microseconds(draw) / 1000))
+print()
+
 print("## Whole process: drift-render against ansilove, PNG output")
 print()
-renders = os.path.join(figures, "renders.json")
-if not os.path.exists(renders):
+def measured(name):
+    """The JSON figures of one comparison, or None, said so, when they were not taken."""
+    path = os.path.join(figures, name)
+    if os.path.exists(path):
+        return json.load(open(path))
     print(read("render-missing.txt") or "Not measured.")
-else:
-    entries = json.load(open(renders))
-    print("Median wall-clock time of %d runs each, the two programs alternating run by run." % entries[0]["runs"])
+    return None
+
+
+entries = measured("renders.json")
+if entries:
+    print("Median wall-clock time of %d runs each (%d for the files above 500 KB), the two programs" % (
+        max(e["runs"] for e in entries), min(e["runs"] for e in entries)))
+    print("alternating run by run; both follow the record (ansilove with -S) and draw every row.")
     print()
-    print("| File | drift-render | ansilove | ansilove / drift-render |")
-    print("|---|---|---|---|")
+    print("| File | image | drift-render | ansilove | ansilove / drift-render |")
+    print("|---|---|---|---|---|")
     for e in entries:
         d, a = e["drift-render"], e["ansilove"]
-        print("| %s | %.1f ms | %.1f ms | %.2f |" % (e["picture"], d * 1000, a * 1000, a / d))
+        size = e.get("drift-render size", "")
+        if e.get("ansilove size") and e["ansilove size"] != size:
+            size += " (ansilove %s)" % e["ansilove size"]
+        print("| %s | %s | %.1f ms | %.1f ms | %.2f |" % (e["picture"], size, d * 1000, a * 1000, a / d))
+print()
+
+print("## A folder of pictures: drift-render -o against ansilove once per file")
+print()
+a = measured("archive.json")
+if a:
+    print("%d pictures (%.1f MB, `bench/bench_pictures.cpp`), %d processors; median wall-clock time of %d runs," % (
+        a["pictures"], a["bytes"] / 1e6, a["jobs"], a["runs"]))
+    print("the three taking turns. Images of different sizes from the two programs: %d." % len(a["sizes_differing"]))
+    print()
+    print("| Run | time | against drift-render -o |")
+    print("|---|---|---|")
+    base = a["drift-render -o"]
+    for name, label in (("drift-render -o", "`drift-render -o DIR` once, %d workers" % a["jobs"]),
+                        ("ansilove per file", "`ansilove -S` once per file, `xargs -P %d`" % a["jobs"]),
+                        ("drift-render per file", "`drift-render` once per file, `xargs -P %d`" % a["jobs"])):
+        print("| %s | %.0f ms | %.2f x |" % (label, a[name] * 1000, a[name] / base))
 print()
 
 print("## Memory")
@@ -124,6 +175,9 @@ def rss(name, label):
 
 rss("rss-drift-render.txt", "drift-render, ART255.ANS to PNG")
 rss("rss-ansilove.txt", "ansilove, ART255.ANS to PNG")
+rss("rss-drift-render-tall.txt", "drift-render, TRUE3000.ANS (2 MB, 3,000 rows, 24-bit) to PNG")
+rss("rss-ansilove-tall.txt", "ansilove, TRUE3000.ANS to PNG")
+rss("rss-drift-render-archive.txt", "drift-render -o, the folder of 300 pictures, every processor")
 viewing = read("rss-drift.txt")
 if viewing is None:
     print("| drift viewing ART255.ANS in a terminal | not measured: drift or tmux is missing |")

@@ -7,6 +7,7 @@
 #include <stdint.h>
 
 #include "../platform/bounded_text.h"
+#include "../platform/catalogue_room.h"
 #include "../platform/display.h"
 
 // ---- inputs, set at start-up ----
@@ -32,19 +33,16 @@ struct DirEntry {
     uint8_t SauceProbed;     // 1 once ProbeSauce has run for this file
     uint8_t TailBytes[128];  // the file's last 128 bytes; a SauceRecord for a SauceFile
 };
-static_assert(sizeof(DirEntry) == 143, "a catalogue record is its fields and nothing more");
+static_assert(sizeof(DirEntry) == CatalogueRecordBytes, "a catalogue record is its fields and nothing more");
 
-const uint16_t CatalogueSlots = 256;
-const uint8_t MostFilesAndDirectories = 225;
-
-extern DirEntry Catalogue[CatalogueSlots];
-extern uint8_t EntryCount;
-
-// Offsets in a SauceRecord.
-const uint8_t SauceTitleOffset = 7;
-const uint8_t SauceTitleLength = 35;
-const uint8_t SauceAuthorOffset = 42;
-const uint8_t SauceAuthorLength = 20;
+// The catalogue's slots, in the room the machine provides (platform/catalogue_room.h):
+// CatalogueRoom.MostEntries directories and files and the drives after them.
+extern DirEntry* Catalogue;
+extern uint16_t CatalogueSlots;
+extern uint16_t EntryCount;
+// True when the directory held more directories and matching files than the room
+// takes: the first CatalogueRoom.MostEntries of them in the list's order are kept.
+extern bool CatalogueCut;
 
 extern int16_t TopIndex;     // catalogue index on the list window's first line
 extern int16_t BottomIndex;  // last index shown; recomputed every pass
@@ -54,8 +52,10 @@ extern int16_t CursorIndex;  // index of the highlighted entry
 const uint16_t BrowserTemplateBytes = 24 * BytesPerRow;
 extern const uint8_t BrowserTemplate[BrowserTemplateBytes];
 
+// Catalogue and CatalogueSlots become the machine's room; BuildCatalogue does this first.
+void UseCatalogueRoom();
 void BuildCatalogue();
 // Makes room at slot p: the filled slots from p on move one place up.
-void MakeRoomAt(uint8_t p);
+void MakeRoomAt(uint16_t p);
 void ProbeSauce(DirEntry& entry);
 void RunBrowser();

@@ -9,6 +9,7 @@
 #include "../platform/dos_files.h"
 #include "../platform/keyboard.h"
 #include "../platform/program.h"
+#include "../platform/sauce_record.h"
 
 BoundedText<14> SelectedName;
 int16_t TopIndex;
@@ -79,6 +80,39 @@ static void DrawList() {
     }
 }
 
+const uint8_t NoticeRow = 22;  // the blank row under the list
+static bool NoticeShown;       // the notice of a cut directory stands there
+
+static void PutNumber(uint8_t& position, uint16_t number) {
+    uint8_t digits[5], count = 0;
+    do {
+        digits[count++] = static_cast<uint8_t>('0' + number % 10);
+        number /= 10;
+    } while (number > 0);
+    while (count > 0) ListLine.Chars[position++ - 1] = digits[--count];
+}
+
+// A directory cut to the entries the catalogue holds says so under the list, which
+// stays as it is; a directory that is not cut leaves the template's blank row.
+static void ShowCutNotice() {
+    if (CatalogueCut == NoticeShown) return;
+    ListLine.Length = ListLineLength;
+    for (uint8_t i = 0; i < ListLineLength; i++) ListLine.Chars[i] = ' ';
+    if (CatalogueCut) {
+        const char* before = "First ";
+        const char* after = " entries only: start drift with a pattern (A*.ANS) for the rest";
+        uint8_t position = 1;
+        for (const char* c = before; *c; c++) ListLine.Chars[position++ - 1] = static_cast<uint8_t>(*c);
+        PutNumber(position, CatalogueRoom.MostEntries);
+        for (const char* c = after; *c; c++) ListLine.Chars[position++ - 1] = static_cast<uint8_t>(*c);
+    }
+    MoveConsoleCursor(ListColumn, NoticeRow);
+    SetForeground(7);
+    SetBackground(0);
+    WriteConsoleGlyphs(ListLine);
+    NoticeShown = CatalogueCut;
+}
+
 static int16_t StepFor(uint8_t scanCode) {
     switch (scanCode) {
         case ScanUp:
@@ -128,10 +162,12 @@ static void EnterDirectory(const BoundedText<12>& name) {
 
 void RunBrowser() {
     CopyToVideo(ColourTextSegment, 0, BrowserTemplate, BrowserTemplateBytes);
+    NoticeShown = false;
     SetBackground(0);
     for (;;) {
         BringIndicesIntoLine();
         DrawList();
+        ShowCutNotice();
         uint8_t key = ReadKeyByte();
         uint8_t scanCode = key == 0 ? ReadKeyByte() : 0;
         bool leave = false;

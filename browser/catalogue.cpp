@@ -1,6 +1,7 @@
 // The catalogue: sub-directories sorted by name, then the files matching FileMask
 // sorted by name, then the drives A: to LastDrive. Built by insertion with whole
-// record moves; at most 225 directories and files are held.
+// record moves. At most CatalogueRoom.MostEntries directories and files are held
+// (225 on a PC): of a larger directory, the first in this order.
 
 #include "browser.h"
 
@@ -9,64 +10,90 @@
 
 BoundedText<14> FileMask;
 uint8_t LastDrive;
-DirEntry Catalogue[CatalogueSlots];
-uint8_t EntryCount;
+DirEntry* Catalogue;
+uint16_t CatalogueSlots;
+uint16_t EntryCount;
+bool CatalogueCut;
 
 static DirEntry WorkingEntry;
 
 // Moves the filled slots from p on one place up, the topmost first. The filled
 // slots end at the first EmptySlot, so this is the same as moving every slot up to
-// 254; slot 255's content is dropped if it was filled.
-void MakeRoomAt(uint8_t p) {
-    uint8_t end = p;
+// the last; the last slot's content is dropped if it was filled.
+void MakeRoomAt(uint16_t p) {
+    uint16_t end = p;
     while (end < CatalogueSlots - 1 && Catalogue[end].Kind != EmptySlot) end++;
-    for (uint8_t i = end; i > p; i--) Catalogue[i] = Catalogue[i - 1];
+    for (uint16_t i = end; i > p; i--) Catalogue[i] = Catalogue[i - 1];
 }
 
 static bool IsDot(const BoundedText<12>& name) { return name.Length == 1 && name.Chars[0] == '.'; }
 
-static void CollectDirectories(uint8_t& count) {
-    while (LastFindError == 0 && count < MostFilesAndDirectories) {
+// The place of WorkingEntry among the held entries first .. count - 1, sorted by
+// name: in front of the first name that is greater or equal.
+static uint16_t PlaceAmong(uint16_t first, uint16_t count) {
+    uint16_t low = first, high = count;
+    while (low < high) {
+        uint16_t middle = static_cast<uint16_t>(low + (high - low) / 2);
+        if (CompareText(WorkingEntry.Name, Catalogue[middle].Name) > 0) {
+            low = static_cast<uint16_t>(middle + 1);
+        } else {
+            high = middle;
+        }
+    }
+    return low;
+}
+
+// WorkingEntry into its place among first .. count - 1. A full catalogue keeps the
+// first entries in the list's order: the new one takes its place if it comes before
+// the last, which goes.
+static void Hold(uint16_t first, uint16_t& count) {
+    uint16_t p = PlaceAmong(first, count);
+    if (count == CatalogueRoom.MostEntries) {
+        CatalogueCut = true;
+        if (p == count) return;
+        count--;
+        Catalogue[count].Kind = EmptySlot;
+    }
+    if (count > 0) MakeRoomAt(p);
+    Catalogue[p] = WorkingEntry;
+    count++;
+}
+
+// The directories come first, so the directory pass holds nothing else.
+static void CollectDirectories(uint16_t& count) {
+    while (LastFindError == 0) {
         if (SearchRecord.Attribute & AttrDirectory) {
             MatchName(WorkingEntry.Name);
             if (!IsDot(WorkingEntry.Name)) {
                 WorkingEntry.Kind = Directory;
-                uint8_t p = 0;
-                if (count > 0) {
-                    while (p < count && Catalogue[p].Kind == Directory &&
-                           CompareText(WorkingEntry.Name, Catalogue[p].Name) > 0) {
-                        p++;
-                    }
-                    MakeRoomAt(p);
-                }
-                Catalogue[p] = WorkingEntry;
-                count++;
+                Hold(0, count);
             }
         }
         FindNextMatch();
     }
 }
 
-static void CollectFiles(uint8_t& count) {
+static void CollectFiles(uint16_t& count) {
+    uint16_t directories = count;
     FindFirstMatch(FileMask, FileSearchMask);
-    while (LastFindError == 0 && count < MostFilesAndDirectories) {
+    while (LastFindError == 0) {
         MatchName(WorkingEntry.Name);
         WorkingEntry.Kind = PlainFile;
         WorkingEntry.SauceProbed = 0;
-        uint8_t p = 0;
-        if (count > 0) {
-            while (Catalogue[p].Kind == Directory) p++;
-            while (p < count && CompareText(WorkingEntry.Name, Catalogue[p].Name) > 0) p++;
-            MakeRoomAt(p);
-        }
-        Catalogue[p] = WorkingEntry;
-        count++;
+        Hold(directories, count);
         FindNextMatch();
     }
 }
 
+void UseCatalogueRoom() {
+    Catalogue = reinterpret_cast<DirEntry*>(CatalogueRoom.Records);
+    CatalogueSlots = static_cast<uint16_t>(CatalogueRoom.MostEntries + CatalogueDriveEntries);
+}
+
 void BuildCatalogue() {
-    uint8_t count = 0;
+    UseCatalogueRoom();
+    CatalogueCut = false;
+    uint16_t count = 0;
     for (uint16_t i = 0; i < CatalogueSlots; i++) Catalogue[i].Kind = EmptySlot;
 
     FindFirstMatch("*.*", DirectorySearchMask);

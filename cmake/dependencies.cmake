@@ -1,7 +1,7 @@
 # Every library and program the build uses, each looked for once, here; the
 # targets name the imported targets. What is looked for follows what is built:
-# drift and the tools need SDL2, libX11, FreeType and libpng; the tests add GoogleTest,
-# libvterm, Python and the programs the end-to-end tests drive; the benchmarks add
+# drift and the tools need SDL2, libX11, FreeType, libdeflate and zlib; the tests add
+# GoogleTest, libpng, libvterm, Python and the programs the end-to-end tests drive; the benchmarks add
 # Google Benchmark and libvterm. scripts/install-packages.sh installs them all on
 # Debian.
 
@@ -13,25 +13,24 @@ endfunction()
 
 find_package(PkgConfig REQUIRED)
 
+# The pkg-config module as the imported target PkgConfig::NAME, or the configure
+# stopped with the Debian package that has it.
+function(drift_require_module name module what package)
+    pkg_check_modules(${name} IMPORTED_TARGET ${module})
+    if(NOT ${name}_FOUND)
+        drift_missing("${what}" ${package} ${ARGN})
+    endif()
+endfunction()
+
 if(NOT DRIFT_FUZZ)
     find_package(Threads REQUIRED)
-    pkg_check_modules(SDL2 IMPORTED_TARGET sdl2)
-    if(NOT SDL2_FOUND)
-        drift_missing("SDL2" libsdl2-dev)
-    endif()
+    drift_require_module(SDL2 sdl2 "SDL2" libsdl2-dev)
     # Whether a window manager runs, which SDL does not tell.
-    pkg_check_modules(X11 IMPORTED_TARGET x11)
-    if(NOT X11_FOUND)
-        drift_missing("libX11" libx11-dev)
-    endif()
-    pkg_check_modules(FREETYPE IMPORTED_TARGET freetype2)
-    if(NOT FREETYPE_FOUND)
-        drift_missing("FreeType" libfreetype-dev)
-    endif()
-    pkg_check_modules(LIBPNG IMPORTED_TARGET libpng)
-    if(NOT LIBPNG_FOUND)
-        drift_missing("libpng" libpng-dev)
-    endif()
+    drift_require_module(X11 x11 "libX11" libx11-dev)
+    drift_require_module(FREETYPE freetype2 "FreeType" libfreetype-dev)
+    # drift-render's PNGs: libdeflate for images held whole, zlib for those streamed.
+    drift_require_module(LIBDEFLATE libdeflate "libdeflate" libdeflate-dev)
+    drift_require_module(ZLIB zlib "zlib" zlib1g-dev)
 endif()
 
 set(DRIFT_SYSTEM_TESTS OFF)  # the tests beyond the fuzz targets' seeds
@@ -41,10 +40,7 @@ endif()
 set(DRIFT_OFF_SWITCH "Or configure with -DBUILD_TESTING=OFF -DDRIFT_BENCHMARKS=OFF to build the programs alone.")
 
 if(DRIFT_SYSTEM_TESTS OR DRIFT_BENCHMARKS)
-    pkg_check_modules(VTERM IMPORTED_TARGET vterm)
-    if(NOT VTERM_FOUND)
-        drift_missing("libvterm" libvterm-dev ${DRIFT_OFF_SWITCH})
-    endif()
+    drift_require_module(VTERM vterm "libvterm" libvterm-dev ${DRIFT_OFF_SWITCH})
 endif()
 
 if(DRIFT_BENCHMARKS)
@@ -60,6 +56,8 @@ if(DRIFT_SYSTEM_TESTS)
         drift_missing("GoogleTest" "libgtest-dev libgmock-dev" ${DRIFT_OFF_SWITCH})
     endif()
     include(GoogleTest)
+    # Reads drift-render's PNGs back, as another program would.
+    drift_require_module(LIBPNG libpng "libpng" libpng-dev ${DRIFT_OFF_SWITCH})
     find_package(Python3 QUIET COMPONENTS Interpreter)
     if(NOT Python3_Interpreter_FOUND)
         drift_missing("Python 3" python3 ${DRIFT_OFF_SWITCH})

@@ -37,10 +37,3 @@ set(DRIFT_PLATFORM_COMMON_SOURCES
     platform/common/program_end.cpp
     platform/common/cell_width.cpp
 )
-
-# Copies and fills of video memory one StoreVideoByte at a time, for the PC, whose
-# video memory the system reaches only through its stores. The machines held in
-# memory copy into and fill their video memory directly (platform/emulated/pc.cpp).
-set(DRIFT_BYTE_VIDEO_SOURCES
-    platform/common/video.cpp
-)

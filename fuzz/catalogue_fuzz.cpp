@@ -94,10 +94,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Drive Q: is never there: the change fails whatever the directory holds.
     if (codePending) ChangeDirectory("Q:\\");
     if (staleSlots) {
-        for (uint16_t i = 0; i < CatalogueSlots; i++) {
-            Catalogue[i].Kind = static_cast<uint8_t>(choices.Below(256));
-            Catalogue[i].SauceProbed = static_cast<uint8_t>(choices.Below(256));
-            Catalogue[i].Name.Length = static_cast<uint8_t>(choices.Below(13));
+        DirEntry* slots = reinterpret_cast<DirEntry*>(CatalogueRoom.Records);
+        for (uint16_t i = 0; i < CatalogueRoom.MostEntries + CatalogueDriveEntries; i++) {
+            slots[i].Kind = static_cast<uint8_t>(choices.Below(256));
+            slots[i].SauceProbed = static_cast<uint8_t>(choices.Below(256));
+            slots[i].Name.Length = static_cast<uint8_t>(choices.Below(13));
         }
     }
 
@@ -106,17 +107,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // What the searches give, in the directory the build ended in.
     std::vector<std::string> directories, files;
     FindFirstMatch(codePending ? TextRef(mask) : TextRef("*.*"), AttrDirectory);
-    while (LastFindError == 0 && directories.size() < MostFilesAndDirectories) {
+    while (LastFindError == 0) {
         if ((SearchRecord.Attribute & AttrDirectory) && SearchName() != ".") directories.push_back(SearchName());
         FindNextMatch();
     }
     FindFirstMatch(mask, AttrReadOnly);
-    while (LastFindError == 0 && directories.size() + files.size() < MostFilesAndDirectories) {
+    while (LastFindError == 0) {
         files.push_back(SearchName());
         FindNextMatch();
     }
+    // Of more than the catalogue holds, the first in the list's order are kept.
     std::sort(directories.begin(), directories.end());
     std::sort(files.begin(), files.end());
+    size_t most = CatalogueRoom.MostEntries;
+    FUZZ_CHECK(CatalogueCut == (directories.size() + files.size() > most));
+    if (directories.size() > most) directories.resize(most);
+    if (directories.size() + files.size() > most) files.resize(most - directories.size());
 
     size_t count = directories.size() + files.size() + (lastDrive - 'A' + 1);
     FUZZ_CHECK(EntryCount == count);

@@ -91,8 +91,7 @@ const std::vector<Picture>& Pictures() {
             {"C:\\ART\\OLD\\OLDER.ANS", Rows(26)},
             {"D:\\ON_D.ANS", Rows(50)},
             // Wider than most views, in 8-pixel cells with bright backgrounds.
-            {"C:\\ART\\WIDE.ANS",
-             ColourRows(40, 150) + CharacterArtRecord("Wide", 160, 8, true)},
+            {"C:\\ART\\WIDE.ANS", ColourRows(40, 150) + CharacterArtRecord("Wide", 160, 8, true)},
             // As wide as a canvas gets, in 24-bit colour, as tall as a screen.
             {"C:\\ART\\BROAD.ANS", ColourRows(25, 990) + CharacterArtRecord("Broad", 1000, 9)},
             // Rows wrapped at 40 columns on the full canvas, at 80 on a VGA.

@@ -47,6 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (readFails) SimFailRead("C:\\PIC.ANS", 152, static_cast<uint32_t>(failAt));
     if (earlierCode) ChangeDirectory("Q:\\");  // drive Q: is never there
 
+    UseCatalogueRoom();
     DirEntry& entry = Catalogue[0];
     AssignText(entry.Name, "PIC.ANS");
     entry.Kind = PlainFile;

@@ -19,7 +19,6 @@ uint8_t FrictionPhase;
 uint8_t LastKey;
 uint8_t ExtendedKey;
 
-const uint16_t ScanLinesPerRow = 16;
 const uint16_t PageDownSlowRows = 5;      // within this many rows of the bottom, PgDn glides slowly
 const int32_t PageUpSlowScanLines = 160;  // within ten rows of the top, PgUp glides slowly
 const int8_t KeyStep = 3;                 // Up, Down, Left, Right

@@ -10,8 +10,6 @@
 #include "../platform/canvas.h"
 #include "../platform/display.h"
 
-const uint16_t ScanLinesPerRow = 16;
-
 static void WriteCrtc(uint8_t index, uint8_t value) {
     WritePortWord(CrtcIndexPort, static_cast<uint16_t>((value << 8) | index));
 }

@@ -61,6 +61,7 @@ void StartDosProgram() {
     KeepCommandTail();
     CalibratePause();
     OpenCanvas(0);  // video memory is the canvas from the start
+    StartCatalogueRoom();
     ProgramEntry();
 }
 

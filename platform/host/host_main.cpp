@@ -110,6 +110,8 @@ int main(int argc, char** argv) {
     // --vga asks for the VGA's own.
     ResetEmulatedPc(false);
     if (!line.Vga) ChooseCanvas(FullCanvas);
+    // Memory is no matter here: a directory is listed up to 10,000 entries.
+    SetCatalogueEntries(MostListedEntries);
     StartHostFiles(line.Argument);
     const HostDisplay* display = OpenDisplay(settings);
     if (!display) return 1;

@@ -8,7 +8,9 @@
 
 #include <string>
 
-const int VgaGlyphHeight = 16;
+#include "../display.h"
+
+const int VgaGlyphHeight = ScanLinesPerRow;  // a glyph is as tall as a text row
 
 struct VgaFont {
     int CellWidth;  // 8 or 9 dots

@@ -50,9 +50,8 @@ static std::string CanvasStateText() {
            std::to_string(Canvas.Colours) + (CanvasCells == Pc.VideoMemory ? ", on video memory" : ", elsewhere") +
            (CanvasColourCells ? ", colours" : "") + ", reach " + std::to_string(CanvasReach) + " " +
            std::to_string(CanvasColourReach) + ", chosen " + std::to_string(c.Chosen) + ", view " +
-           std::to_string(c.ViewColumns) + " " + std::to_string(c.ViewRows) + " " + std::to_string(c.DotsPerColumn) +
-           (c.Shown ? ", shown" : "") + ", budget " + std::to_string(c.Budget) + ", last reach " +
-           std::to_string(c.CellReach) + " " + std::to_string(c.ColourReach) +
+           std::to_string(c.View) + (c.Shown ? ", shown" : "") + ", budget " + std::to_string(c.Budget) +
+           ", last reach " + std::to_string(c.CellReach) + " " + std::to_string(c.ColourReach) +
            (c.FullCanvasBlank ? ", blank" : ", NOT BLANK");
 }
 
@@ -61,8 +60,7 @@ SimMachineState SimCurrentState() {
                            CanvasStateText(), ScriptedClockState(), SimDiskState()};
 }
 
-static std::string FirstDifference(const char* part, const std::string& before, const std::string& after,
-                                   bool bytes) {
+static std::string FirstDifference(const char* part, const std::string& before, const std::string& after, bool bytes) {
     if (before == after) return "";
     if (!bytes) return std::string(part) + ": \"" + before + "\" against \"" + after + "\"";
     size_t at = 0;

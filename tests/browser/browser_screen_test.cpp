@@ -283,4 +283,21 @@ TEST_F(BrowserTest, ShowsTitleBytesAsGlyphsWithoutBeepingOrMovingTheCursor) {
     for (int c = 1; c <= 80; c++) EXPECT_EQ(SimChar(c, 1), BrowserTemplate[(c - 1) * 2]) << "nothing scrolled";
 }
 
+// A directory cut to the entries the catalogue holds says so under the list; the
+// list lines stay as they are, and a directory that is not cut leaves the row blank.
+TEST_F(BrowserTest, SaysUnderTheListWhenADirectoryIsCut) {
+    for (int i = 0; i < 230; i++) SimAddDirectory("C:\\BIG\\D" + std::to_string(i));
+    SimAddDirectory("C:\\SMALL");
+    BuildCatalogue();  // C:\ : BIG, SMALL and the drives
+    std::vector<std::string> row22;
+    SimOnKeyWait([&] { row22.push_back(SimRowText(22, 1, 80)); });
+    Browse({{SimEnter}, {}, SimDown, {SimEnter}, {SimEsc}});  // into BIG, then .. and back into C:\ ...
+    ASSERT_GE(row22.size(), 3u);
+    EXPECT_EQ(row22[0], std::string(80, ' '));
+    std::string notice = "First 225 entries only: start drift with a pattern (A*.ANS) for the rest";
+    EXPECT_EQ(row22[1], "   " + notice + std::string(77 - notice.size(), ' '));
+    EXPECT_EQ(SimAttr(4, 22), 0x07);
+    EXPECT_EQ(row22.back(), std::string(80, ' '));
+}
+
 }  // namespace

@@ -41,13 +41,13 @@ class CatalogueTest : public SystemTest {
                 EXPECT_LT(CompareText(Catalogue[i - 1].Name, Catalogue[i].Name), 0);
             }
         }
-        EXPECT_LE(i, MostFilesAndDirectories);
+        EXPECT_LE(i, CatalogueRoom.MostEntries);
         for (char letter = 'A'; i < EntryCount; i++, letter++) {
             EXPECT_EQ(Catalogue[i].Kind, Drive);
             EXPECT_EQ(Text(Catalogue[i].Name), std::string(1, letter) + ":");
             EXPECT_LE(letter, LastDrive);
         }
-        for (int slot = EntryCount; slot < 256; slot++) EXPECT_EQ(Catalogue[slot].Kind, EmptySlot) << slot;
+        for (int slot = EntryCount; slot < CatalogueSlots; slot++) EXPECT_EQ(Catalogue[slot].Kind, EmptySlot) << slot;
     }
 };
 
@@ -109,7 +109,9 @@ TEST_F(CatalogueTest, ListsTheDrivesFromAToLastDrive) {
     }
 }
 
-TEST_F(CatalogueTest, Keeps225DirectoriesInSearchOrderAndNoFilesWhen300AreThere) {
+// A directory cut to the 225 entries a PC holds keeps the first in the list's own
+// order (directories, then files, by name), whatever order the search gave.
+TEST_F(CatalogueTest, Keeps225DirectoriesFirstByNameAndNoFilesWhen300AreThere) {
     for (int i = 0; i < 300; i++) {
         char name[9];
         snprintf(name, sizeof name, "D%03d", (i * 37) % 300);  // directory order is not name order
@@ -118,13 +120,13 @@ TEST_F(CatalogueTest, Keeps225DirectoriesInSearchOrderAndNoFilesWhen300AreThere)
     SimAddFile("C:\\PIC.ANS", "p");
     BuildCatalogue();
     EXPECT_EQ(EntryCount, 225 + 3);
+    EXPECT_TRUE(CatalogueCut);
     std::vector<std::string> kept;
     for (int i = 0; i < 225; i++) {
         char name[9];
-        snprintf(name, sizeof name, "D%03d", (i * 37) % 300);
+        snprintf(name, sizeof name, "D%03d", i);
         kept.push_back(name);
     }
-    std::sort(kept.begin(), kept.end());
     std::vector<std::string> names = Names();
     EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + 225), kept);
     EXPECT_EQ(names[225], "A:");
@@ -140,11 +142,14 @@ TEST_F(CatalogueTest, Keeps10DirectoriesAnd215FilesOf300) {
     EXPECT_EQ(Catalogue[10].Kind, PlainFile);
     EXPECT_EQ(Catalogue[224].Kind, PlainFile);
     EXPECT_EQ(Catalogue[225].Kind, Drive);
-    // The files kept are the first 215 the search returned: F299 down to F85.
-    for (int i = 10; i < 225; i++) {
-        int number = std::stoi(Text(Catalogue[i].Name).substr(1));
-        EXPECT_GE(number, 85);
-    }
+    // The files kept are the first 215 by name, not the first the search returned.
+    std::vector<std::string> all;
+    for (int i = 0; i < 300; i++) all.push_back("F" + std::to_string(i) + ".ANS");
+    std::sort(all.begin(), all.end());
+    std::vector<std::string> names = Names();
+    EXPECT_EQ(std::vector<std::string>(names.begin() + 10, names.begin() + 225),
+              std::vector<std::string>(all.begin(), all.begin() + 215));
+    EXPECT_TRUE(CatalogueCut);
     ExpectInvariants();
 }
 
@@ -189,7 +194,8 @@ TEST_F(CatalogueTest, RebuildsFromScratch) {
 }
 
 TEST_F(CatalogueTest, MakeRoomAtMovesWholeRecordsUpOnePlace) {
-    for (int i = 0; i < 256; i++) Catalogue[i].Kind = EmptySlot;
+    BuildCatalogue();
+    for (int i = 0; i < CatalogueSlots; i++) Catalogue[i].Kind = EmptySlot;
     for (int i = 0; i < 4; i++) {
         Catalogue[i].Kind = PlainFile;
         Catalogue[i].TailBytes[0] = static_cast<uint8_t>(i);
@@ -201,6 +207,17 @@ TEST_F(CatalogueTest, MakeRoomAtMovesWholeRecordsUpOnePlace) {
     EXPECT_EQ(Catalogue[2].TailBytes[0], 1);
     EXPECT_EQ(Text(Catalogue[4].Name), "3");
     EXPECT_EQ(Catalogue[5].Kind, EmptySlot);
+}
+
+// A machine with more room lists more: the Linux program's 10,000 directories and
+// files, and a directory that fits is not cut.
+TEST_F(CatalogueTest, ListsAsManyEntriesAsTheMachineHasRoomFor) {
+    SetCatalogueEntries(MostListedEntries);
+    for (int i = 0; i < 3000; i++) SimAddFile("C:\\P" + std::to_string(2999 - i) + ".ANS", "p");
+    BuildCatalogue();
+    EXPECT_EQ(EntryCount, 3000 + 3);
+    EXPECT_FALSE(CatalogueCut);
+    ExpectInvariants();
 }
 
 }  // namespace

@@ -8,9 +8,10 @@ simulated PC's screen for the same files and keys where the two must agree. The
 pane's shell records drift's exit code and the tty settings before and after, so
 that the terminal can be seen restored after every way out.
 
-    terminal_end_to_end.py DRIFT SIM_SCREEN GROUP
+    terminal_end_to_end.py DRIFT SIM_SCREEN GROUP [DRIFT_RENDER]
 
-GROUP is one of: restore, browser, viewer, jobs, characters. The servers are
+GROUP is one of: restore, browser, viewer, jobs, characters, bounds, canvas; canvas
+compares with DRIFT_RENDER's pictures. The servers are
 killed on every path:
 normally, on an exception, on SIGTERM, and by a watchdog should this script be
 killed outright.
@@ -25,11 +26,12 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xvfb_session import dead_display  # noqa: E402
+from xvfb_session import Image, dead_display  # noqa: E402
 
 DRIFT = os.path.abspath(sys.argv[1])
 SIM_SCREEN = os.path.abspath(sys.argv[2])
 GROUP = sys.argv[3]
+DRIFT_RENDER = os.path.abspath(sys.argv[4]) if len(sys.argv) > 4 else None
 
 # Each wait is bounded; the whole group is bounded well below CTest's timeout.
 WAIT_SECONDS = 10
@@ -332,7 +334,8 @@ def sim_screen(fixture, keys, args=(), view=None):
 
 
 def differences(shown, expected, width, height):
-    """Where the pane (width x height) does not show the expected view in its middle."""
+    """Where the pane (width x height) does not show the expected view in its middle;
+    an expected colour of None is not compared (a glyph without ink or paper)."""
     rows, columns = len(expected), len(expected[0]) if expected else 0
     top, left = max(0, (height - rows) // 2), max(0, (width - columns) // 2)
     wrong = []
@@ -341,8 +344,8 @@ def differences(shown, expected, width, height):
             glyph, fg, bg = expected[row][column]
             line = shown[top + row] if top + row < len(shown) else []
             have = line[left + column] if left + column < len(line) else (0, None, None)
-            if have[0] != glyph or have[2] != bg or (fg is not None and have[1] != fg):
-                wrong.append("(%d,%d) shows %s, the simulated PC %s" % (
+            if have[0] != glyph or (bg is not None and have[2] != bg) or (fg is not None and have[1] != fg):
+                wrong.append("(%d,%d) shows %s, wanted %s" % (
                     column + 1, row + 1, describe(have), describe((glyph, fg, bg))))
     return wrong
 
@@ -571,12 +574,163 @@ def terminal_when_no_x_server_answers(work, fixture):
     check("drift:" not in pane.text(), "drift said something:\n" + pane.text())
 
 
+def huge_picture(work):
+    """A sparse file of 1 GB without line ends or 1Ah: a coloured first row, and
+    markers at the start of rows 255, 256, 10,000 and beyond (80 columns a row)."""
+    folder = os.path.join(work, "HUGE")
+    os.makedirs(folder)
+    with open(os.path.join(folder, "HUGE.ANS"), "wb") as f:
+        f.write(b"\x1b[1;33mFIRST ROW of a gigabyte without line ends")
+        for row in (255, 256, 10000, 10001, 10100):
+            f.seek((row - 1) * 80)
+            f.write(b"\x1b[1;36mROW %d" % row)
+        f.truncate(1 << 30)
+    return folder
+
+
+def huge_file(work, fixture):
+    """Reading a 1 GB file stops at the canvas's last row: End shows row 10,000 at
+    once and nothing after it, and an Esc typed before the picture is up ends
+    drift, on the full canvas and on the VGA's."""
+    folder = huge_picture(work)
+    pane = Pane(work, folder, args=["HUGE.ANS"])
+    pane.wait_for_text("FIRST ROW")
+    pane.keys("End")
+    pane.wait_for_text("ROW 10000")
+    check("ROW 10001" not in pane.text() and "ROW 10100" not in pane.text(),
+          "rows past the canvas's limit were read:\n" + pane.text())
+    pane.keys("Escape")
+    pane.expect_restored(0)
+    pane.close()
+
+    for args in (["HUGE.ANS"], ["--vga", "HUGE.ANS"]):
+        pane = Pane(work, folder, args=args)
+        pane.tmux("send-keys", "Escape")
+        pane.expect_restored(0)
+        pane.close()
+
+    pane = Pane(work, folder, args=["--vga", "HUGE.ANS"])
+    pane.wait_for_text("FIRST ROW")
+    pane.keys("End")
+    pane.wait_for("the glide to the VGA's bottom row", lambda: "FIRST ROW" not in pane.text())
+    check("ROW 256" not in pane.text(), "the VGA canvas read past row 255:\n" + pane.text())
+    pane.keys("Escape")
+    pane.expect_restored(0)
+
+
+# ---- the whole picture, against drift-render ----
+
+# The glyphs the wide picture is drawn in, as CP437 bytes and as the terminal shows them.
+WIDE_GLYPHS = {b" "[0]: " ", 0xDB: "\u2588", 0xB0: "\u2591", 0xB1: "\u2592", 0xB2: "\u2593", 0xDC: "\u2584",
+               0xDF: "\u2580"}
+WIDE_GLYPHS.update({c: chr(c) for c in range(ord("A"), ord("Z") + 1)})
+WIDE_COLUMNS, WIDE_ROWS = 160, 300
+
+
+def wide_picture(folder):
+    """300 rows of 160 columns, as its SAUCE record says, in 24-bit colours and the
+    attribute's: each cell a glyph and colours of its own row and column, so that a
+    view one cell off shows other cells."""
+    art = [b"\x1b[0m"]
+    glyphs = sorted(WIDE_GLYPHS)
+    for row in range(WIDE_ROWS):
+        for column in range(WIDE_COLUMNS):
+            if column % 4 == 0:
+                art.append(b"\x1b[1;%d;%d;%dt" % (row * 5 % 256, column * 3 % 256, (row + column) % 256))
+            if column % 6 == 0:
+                art.append(b"\x1b[0;%d;%d;%dt" % (column % 128, row % 128, (row * column) % 256))
+            if column % 10 == 9:
+                art.append(b"\x1b[0;%d;%dm" % (30 + row % 8, 40 + column % 8))
+            art.append(bytes([glyphs[(row * 7 + column * 3) % len(glyphs)]]))
+    record = bytearray(sauce("Wide, tall and in 24-bit colour", "drift tests")[1:])
+    record[94], record[95] = 1, 1  # character art, ANSi
+    record[96:98] = WIDE_COLUMNS.to_bytes(2, "little")
+    with open(os.path.join(folder, "WIDE.ANS"), "wb") as f:
+        f.write(b"".join(art) + b"\x1a" + bytes(record))
+    # Each glyph once, white on black, for telling ink from paper in the PNG.
+    with open(os.path.join(folder, "GLYPHS.ANS"), "wb") as f:
+        f.write(b"\x1b[0;1;37m" + bytes(glyphs))
+    return glyphs
+
+
+def rendered(folder, name, dump=False):
+    output = os.path.join(folder, name + (".dump" if dump else ".png"))
+    result = subprocess.run([DRIFT_RENDER] + (["--dump"] if dump else ["--cell-width", "8"]) +
+                            [os.path.join(folder, name), output], capture_output=True, text=True, timeout=60)
+    check(result.returncode == 0, "drift-render %s: %s" % (name, result.stderr))
+    sizes = dict(line.split(": ") for line in result.stdout.split("\n") if ": " in line)
+    if dump:
+        return open(output, "rb").read(), int(sizes["columns"]), int(sizes["rows"])
+    return Image.from_file(output)
+
+
+def rendered_cells(folder, glyphs):
+    """The picture's cells as drift-render draws them: the glyph of its dump, and the
+    colours of its PNG where the glyph has ink and where it has paper (None where
+    it has none of one)."""
+    dump, columns, rows = rendered(folder, "WIDE.ANS", dump=True)
+    check(columns == WIDE_COLUMNS and rows >= WIDE_ROWS, "drift-render saw %d x %d cells" % (columns, rows))
+    masks = {}
+    reference = rendered(folder, "GLYPHS.ANS")
+    for index, glyph in enumerate(glyphs):
+        masks[glyph] = [(x, y) for y in range(16) for x in range(8) if reference.pixel(index * 8 + x, y) != 0]
+    picture = rendered(folder, "WIDE.ANS")
+
+    def cell(row, column):
+        glyph = dump[(row * columns + column) * 2]
+        ink = set(masks.get(glyph, ()))  # 0: a cell nothing was drawn in
+        colours = {}
+        for y in range(16):
+            for x in range(8):
+                colour = picture.pixel(column * 8 + x, row * 16 + y)
+                colours.setdefault((x, y) in ink, set()).add(colour)
+        for kind in colours.values():
+            check(len(kind) == 1, "cell (%d,%d) of the PNG has colours %s" % (column + 1, row + 1, kind))
+        fg, bg = (vga_colour(("rgb", colours[k].pop())) if k in colours else None for k in (True, False))
+        return (ord(WIDE_GLYPHS.get(glyph, " ")), fg, bg)
+    return cell, rows
+
+
+def far_corner(work, fixture):
+    """A picture taller than 255 rows and wider than 80 columns, in 24-bit colour:
+    End and then Right until it stops show its bottom right corner, cell for cell
+    as drift-render draws it."""
+    folder = os.path.join(work, "WIDE")
+    os.makedirs(folder)
+    glyphs = wide_picture(folder)
+    cell, rows = rendered_cells(folder, glyphs)
+    pane = Pane(work, folder, args=["WIDE.ANS"])
+    width, height = pane.width, pane.height
+    expected = [[cell(rows - height + r, WIDE_COLUMNS - width + c) for c in range(width)] for r in range(height)]
+
+    def shown_differences():
+        return differences(pane.cells(), expected, width, height)
+    pane.wait_for("the picture", lambda: pane.cells()[0][0][0] == ord(WIDE_GLYPHS[glyphs[0]]))
+    pane.keys("End")
+    # Right pressed until the glide reaches the right edge; each press from rest
+    # glides 18 pixel columns, and one that meets the edge bounces back by less
+    # than half a cell, which the terminal shows as the edge.
+    pane.keys("Right", "Right", "Right", "Right")
+    for _ in range(60):
+        time.sleep(0.4)
+        if not shown_differences():
+            break
+        pane.keys("Right")
+    wrong = shown_differences()
+    check(not wrong, "%d cells differ from drift-render's, first: %s\n%s" % (
+        len(wrong), "; ".join(wrong[:5]), pane.text()))
+    pane.keys("Escape")
+    pane.expect_restored(0)
+
+
 GROUPS = {
     "restore": [restore_on_esc, restore_on_ctrl_c, restore_on_signals, too_small],
     "browser": [browser],
     "viewer": [viewer],
     "jobs": [job_control],
     "characters": [ascii_without_utf8, terminal_when_no_x_server_answers],
+    "bounds": [huge_file],
+    "canvas": [far_corner],
 }
 
 

@@ -1,5 +1,6 @@
 #include "system_test.h"
 
+#include "browser/browser.h"
 #include "shell/shell.h"
 
 void SystemTest::SetUp() {
@@ -7,6 +8,8 @@ void SystemTest::SetUp() {
     InitInterpreter();
     // As before every view: the canvas starts as empty black cells.
     ClearVideoMemory();
+    // The catalogue's slots are there for the tests to fill before any build.
+    UseCatalogueRoom();
 }
 
 void Feed(const std::string& bytes) {

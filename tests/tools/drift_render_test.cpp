@@ -1,17 +1,23 @@
-// drift-render against the simulated PC: the same picture loaded by the same
-// LoadPicture leaves the same video memory and MaxRow; the PNG shows that memory
-// in the VGA's font and colours; --thumbnail scales its first screen down.
+// drift-render, run as a program, against the simulated PC: the same picture loaded
+// by the same LoadPicture leaves the same cells, on the full canvas and on the
+// VGA's; the PNG shows every row as wide as the record asks, in the VGA's font
+// and colours or the cells' 24-bit colours, with the record's cell width and iCE
+// colours; --vga gives what the tool gave before there was a full canvas; -o
+// renders many files, the same whatever the number of workers.
 
 #include <gtest/gtest.h>
 #include <png.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/emulated/canvas_memory.h"
+#include "platform/sauce_record.h"
 #include "shell/shell.h"
 #include "support/system_test.h"
 #include "support/vga_glyphs.h"
@@ -35,6 +41,24 @@ void WriteFile(const std::string& path, const std::string& bytes) { std::ofstrea
 
 bool Exists(const std::string& path) { return std::ifstream(path).good(); }
 
+// A record of character art (ANSi) with the given width and flags.
+std::string Record(uint16_t width, uint8_t flags = 0) {
+    std::string record = SauceRecord("Render", "Author");
+    record[SauceDataTypeOffset] = SauceCharacterData;
+    record[SauceFileTypeOffset] = 1;
+    record[SauceWidthOffset] = static_cast<char>(width & 0xFF);
+    record[SauceWidthOffset + 1] = static_cast<char>(width >> 8);
+    record[SauceFlagsOffset] = static_cast<char>(flags);
+    return record;
+}
+
+// Rows numbered 1 to rows, one a line.
+std::string NumberedRows(int rows) {
+    std::string file;
+    for (int r = 1; r <= rows; r++) file += std::to_string(r) + "\r\n";
+    return file;
+}
+
 class DriftRender : public SystemTest {
   protected:
     std::string Scratch;
@@ -47,21 +71,32 @@ class DriftRender : public SystemTest {
     }
     void TearDown() override { std::system(("rm -rf '" + Scratch + "'").c_str()); }
 
-    ToolRun Run(const std::string& arguments) {
-        std::string command =
-            std::string("'") + DRIFT_RENDER + "' " + arguments + " >'" + Scratch + "/out' 2>'" + Scratch + "/err'";
+    // drift-render with the arguments, in the directory given or the test's own.
+    ToolRun Run(const std::string& arguments, const std::string& directory = "") {
+        std::string command = (directory.empty() ? "" : "cd '" + directory + "' && ") + "'" + DRIFT_RENDER + "' " +
+                              arguments + " >'" + Scratch + "/out' 2>'" + Scratch + "/err'";
         int status = std::system(command.c_str());
         return ToolRun{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(Scratch + "/out"),
                        ReadFile(Scratch + "/err")};
     }
 
     // The picture's bytes in a file with a long Linux path, as drift-render takes it.
-    std::string PictureFile(const std::string& bytes) {
+    std::string PictureFile(const std::string& bytes, const std::string& name = "a picture with a long name.ans") {
         std::string directory = Scratch + "/" + std::string(90, 'd');
         std::system(("mkdir -p '" + directory + "'").c_str());
-        std::string path = directory + "/a picture with a long name.ans";
+        std::string path = directory + "/" + name;
         WriteFile(path, bytes);
         return path;
+    }
+
+    // Loads the picture on the simulated PC as drift-render loads it.
+    void LoadOnSimulatedPc(const std::string& bytes, bool vga) {
+        SimReset();
+        if (!vga) ChooseCanvas(FullCanvas);
+        InitInterpreter();
+        ClearVideoMemory();
+        SimAddFile("C:\\PICTURE.ANS", bytes);
+        LoadPicture("PICTURE.ANS");
     }
 };
 
@@ -70,7 +105,11 @@ struct Picture {
     std::string Bytes;
 };
 
-std::string Fixture(const char* name) { return ReadFile(std::string(DRIFT_FIXTURES) + "/" + name); }
+std::string Fixture(const char* name) { return ReadFile(std::string(DRIFT_FIXTURES) + "/pictures/" + name); }
+
+// Row 251, then a piece of 160 line feeds: on the VGA's canvas row 411 lies past
+// the 32 KB a VGA maps and wraps to offset 64, the middle of row 1.
+const std::string PastTheWrap = std::string(250, '\n') + " " + std::string(160, '\n') + "WRAP";
 
 std::vector<Picture> Pictures() {
     return {
@@ -85,24 +124,20 @@ std::vector<Picture> Pictures() {
          "B\x0c"
          "C\r\n\r\nD\x1a"
          "SAUCE00 never read"},
-        // Row 251, then a piece of 160 line feeds: row 411 lies past the 32 KB a VGA
-        // maps and wraps to offset 64, the middle of row 1.
-        {"past the VGA window and the 64 KB wrap", std::string(250, '\n') + " " + std::string(160, '\n') + "WRAP"},
+        {"past the VGA window and the 64 KB wrap", PastTheWrap},
+        {"132 columns", std::string(200, 'w') + "\r\n\x1b[1;31mend" + Record(132)},
+        {"500 rows", NumberedRows(500)},
+        {"24-bit colour", "\x1b[1;255;128;0tA\x1b[0;0;64;255tB\x1b[0mC\r\n"},
         {"empty", ""},
     };
 }
 
-TEST_F(DriftRender, DumpIsTheVideoMemoryTheSimulatedPcLoads) {
+TEST_F(DriftRender, VgaDumpIsTheVideoMemoryTheSimulatedPcLoads) {
     for (const Picture& picture : Pictures()) {
         SCOPED_TRACE(picture.Name);
-        SimReset();
-        InitInterpreter();
-        ClearVideoMemory();
-        SimAddFile("C:\\PICTURE.ANS", picture.Bytes);
-        LoadPicture("PICTURE.ANS");
-
+        LoadOnSimulatedPc(picture.Bytes, true);
         std::string dump = Scratch + "/dump";
-        ToolRun run = Run("--dump '" + PictureFile(picture.Bytes) + "' '" + dump + "'");
+        ToolRun run = Run("--vga --dump '" + PictureFile(picture.Bytes) + "' '" + dump + "'");
         ASSERT_EQ(run.ExitCode, 0) << run.Err;
         EXPECT_EQ(run.Out, "rows: " + std::to_string(MaxRow) + "\n");
         std::string memory = ReadFile(dump);
@@ -111,6 +146,26 @@ TEST_F(DriftRender, DumpIsTheVideoMemoryTheSimulatedPcLoads) {
             ASSERT_EQ(static_cast<uint8_t>(memory[i]), Pc.VideoMemory[i]) << "offset " << i;
         }
     }
+}
+
+TEST_F(DriftRender, FullCanvasDumpIsEveryRowOfTheCanvasTheSimulatedPcLoads) {
+    for (const Picture& picture : Pictures()) {
+        SCOPED_TRACE(picture.Name);
+        LoadOnSimulatedPc(picture.Bytes, false);
+        uint32_t rows = ShownRows(), columns = Canvas.Columns;
+        std::string dump = Scratch + "/dump";
+        ToolRun run = Run("--dump '" + PictureFile(picture.Bytes) + "' '" + dump + "'");
+        ASSERT_EQ(run.ExitCode, 0) << run.Err;
+        EXPECT_EQ(run.Out, "columns: " + std::to_string(columns) + "\nrows: " + std::to_string(rows) + "\n");
+        std::string cells = ReadFile(dump);
+        ASSERT_EQ(cells.size(), rows * columns * 2);
+        EXPECT_EQ(cells, std::string(reinterpret_cast<const char*>(CanvasCells), cells.size()));
+    }
+    // The wide record and the tall picture are what they seem.
+    LoadOnSimulatedPc(Pictures()[6].Bytes, false);
+    EXPECT_EQ(Canvas.Columns, 132);
+    LoadOnSimulatedPc(Pictures()[7].Bytes, false);
+    EXPECT_EQ(ShownRows(), 500);
 }
 
 struct Image {
@@ -139,17 +194,71 @@ Image ReadPng(const std::string& path) {
 const uint32_t Palette[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
                               0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
 
-// Every dot of the cell (column, row), 1-based, as '#' for colour ink and '.' for paper.
-std::string CellPicture(const Image& image, int column, int row, uint32_t ink, uint32_t paper) {
+// Reads a PNG whole, a line at a time, as a check that it is sound; its size.
+bool ReadPngLineByLine(const std::string& path, png_uint_32& width, png_uint_32& height) {
+    FILE* file = fopen(path.c_str(), "rb");
+    if (!file) return false;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    bool sound = false;
+    if (setjmp(png_jmpbuf(png)) == 0) {
+        png_init_io(png, file);
+        png_read_info(png, info);
+        width = png_get_image_width(png, info);
+        height = png_get_image_height(png, info);
+        std::vector<png_byte> line(png_get_rowbytes(png, info));
+        for (png_uint_32 y = 0; y < height; y++) png_read_row(png, line.data(), nullptr);
+        png_read_end(png, nullptr);
+        sound = true;
+    }
+    png_destroy_read_struct(&png, &info, nullptr);
+    fclose(file);
+    return sound;
+}
+
+// Every dot of the cell (column, row), 1-based, as '#' for colour ink and '.' for
+// paper, cells being width dots wide.
+std::string CellPicture(const Image& image, int column, int row, uint32_t ink, uint32_t paper, int width = 8) {
     std::string picture;
     for (int y = 0; y < 16; y++) {
-        for (int x = 0; x < 8; x++) {
-            uint32_t dot = image.At((column - 1) * 8 + x, (row - 1) * 16 + y);
+        for (int x = 0; x < width; x++) {
+            uint32_t dot = image.At((column - 1) * width + x, (row - 1) * 16 + y);
             picture += dot == ink ? '#' : dot == paper ? '.' : '?';
         }
         picture += '\n';
     }
     return picture;
+}
+
+// A cell of width dots all in one colour, as CellPicture shows it.
+std::string Solid(char dot, int width = 8) {
+    std::string line = std::string(width, dot) + "\n", cell;
+    for (int y = 0; y < 16; y++) cell += line;
+    return cell;
+}
+
+TEST_F(DriftRender, VgaOutputsAreThoseOfTheToolBeforeTheFullCanvas) {
+    // The PNGs the tool wrote before it had a full canvas, for the same files.
+    struct Case {
+        std::string Input, Options, Expected;
+    } cases[] = {
+        {Fixture("PALETTE.ANS"), "", "PALETTE.png"},
+        {Fixture("TALL.ANS"), "", "TALL.png"},
+        {Fixture("NOTES.TXT"), "", "NOTES.png"},
+        {PastTheWrap, "", "WRAP.png"},
+        {Fixture("TALL.ANS"), "--thumbnail 256", "TALL-thumbnail-256.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Expected);
+        std::string png = Scratch + "/vga.png";
+        ToolRun run = Run("--vga " + c.Options + " '" + PictureFile(c.Input) + "' '" + png + "'");
+        ASSERT_EQ(run.ExitCode, 0) << run.Err;
+        Image made = ReadPng(png), expected = ReadPng(std::string(DRIFT_FIXTURES) + "/vga-render/" + c.Expected);
+        ASSERT_GT(expected.Width, 0u);
+        EXPECT_EQ(made.Width, expected.Width);
+        EXPECT_EQ(made.Height, expected.Height);
+        EXPECT_TRUE(made.Rgb == expected.Rgb);
+    }
 }
 
 TEST_F(DriftRender, PngShowsTheCanvasInVgaGlyphsAndColours) {
@@ -170,27 +279,157 @@ TEST_F(DriftRender, PngShowsTheCanvasInVgaGlyphsAndColours) {
     ASSERT_EQ(image.Width, 640u);
     ASSERT_EQ(image.Height, 30u * 16);
 
-    std::string full(16 * 9, '#');
-    for (int y = 0; y < 16; y++) full[y * 9 + 8] = '\n';
     for (int colour = 0; colour < 16; colour++) {
-        EXPECT_EQ(CellPicture(image, colour + 1, 1, Palette[colour], 0), full) << "colour " << colour;
+        EXPECT_EQ(CellPicture(image, colour + 1, 1, Palette[colour], 0), Solid('#')) << "colour " << colour;
     }
-    EXPECT_EQ(CellPicture(image, 17, 1, 0xAA0000, 0), full) << "blinking, drawn visible";
-    std::string blank(16 * 9, '.');
-    for (int y = 0; y < 16; y++) blank[y * 9 + 8] = '\n';
-    EXPECT_EQ(CellPicture(image, 18, 1, 0xFFFFFF, 0xAAAAAA), blank) << "background from bits 4-6 only";
+    EXPECT_EQ(CellPicture(image, 17, 1, 0xAA0000, 0), Solid('#')) << "blinking, drawn visible";
+    EXPECT_EQ(CellPicture(image, 18, 1, 0xFFFFFF, 0xAAAAAA), Solid('.')) << "background from bits 4-6 only";
     EXPECT_EQ(CellPicture(image, 19, 1, 0xAAAAAA, 0x0000AA), VgaCapitalA);
-    EXPECT_EQ(CellPicture(image, 1, 2, 0xAAAAAA, 0), blank) << "cleared cells are black";
+    EXPECT_EQ(CellPicture(image, 1, 2, 0xAAAAAA, 0), Solid('.')) << "cleared cells are black";
+}
+
+TEST_F(DriftRender, PngHasEveryRowAsWideAsTheRecordAsks) {
+    // A red block at the last column of the first row and at the start of the last,
+    // which the VGA's canvas wraps at 80 columns and cuts at 255 rows.
+    struct Case {
+        const char* Name;
+        int Rows, Columns;
+    } cases[] = {{"500 rows", 500, 80}, {"132 columns", 30, 132}, {"1000 columns", 26, 1000}, {"one column", 25, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        // The block at the last column moves the cursor on to row 2.
+        std::string bytes = "\x1b[31m" + std::string(c.Columns - 1, 'x') + "\xdb";
+        for (int r = 2; r < c.Rows; r++) bytes += "\r\n";
+        bytes += "\xdb" + Record(c.Columns);
+        std::string input = PictureFile(bytes), png = Scratch + "/full.png";
+        ToolRun run = Run("'" + input + "' '" + png + "'");
+        ASSERT_EQ(run.ExitCode, 0) << run.Err;
+        // In a single column the last block moves the cursor on a row too.
+        int rows = c.Columns == 1 ? c.Rows + 1 : c.Rows;
+        EXPECT_EQ(run.Out, "rows: " + std::to_string(rows) + "\n");
+        Image image = ReadPng(png);
+        ASSERT_EQ(image.Width, c.Columns * 8u);
+        ASSERT_EQ(image.Height, rows * 16u);
+        EXPECT_EQ(CellPicture(image, c.Columns, 1, 0xAA0000, 0), Solid('#'));
+        EXPECT_EQ(CellPicture(image, 1, c.Rows, 0xAA0000, 0), Solid('#'));
+
+        run = Run("--vga '" + input + "' '" + png + "'");
+        ASSERT_EQ(run.ExitCode, 0) << run.Err;
+        image = ReadPng(png);
+        EXPECT_EQ(image.Width, 640u);
+        EXPECT_LE(image.Height, 256u * 16);
+    }
+}
+
+TEST_F(DriftRender, TwentyFourBitColoursOverrideTheAttributesColours) {
+    // A block in a 24-bit foreground, a blank in a 24-bit background, a block in
+    // both, then the attribute's colours again after ESC [ 0 m.
+    std::string bytes = "\x1b[1;255;128;0t\xdb\x1b[0;0;64;255t \x1b[1;1;2;3t\xdb\x1b[0m\x1b[32m\xdb\x1b[44m \r\n";
+    // A second row of 300 blocks, each in a colour of its own: more than a palette holds.
+    for (int i = 0; i < 300; i++)
+        bytes += "\x1b[1;" + std::to_string(i % 256) + ";" + std::to_string(i / 256) + ";7t\xdb";
+    bytes += Record(300);
+    std::string input = PictureFile(bytes), png = Scratch + "/colours.png";
+    ToolRun run = Run("'" + input + "' '" + png + "'");
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    Image image = ReadPng(png);
+    ASSERT_EQ(image.Width, 300u * 8);
+    EXPECT_EQ(CellPicture(image, 1, 1, 0xFF8000, 0), Solid('#'));
+    EXPECT_EQ(CellPicture(image, 2, 1, 0xFF8000, 0x0040FF), Solid('.'));
+    EXPECT_EQ(CellPicture(image, 3, 1, 0x010203, 0x0040FF), Solid('#'));
+    EXPECT_EQ(CellPicture(image, 4, 1, 0x00AA00, 0), Solid('#'));
+    EXPECT_EQ(CellPicture(image, 5, 1, 0, 0x0000AA), Solid('.'));
+    for (int i = 0; i < 300; i += 37) {
+        uint32_t colour = static_cast<uint32_t>((i % 256) << 16 | (i / 256) << 8 | 7);
+        EXPECT_EQ(CellPicture(image, i + 1, 2, colour, 0), Solid('#')) << "block " << i;
+    }
+
+    // The VGA's canvas keeps no 24-bit colour: the 16-colour fallback shows.
+    run = Run("--vga '" + input + "' '" + png + "'");
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    image = ReadPng(png);
+    EXPECT_EQ(CellPicture(image, 1, 1, 0xAAAAAA, 0), Solid('#'));
+    EXPECT_EQ(CellPicture(image, 2, 1, 0xAAAAAA, 0), Solid('.'));
+}
+
+TEST_F(DriftRender, CellWidthIsTheRecordsUnlessAskedFor) {
+    // A horizontal line (C4h, line graphics), an "A" and a full block: in 9-dot
+    // cells the line and the block go on into the ninth column, the letter does not.
+    std::string art =
+        "\x1b[1;37m\xc4"
+        "A\xdb";
+    struct Case {
+        uint8_t Flags;
+        std::string Options;
+        int Width;
+    } cases[] = {
+        {0x00, "", 8},
+        {SauceLetterSpacing8, "", 8},
+        {SauceLetterSpacing9, "", 9},
+        {SauceLetterSpacingMask, "", 8},
+        {SauceLetterSpacing9, "--cell-width 8", 8},
+        {SauceLetterSpacing8, "--cell-width 9", 9},
+        {0x00, "--cell-width 9", 9},
+        {SauceLetterSpacing9 | SauceNonBlink, "--vga", 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("flags " + std::to_string(c.Flags) + " " + c.Options);
+        std::string png = Scratch + "/cells.png";
+        ToolRun run = Run(c.Options + " '" + PictureFile(art + Record(80, c.Flags)) + "' '" + png + "'");
+        ASSERT_EQ(run.ExitCode, 0) << run.Err;
+        Image image = ReadPng(png);
+        ASSERT_EQ(image.Width, 80u * c.Width);
+        std::string line = CellPicture(image, 1, 1, 0xFFFFFF, 0, c.Width);
+        EXPECT_EQ(line.substr(7 * (c.Width + 1), c.Width), std::string(c.Width, '#')) << line;
+        if (c.Width == 9) {
+            std::string letter = CellPicture(image, 2, 1, 0xFFFFFF, 0, 9);
+            for (int y = 0; y < 16; y++) EXPECT_EQ(letter[y * 10 + 8], '.') << letter;
+            EXPECT_EQ(CellPicture(image, 3, 1, 0xFFFFFF, 0, 9), Solid('#', 9));
+        }
+    }
+    // The thumbnail takes the same width.
+    std::string thumbnail = Scratch + "/thumbnail.png";
+    ToolRun run =
+        Run("--thumbnail 4096 '" + PictureFile(art + Record(80, SauceLetterSpacing9)) + "' '" + thumbnail + "'");
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    EXPECT_EQ(ReadPng(thumbnail).Width, 720u);
+}
+
+TEST_F(DriftRender, IceColoursBrightenTheBackgroundAndNothingBlinks) {
+    // Bit 7 with light grey: a blank on bright white under iCE colours; a blinking
+    // red block is drawn either way.
+    std::string art = "\x1b[0;5;47m \x1b[0;5;31;44m\xdb\x1b[0;5;44m ";
+    struct Case {
+        uint8_t Flags;
+        std::string Options;
+        uint32_t Background, BlueBackground;
+    } cases[] = {
+        {SauceNonBlink, "", 0xFFFFFF, 0x5555FF},
+        {SauceNonBlink, "--vga", 0xFFFFFF, 0x5555FF},
+        {0x00, "", 0xAAAAAA, 0x0000AA},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("flags " + std::to_string(c.Flags) + " " + c.Options);
+        std::string png = Scratch + "/ice.png";
+        ToolRun run = Run(c.Options + " '" + PictureFile(art + Record(80, c.Flags)) + "' '" + png + "'");
+        ASSERT_EQ(run.ExitCode, 0) << run.Err;
+        Image image = ReadPng(png);
+        EXPECT_EQ(CellPicture(image, 1, 1, 0, c.Background), Solid('.'));
+        EXPECT_EQ(CellPicture(image, 2, 1, 0xAA0000, 0), Solid('#'));
+        EXPECT_EQ(CellPicture(image, 3, 1, 0, c.BlueBackground), Solid('.'));
+    }
 }
 
 TEST_F(DriftRender, ShortPictureFillsOneScreen) {
-    std::string png = Scratch + "/short.png";
-    ToolRun run = Run("'" + PictureFile("one line") + "' '" + png + "'");
-    ASSERT_EQ(run.ExitCode, 0) << run.Err;
-    EXPECT_EQ(run.Out, "rows: 1\n");
-    Image image = ReadPng(png);
-    EXPECT_EQ(image.Width, 640u);
-    EXPECT_EQ(image.Height, 400u);
+    for (std::string options : {"", "--vga"}) {
+        std::string png = Scratch + "/short.png";
+        ToolRun run = Run(options + " '" + PictureFile("one line") + "' '" + png + "'");
+        ASSERT_EQ(run.ExitCode, 0) << run.Err;
+        EXPECT_EQ(run.Out, "rows: 1\n");
+        Image image = ReadPng(png);
+        EXPECT_EQ(image.Width, 640u);
+        EXPECT_EQ(image.Height, 400u);
+    }
 }
 
 TEST_F(DriftRender, ThumbnailIsTheFirstScreenScaledDownByArea) {
@@ -231,12 +470,18 @@ TEST_F(DriftRender, ThumbnailIsTheFirstScreenScaledDownByArea) {
     }
 
     // Neither side above SIZE, the proportions kept, never enlarged; a picture of
-    // one row still gives its whole first screen.
+    // one row still gives its whole first screen, a wide one its whole width.
     struct Case {
         std::string Bytes, Size;
         png_uint_32 Width, Height;
-    } cases[] = {{bytes, "256", 256, 160},  {bytes, "100", 100, 63},    {bytes, "1", 1, 1},
-                 {bytes, "1024", 640, 400}, {"one line", "64", 64, 40}, {"", "640", 640, 400}};
+    } cases[] = {{bytes, "256", 256, 160},
+                 {bytes, "100", 100, 63},
+                 {bytes, "1", 1, 1},
+                 {bytes, "1024", 640, 400},
+                 {"one line", "64", 64, 40},
+                 {"", "640", 640, 400},
+                 {"wide" + Record(160), "4096", 1280, 400},
+                 {"wide" + Record(160), "256", 256, 80}};
     for (const Case& c : cases) {
         SCOPED_TRACE("size " + c.Size);
         std::string png = Scratch + "/thumbnail.png";
@@ -246,25 +491,41 @@ TEST_F(DriftRender, ThumbnailIsTheFirstScreenScaledDownByArea) {
         EXPECT_EQ(image.Width, c.Width);
         EXPECT_EQ(image.Height, c.Height);
     }
+}
 
-    // A size that is no whole number from 1 to 4096, or --thumbnail with --dump.
+TEST_F(DriftRender, AnythingButTheUsageIsRefused) {
+    std::string input = PictureFile("x"), never = Scratch + "/never.png";
     for (std::string arguments :
          {"--thumbnail 0", "--thumbnail -5", "--thumbnail 12x", "--thumbnail ''", "--thumbnail 4097",
-          "--thumbnail 99999999999", "--dump --thumbnail 64", "--thumbnail 64 --thumbnail 64"}) {
+          "--thumbnail 99999999999", "--dump --thumbnail 64", "--thumbnail 64 --thumbnail 64", "--cell-width 10",
+          "--cell-width 8 --cell-width 9", "--cell-width ''", "--dump --cell-width 8", "--vga --vga", "--jobs 2",
+          "--frobnicate", "-x"}) {
         SCOPED_TRACE(arguments);
-        std::string never = Scratch + "/never.png";
-        run = Run(arguments + " '" + input + "' '" + never + "'");
+        ToolRun run = Run(arguments + " '" + input + "' '" + never + "'");
         EXPECT_EQ(run.ExitCode, 2);
         EXPECT_NE(run.Err.find("usage: drift-render"), std::string::npos) << run.Err;
         EXPECT_FALSE(Exists(never));
     }
-    EXPECT_EQ(Run("'" + input + "' --thumbnail").ExitCode, 2);
+    for (std::string arguments :
+         std::vector<std::string>{"'" + input + "' --thumbnail", "'" + input + "' '" + never + "' --cell-width",
+                                  "'" + input + "'", "'" + input + "' a b", "-o", "-o '" + Scratch + "'",
+                                  "--jobs 0 -o '" + Scratch + "' '" + input + "'", "-o '' '" + input + "'"}) {
+        SCOPED_TRACE(arguments);
+        EXPECT_EQ(Run(arguments).ExitCode, 2);
+    }
+    // After -- every argument is a file, even one that looks like an option.
+    WriteFile(Scratch + "/-dashed.ans", "dashed");
+    ToolRun run = Run("-- -dashed.ans -dashed.png", Scratch);
+    EXPECT_EQ(run.ExitCode, 0) << run.Err;
+    EXPECT_TRUE(Exists(Scratch + "/-dashed.png"));
+    EXPECT_EQ(Run("-dashed.ans dashed.png", Scratch).ExitCode, 2);
 }
 
 TEST_F(DriftRender, UnreadableInputGivesOneLineAndNoOutput) {
-    std::string missing = Scratch + "/missing.ans";
-    for (std::string input : {missing, Scratch}) {
-        for (std::string mode : {"", "--dump "}) {
+    std::string missing = Scratch + "/missing.ans", fifo = Scratch + "/fifo.ans";
+    ASSERT_EQ(std::system(("mkfifo '" + fifo + "'").c_str()), 0);
+    for (std::string input : {missing, Scratch, fifo}) {
+        for (std::string mode : {"", "--dump ", "--vga "}) {
             SCOPED_TRACE(mode + input);
             std::string output = Scratch + "/never";
             ToolRun run = Run(mode + "'" + input + "' '" + output + "'");
@@ -276,6 +537,142 @@ TEST_F(DriftRender, UnreadableInputGivesOneLineAndNoOutput) {
             EXPECT_FALSE(Exists(output));
         }
     }
+    ToolRun run = Run("'" + PictureFile("x") + "' '" + Scratch + "/no/such/folder.png'");
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_NE(run.Err.find("cannot write"), std::string::npos) << run.Err;
+}
+
+TEST_F(DriftRender, BoundsHoldForAbsurdFiles) {
+    // A record claiming 65,535 columns gives 80; a million line feeds stop soon
+    // after 10,000 rows; the PNG of such a picture is written band by band.
+    std::string dump = Scratch + "/dump";
+    ToolRun run = Run("--dump '" + PictureFile("wide" + Record(65535)) + "' '" + dump + "'");
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    EXPECT_EQ(run.Out, "columns: 80\nrows: 1\n");
+
+    std::string tall = PictureFile("\x1b[31;44mtop" + std::string(1000000, '\n') + "bottom");
+    run = Run("--dump '" + tall + "' '" + dump + "'");
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    int rows = std::stoi(run.Out.substr(run.Out.find("rows: ") + 6));
+    EXPECT_GE(rows, 10000);
+    EXPECT_LE(rows, 10000 + 256);
+    std::string png = Scratch + "/tall.png";
+    run = Run("'" + tall + "' '" + png + "'");
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    png_uint_32 width = 0, height = 0;
+    EXPECT_TRUE(ReadPngLineByLine(png, width, height));
+    EXPECT_EQ(width, 640u);
+    EXPECT_EQ(height, rows * 16u);
+}
+
+// ---- many files in one run ----
+
+class ManyFiles : public DriftRender {
+  protected:
+    std::vector<std::string> Inputs;
+
+    std::string Input(const std::string& folder, const std::string& name, const std::string& bytes) {
+        std::system(("mkdir -p '" + Scratch + "/" + folder + "'").c_str());
+        std::string path = Scratch + "/" + folder + "/" + name;
+        WriteFile(path, bytes);
+        return path;
+    }
+    std::string Quoted(const std::vector<std::string>& paths) {
+        std::string list;
+        for (const std::string& path : paths) list += " '" + path + "'";
+        return list;
+    }
+};
+
+TEST_F(ManyFiles, EachFileGetsItsOwnOutputAndAFailureItsLine) {
+    std::vector<std::string> inputs = {
+        Input("a", "X.ANS", Fixture("PALETTE.ANS")),
+        Input("b", "X.ANS", NumberedRows(300)),
+        Input("a", "Y.ICE", "\x1b[0;5;47m ice" + Record(80, SauceNonBlink)),
+        Scratch + "/a/missing.ans",
+        Input("a", "X-2.ANS", "a name taken already"),
+        Input("a", "README", std::string(200, 'w') + Record(132)),
+        Scratch + "/b",
+    };
+    std::string out = Scratch + "/rendered";
+    ToolRun run = Run("-o '" + out + "'" + Quoted(inputs));
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_EQ(run.Out, out + "/X.png: rows: 22\n" + out + "/X-2.png: rows: 300\n" + out + "/Y.png: rows: 1\n" + out +
+                           "/X-2-2.png: rows: 1\n" + out + "/README.png: rows: 2\n");
+    EXPECT_EQ(run.Err, "drift-render: cannot read " + inputs[3] + ": No such file or directory\n" +
+                           "drift-render: cannot read " + inputs[6] + ": is a directory\n");
+
+    // Each output is what a run for its file alone writes, byte for byte.
+    const char* names[] = {"X.png", "X-2.png", "Y.png", nullptr, "X-2-2.png", "README.png", nullptr};
+    for (size_t i = 0; i < inputs.size(); i++) {
+        if (!names[i]) continue;
+        SCOPED_TRACE(names[i]);
+        std::string alone = Scratch + "/alone.png";
+        ASSERT_EQ(Run("'" + inputs[i] + "' '" + alone + "'").ExitCode, 0);
+        std::string made = ReadFile(out + "/" + names[i]);
+        EXPECT_FALSE(made.empty());
+        EXPECT_TRUE(made == ReadFile(alone));
+    }
+    EXPECT_FALSE(Exists(out + "/missing.png"));
+
+    // Dumps are named .bin; the full canvas's say their columns.
+    run = Run("--dump -o '" + out + "'" + Quoted({inputs[5], inputs[1]}));
+    EXPECT_EQ(run.ExitCode, 0) << run.Err;
+    EXPECT_EQ(run.Out, out + "/README.bin: columns: 132, rows: 2\n" + out + "/X.bin: columns: 80, rows: 300\n");
+    EXPECT_EQ(ReadFile(out + "/README.bin").size(), 132u * 2 * 2);
+    run = Run("--vga --dump -o '" + out + "'" + Quoted({inputs[1]}));
+    EXPECT_EQ(run.Out, out + "/X.bin: rows: 255\n");
+    EXPECT_EQ(ReadFile(out + "/X.bin").size(), 65536u);
+
+    // A directory that cannot be made: one line, nothing rendered.
+    run = Run("-o '" + inputs[0] + "/sub'" + Quoted({inputs[0]}));
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_EQ(run.Out, "");
+    EXPECT_EQ(run.Err.find("drift-render: cannot write to "), 0u) << run.Err;
+}
+
+TEST_F(ManyFiles, OutputDoesNotDependOnTheNumberOfWorkers) {
+    std::vector<std::string> inputs;
+    for (int i = 0; i < 24; i++) {
+        std::string bytes = i % 4 == 0   ? NumberedRows(20 + 37 * i)
+                            : i % 4 == 1 ? "\x1b[1;" + std::to_string(i) + ";9;9t\xdb colour" + Record(40 + i)
+                            : i % 4 == 2 ? Fixture("PALETTE.ANS")
+                                         : "\x1b[5;4" + std::to_string(i % 8) + "mcells" + Record(80, SauceNonBlink);
+        inputs.push_back(Input("in", "P" + std::to_string(i) + ".ANS", bytes));
+    }
+    inputs.insert(inputs.begin() + 5, Scratch + "/in/absent.ANS");
+    std::vector<std::string> listings;
+    std::string first;
+    for (std::string jobs : {"1", "3", "16"}) {
+        SCOPED_TRACE(jobs + " workers");
+        std::string out = Scratch + "/rendered" + jobs;
+        ToolRun run = Run("--jobs " + jobs + " -o '" + out + "'" + Quoted(inputs));
+        EXPECT_EQ(run.ExitCode, 1);
+        std::string listing = run.Out;
+        for (size_t at; (at = listing.find(out)) != std::string::npos;) listing.replace(at, out.size(), "OUT");
+        std::string files;
+        for (int i = 0; i < 24; i++) files += ReadFile(out + "/P" + std::to_string(i) + ".png") + "|";
+        if (first.empty()) {
+            first = listing + run.Err + files;
+            EXPECT_EQ(std::count(listing.begin(), listing.end(), '\n'), 24);
+        } else {
+            EXPECT_TRUE(listing + run.Err + files == first);
+        }
+    }
+}
+
+TEST_F(ManyFiles, EachPictureLoadsAsIfItWereTheOnlyOne) {
+    // The first file ends inside a sequence with a cursor saved, a pending LF-only
+    // rule and a record's iCE flag; none of it reaches the file after it.
+    std::string cut = Input("in", "CUT.ANS", "\x1b[10;10H\x1b[sA\nB\x1b[1;3" + Record(80, SauceNonBlink));
+    std::string next = Input("in", "NEXT.ANS", "7mC\r\nD\n\x1b[uE\x1b[5;47m F");
+    std::string out = Scratch + "/rendered", alone = Scratch + "/alone.png";
+    ASSERT_EQ(Run("-o '" + out + "'" + Quoted({cut, next})).ExitCode, 0);
+    ASSERT_EQ(Run("'" + next + "' '" + alone + "'").ExitCode, 0);
+    EXPECT_TRUE(ReadFile(out + "/NEXT.png") == ReadFile(alone));
+    ASSERT_EQ(Run("--dump -o '" + out + "'" + Quoted({cut, next})).ExitCode, 0);
+    ASSERT_EQ(Run("--dump '" + next + "' '" + alone + "'").ExitCode, 0);
+    EXPECT_TRUE(ReadFile(out + "/NEXT.bin") == ReadFile(alone));
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <stdio.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -31,7 +33,8 @@ std::vector<uint32_t> ReadBack(const std::string& path, png_uint_32& width, png_
 TEST(PngFile, ReadsBackAsWrittenWithAnyNumberOfColours) {
     struct Case {
         int Colours, Width, Height;
-    } cases[] = {{1, 3, 2}, {2, 7, 5}, {16, 33, 9}, {17, 16, 16}, {256, 64, 8}, {257, 65, 9}, {5000, 101, 61}};
+    } cases[] = {{1, 3, 2},   {2, 7, 5},    {3, 9, 3},    {4, 13, 4},   {5, 5, 5},
+                 {16, 33, 9}, {17, 16, 16}, {256, 64, 8}, {257, 65, 9}, {5000, 101, 61}};
     std::string path = testing::TempDir() + "drift-png-file-test.png";
     for (const Case& c : cases) {
         std::vector<uint32_t> pixels(static_cast<size_t>(c.Width) * c.Height);
@@ -54,6 +57,56 @@ TEST(PngFile, ReadsBackAsWrittenWithAnyNumberOfColours) {
         EXPECT_EQ(height, static_cast<png_uint_32>(c.Height));
     }
     unlink(path.c_str());
+}
+
+// An image given band by band, compressed whole or streamed through zlib in
+// bands, reads back as the same pixels either way, with a palette and in RGB.
+TEST(PngFile, BandsAndStreamingGiveTheSameImage) {
+    const uint32_t Width = 37, Height = 50;
+    std::vector<uint32_t> rgb(Width * Height);
+    std::vector<uint8_t> indices(Width * Height);
+    std::vector<uint32_t> palette = {0x000000, 0xAA0000, 0x00AA00, 0xFFFF55, 0x5555FF};
+    for (size_t i = 0; i < rgb.size(); i++) {
+        indices[i] = static_cast<uint8_t>((i * i / 7) % palette.size());
+        rgb[i] = static_cast<uint32_t>(i * 2654435761u) & 0xFFFFFF;
+    }
+    std::string path = testing::TempDir() + "drift-png-bands-test.png";
+    for (bool indexed : {true, false}) {
+        for (size_t whole : {PngWholeImageBytes, static_cast<size_t>(100)}) {
+            SCOPED_TRACE(std::string(indexed ? "palette" : "RGB") + (whole == 100 ? ", streamed" : ", whole"));
+            PngShape shape = {Width, Height, indexed ? palette : std::vector<uint32_t>()};
+            std::string error;
+            {
+                PngWriter png;
+                ASSERT_TRUE(png.Open(path, shape, error, whole)) << error;
+                for (uint32_t y = 0; y < Height; y += 16) {
+                    uint32_t lines = std::min<uint32_t>(16, Height - y);
+                    bool added = indexed ? png.AddIndexedLines(&indices[y * Width], Width, lines, error)
+                                         : png.AddRgbLines(&rgb[y * Width], Width, lines, error);
+                    ASSERT_TRUE(added) << error;
+                }
+                ASSERT_TRUE(png.Finish(error)) << error;
+            }
+            png_uint_32 width = 0, height = 0;
+            std::vector<uint32_t> read = ReadBack(path, width, height);
+            ASSERT_EQ(read.size(), rgb.size());
+            for (size_t i = 0; i < read.size(); i++) {
+                ASSERT_EQ(read[i], indexed ? palette[indices[i]] : rgb[i]) << "pixel " << i;
+            }
+        }
+    }
+    // An image left unfinished is removed, and too few lines never make one.
+    {
+        PngWriter png;
+        std::string error;
+        ASSERT_TRUE(png.Open(path, PngShape{Width, Height, palette}, error));
+        ASSERT_TRUE(png.AddIndexedLines(indices.data(), Width, 1, error));
+        EXPECT_FALSE(png.Finish(error));
+    }
+    EXPECT_FALSE(std::ifstream(path).good());
+    std::string error;
+    EXPECT_FALSE(WritePng(testing::TempDir() + "no/such/folder.png", 1, 1, rgb.data(), error));
+    EXPECT_FALSE(error.empty());
 }
 
 }  // namespace

@@ -1,39 +1,282 @@
 #include "png_file.h"
 
-#include <png.h>
-#include <setjmp.h>
-#include <stdio.h>
-#include <string.h>
 #include <errno.h>
+#include <libdeflate.h>
+#include <string.h>
 #include <unistd.h>
+#include <zlib.h>
 
-#include <vector>
+const uint8_t PngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+const uint8_t PngColourPalette = 3;  // IHDR colour types
+const uint8_t PngColourRgb = 2;
+const int FastestLibdeflateLevel = 1;
+const size_t StreamBufferBytes = 256 << 10;  // compressed bytes gathered before an IDAT chunk is written
 
-static void ReportPngError(png_structp png, png_const_charp message) {
-    *static_cast<std::string*>(png_get_error_ptr(png)) = message;
-    png_longjmp(png, 1);
+// Line filters: a palette's lines go unfiltered; an RGB line is given as the
+// difference of each pixel from the one to its left (Sub), which makes the runs of
+// one colour along a glyph's line runs of zeros, and of the filters compresses
+// pictures of text best for its cost.
+enum PngFilter : uint8_t { FilterNone = 0, FilterSub = 1 };
+
+static void PutBigEndian(uint8_t* at, uint32_t value) {
+    at[0] = static_cast<uint8_t>(value >> 24);
+    at[1] = static_cast<uint8_t>(value >> 16);
+    at[2] = static_cast<uint8_t>(value >> 8);
+    at[3] = static_cast<uint8_t>(value);
 }
 
-static void IgnorePngWarning(png_structp, png_const_charp) {}
+// The bits of a palette index: the fewest that hold every colour.
+static int BitDepthFor(size_t colours) { return colours <= 2 ? 1 : colours <= 4 ? 2 : colours <= 16 ? 4 : 8; }
 
-// The image as libpng takes it: rows of packed palette indices or of RGB bytes.
-struct PngRows {
-    int BitDepth;
-    int ColourType;
-    std::vector<png_color> Palette;
-    size_t RowBytes;
-    std::vector<png_byte> Bytes;
+// Indices of depth bits packed into bytes, the leftmost pixel in the highest bits.
+template <int Depth>
+static void PackLine(const uint8_t* indices, uint32_t width, uint8_t* out) {
+    const uint32_t perByte = 8 / Depth;
+    uint32_t whole = width / perByte;
+    for (uint32_t i = 0; i < whole; i++) {
+        const uint8_t* in = indices + i * perByte;
+        uint8_t byte = 0;
+        for (uint32_t k = 0; k < perByte; k++) byte = static_cast<uint8_t>(byte << Depth | in[k]);
+        out[i] = byte;
+    }
+    if (whole * perByte < width) {
+        uint8_t byte = 0;
+        for (uint32_t x = whole * perByte, k = 0; k < perByte; k++, x++) {
+            byte = static_cast<uint8_t>(byte << Depth | (x < width ? indices[x] : 0));
+        }
+        out[whole] = byte;
+    }
+}
+
+// Four bits a pixel, eight pixels at a time: in each 16-bit lane of eight index
+// bytes, the even pixel's index goes to the high nibble of the lane's low byte
+// and the odd one's to its low nibble; the four low bytes are then the output.
+template <>
+void PackLine<4>(const uint8_t* indices, uint32_t width, uint8_t* out) {
+    const uint64_t Low = 0x000F000F000F000FULL;
+    uint32_t x = 0;
+    for (; x + 8 <= width; x += 8) {
+        uint64_t eight;
+        memcpy(&eight, indices + x, 8);
+        uint64_t lanes = (eight & Low) << 4 | (eight >> 8 & Low);
+        uint32_t four = static_cast<uint32_t>((lanes & 0xFF) | (lanes >> 8 & 0xFF00) | (lanes >> 16 & 0xFF0000) |
+                                              (lanes >> 24 & 0xFF000000));
+        memcpy(out + x / 2, &four, 4);
+    }
+    for (; x < width; x += 2) {
+        out[x / 2] = static_cast<uint8_t>(indices[x] << 4 | (x + 1 < width ? indices[x + 1] : 0));
+    }
+}
+
+// The buffers and the compressor of the images a thread writes, kept from one
+// image to the next: allocating them anew for every image costs page faults.
+struct PngScratch {
+    std::vector<uint8_t> Filtered, Compressed;
+    libdeflate_compressor* Compressor = nullptr;
+    ~PngScratch() {
+        if (Compressor) libdeflate_free_compressor(Compressor);
+    }
 };
+static thread_local PngScratch Scratch;
+
+PngWriter::~PngWriter() {
+    if (Filtered.size() > Scratch.Filtered.size()) Scratch.Filtered.swap(Filtered);
+    if (Compressed.size() > Scratch.Compressed.size()) Scratch.Compressed.swap(Compressed);
+    if (Stream) {
+        deflateEnd(static_cast<z_stream*>(Stream));
+        delete static_cast<z_stream*>(Stream);
+    }
+    if (File) {
+        fclose(File);
+        unlink(Path.c_str());
+    }
+}
+
+bool PngWriter::Fail(std::string& error, const std::string& why) {
+    error = why;
+    if (File) {
+        fclose(File);
+        File = nullptr;
+        unlink(Path.c_str());
+    }
+    return false;
+}
+
+bool PngWriter::WriteChunk(const char type[4], const uint8_t* data, size_t size, std::string& error) {
+    uint8_t head[8];
+    PutBigEndian(head, static_cast<uint32_t>(size));
+    memcpy(head + 4, type, 4);
+    uint32_t crc = static_cast<uint32_t>(libdeflate_crc32(0, head + 4, 4));
+    if (size) crc = static_cast<uint32_t>(libdeflate_crc32(crc, data, size));
+    uint8_t tail[4];
+    PutBigEndian(tail, crc);
+    bool written = fwrite(head, 1, 8, File) == 8 && (size == 0 || fwrite(data, 1, size, File) == size) &&
+                   fwrite(tail, 1, 4, File) == 4;
+    return written || Fail(error, strerror(errno));
+}
+
+bool PngWriter::Open(const std::string& path, const PngShape& shape, std::string& error, size_t wholeImageBytes) {
+    if (shape.Width == 0 || shape.Height == 0 || shape.Width > 0x7FFFFFFF || shape.Height > 0x7FFFFFFF)
+        return Fail(error, "an image of " + std::to_string(shape.Width) + " x " + std::to_string(shape.Height) +
+                               " pixels cannot be a PNG");
+    if (shape.Palette.size() > 256) return Fail(error, "a palette holds at most 256 colours");
+    Path = path;
+    Shape = shape;
+    bool indexed = !shape.Palette.empty();
+    BitDepth = indexed ? BitDepthFor(shape.Palette.size()) : 8;
+    LineBytes = indexed ? (static_cast<size_t>(shape.Width) * BitDepth + 7) / 8 : static_cast<size_t>(shape.Width) * 3;
+    size_t filteredBytes = (LineBytes + 1) * shape.Height;
+    Whole = filteredBytes <= wholeImageBytes;
+    Filtered.swap(Scratch.Filtered);
+    Compressed.swap(Scratch.Compressed);
+    FilteredLength = 0;
+
+    File = fopen(path.c_str(), "wb");
+    if (!File) return Fail(error, strerror(errno));
+    if (fwrite(PngSignature, 1, sizeof PngSignature, File) != sizeof PngSignature) return Fail(error, strerror(errno));
+    uint8_t header[13];
+    PutBigEndian(header, shape.Width);
+    PutBigEndian(header + 4, shape.Height);
+    header[8] = static_cast<uint8_t>(BitDepth);
+    header[9] = indexed ? PngColourPalette : PngColourRgb;
+    header[10] = 0;  // deflate
+    header[11] = 0;  // the five filters
+    header[12] = 0;  // not interlaced
+    if (!WriteChunk("IHDR", header, sizeof header, error)) return false;
+    if (indexed) {
+        std::vector<uint8_t> palette;
+        for (uint32_t colour : shape.Palette) {
+            palette.push_back(static_cast<uint8_t>(colour >> 16));
+            palette.push_back(static_cast<uint8_t>(colour >> 8));
+            palette.push_back(static_cast<uint8_t>(colour));
+        }
+        if (!WriteChunk("PLTE", palette.data(), palette.size(), error)) return false;
+    }
+    if (!Whole) {
+        z_stream* stream = new z_stream();
+        Stream = stream;
+        if (deflateInit2(stream, Z_BEST_SPEED, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+            delete stream;
+            Stream = nullptr;
+            return Fail(error, "zlib cannot start");
+        }
+        if (Compressed.size() < StreamBufferBytes) Compressed.resize(StreamBufferBytes);
+    }
+    return true;
+}
+
+bool PngWriter::AddIndexedLines(const uint8_t* indices, long pitch, uint32_t lines, std::string& error) {
+    if (!File || Shape.Palette.empty() || lines > Shape.Height - LinesGiven) return Fail(error, "lines out of place");
+    uint8_t* room = FilteredRoom((LineBytes + 1) * lines);
+    for (uint32_t y = 0; y < lines; y++) {
+        uint8_t* out = room + y * (LineBytes + 1);
+        const uint8_t* in = indices + y * pitch;
+        out[0] = FilterNone;
+        switch (BitDepth) {
+            case 1:
+                PackLine<1>(in, Shape.Width, out + 1);
+                break;
+            case 2:
+                PackLine<2>(in, Shape.Width, out + 1);
+                break;
+            case 4:
+                PackLine<4>(in, Shape.Width, out + 1);
+                break;
+            default:
+                memcpy(out + 1, in, Shape.Width);
+        }
+    }
+    LinesGiven += lines;
+    return AddFiltered(error);
+}
+
+bool PngWriter::AddRgbLines(const uint32_t* pixels, long pitch, uint32_t lines, std::string& error) {
+    if (!File || !Shape.Palette.empty() || lines > Shape.Height - LinesGiven) return Fail(error, "lines out of place");
+    uint8_t* room = FilteredRoom((LineBytes + 1) * lines);
+    for (uint32_t y = 0; y < lines; y++) {
+        const uint32_t* in = pixels + y * pitch;
+        uint8_t* out = room + y * (LineBytes + 1);
+        out[0] = FilterSub;
+        uint32_t left = 0;
+        for (uint32_t x = 0; x < Shape.Width; x++) {
+            uint32_t pixel = in[x];
+            out[1 + 3 * x] = static_cast<uint8_t>((pixel >> 16) - (left >> 16));
+            out[2 + 3 * x] = static_cast<uint8_t>((pixel >> 8) - (left >> 8));
+            out[3 + 3 * x] = static_cast<uint8_t>(pixel - left);
+            left = pixel;
+        }
+    }
+    LinesGiven += lines;
+    return AddFiltered(error);
+}
+
+uint8_t* PngWriter::FilteredRoom(size_t bytes) {
+    if (Filtered.size() < FilteredLength + bytes) Filtered.resize(FilteredLength + bytes);
+    uint8_t* room = Filtered.data() + FilteredLength;
+    FilteredLength += bytes;
+    return room;
+}
+
+// The band just filtered goes through zlib at once; a whole image waits for Finish.
+bool PngWriter::AddFiltered(std::string& error) {
+    if (Whole) return true;
+    bool done = Compress(Filtered.data(), FilteredLength, false, error);
+    FilteredLength = 0;
+    return done;
+}
+
+bool PngWriter::Compress(const uint8_t* bytes, size_t size, bool last, std::string& error) {
+    z_stream* stream = static_cast<z_stream*>(Stream);
+    stream->next_in = const_cast<uint8_t*>(bytes);
+    stream->avail_in = static_cast<uInt>(size);
+    for (;;) {
+        stream->next_out = Compressed.data();
+        stream->avail_out = static_cast<uInt>(StreamBufferBytes);
+        int result = deflate(stream, last ? Z_FINISH : Z_NO_FLUSH);
+        if (result == Z_STREAM_ERROR) return Fail(error, "zlib failed");
+        size_t produced = StreamBufferBytes - stream->avail_out;
+        if (produced && !WriteChunk("IDAT", Compressed.data(), produced, error)) return false;
+        if (last ? result == Z_STREAM_END : stream->avail_in == 0 && stream->avail_out != 0) return true;
+    }
+}
+
+bool PngWriter::Finish(std::string& error) {
+    if (!File || LinesGiven != Shape.Height) return Fail(error, "the image is not complete");
+    if (Whole) {
+        if (!Scratch.Compressor) Scratch.Compressor = libdeflate_alloc_compressor(FastestLibdeflateLevel);
+        libdeflate_compressor* compressor = Scratch.Compressor;
+        if (!compressor) return Fail(error, "libdeflate cannot start");
+        size_t bound = libdeflate_zlib_compress_bound(compressor, FilteredLength);
+        if (Compressed.size() < bound) Compressed.resize(bound);
+        size_t size =
+            libdeflate_zlib_compress(compressor, Filtered.data(), FilteredLength, Compressed.data(), Compressed.size());
+        if (size == 0) return Fail(error, "libdeflate failed");
+        if (!WriteChunk("IDAT", Compressed.data(), size, error)) return false;
+    } else if (!Compress(nullptr, 0, true, error)) {
+        return false;
+    }
+    if (!WriteChunk("IEND", nullptr, 0, error)) return false;
+    FILE* file = File;
+    File = nullptr;
+    if (fclose(file) != 0) {
+        error = strerror(errno);
+        unlink(Path.c_str());
+        return false;
+    }
+    return true;
+}
+
+// ---- an image of RGB pixels ----
 
 // The palette index of each pixel, found once per change of colour: a glyph's
-// rows alternate between two colours, so the last two are kept at hand. False
+// lines alternate between two colours, so the last two are kept at hand. False
 // when the image has more than 256 colours.
 static bool IndexPixels(const uint32_t* pixels, size_t count, std::vector<uint32_t>& colours,
-                        std::vector<png_byte>& indices) {
+                        std::vector<uint8_t>& indices) {
     // Pixels are 0xRRGGBB, so no pixel is NoColour.
     const uint32_t NoColour = 0xFFFFFFFF;
     uint32_t recent[2] = {NoColour, NoColour};
-    png_byte recentIndex[2] = {0, 0};
+    uint8_t recentIndex[2] = {0, 0};
     indices.resize(count);
     for (size_t i = 0; i < count; i++) {
         uint32_t pixel = pixels[i];
@@ -51,89 +294,25 @@ static bool IndexPixels(const uint32_t* pixels, size_t count, std::vector<uint32
             recent[1] = recent[0];
             recentIndex[1] = recentIndex[0];
             recent[0] = pixel;
-            recentIndex[0] = static_cast<png_byte>(c);
+            recentIndex[0] = static_cast<uint8_t>(c);
         }
         indices[i] = recentIndex[0];
     }
     return true;
 }
 
-// A palette when the image has at most 256 colours; 16 or fewer pack two pixels
-// to a byte, which leaves libpng and zlib an eighth of the RGB bytes to encode.
-static void Arrange(int width, int height, const uint32_t* pixels, PngRows& rows) {
-    size_t count = static_cast<size_t>(width) * height;
-    std::vector<uint32_t> colours;
-    if (!IndexPixels(pixels, count, colours, rows.Bytes)) {
-        rows.BitDepth = 8;
-        rows.ColourType = PNG_COLOR_TYPE_RGB;
-        rows.RowBytes = static_cast<size_t>(width) * 3;
-        rows.Bytes.resize(count * 3);
-        for (size_t i = 0; i < count; i++) {
-            rows.Bytes[3 * i] = (pixels[i] >> 16) & 0xFF;
-            rows.Bytes[3 * i + 1] = (pixels[i] >> 8) & 0xFF;
-            rows.Bytes[3 * i + 2] = pixels[i] & 0xFF;
-        }
-        return;
-    }
-    rows.ColourType = PNG_COLOR_TYPE_PALETTE;
-    for (uint32_t colour : colours) {
-        rows.Palette.push_back(png_color{static_cast<png_byte>(colour >> 16), static_cast<png_byte>(colour >> 8),
-                                         static_cast<png_byte>(colour)});
-    }
-    rows.BitDepth = colours.size() <= 16 ? 4 : 8;
-    rows.RowBytes = static_cast<size_t>(width);
-    if (rows.BitDepth == 8) return;
-    // Two indices to a byte, in place: each packed row ends before its indices do.
-    rows.RowBytes = (static_cast<size_t>(width) + 1) / 2;
-    std::vector<png_byte>& bytes = rows.Bytes;
-    for (int y = 0; y < height; y++) {
-        size_t from = static_cast<size_t>(y) * width, to = y * rows.RowBytes;
-        int x = 0;
-        for (; x + 1 < width; x += 2)
-            bytes[to + x / 2] = static_cast<png_byte>(bytes[from + x] << 4 | bytes[from + x + 1]);
-        if (x < width) bytes[to + x / 2] = static_cast<png_byte>(bytes[from + x] << 4);
-    }
-    bytes.resize(rows.RowBytes * height);
-}
-
-// Everything libpng touches before a longjmp lives outside this frame's locals.
-static bool Encode(FILE* file, int width, int height, const PngRows& rows, std::string& error) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, ReportPngError, IgnorePngWarning);
-    if (!png) {
-        error = "libpng cannot start";
-        return false;
-    }
-    png_infop info = png_create_info_struct(png);
-    if (!info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return false;
-    }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, width, height, rows.BitDepth, rows.ColourType, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    if (rows.ColourType == PNG_COLOR_TYPE_PALETTE) {
-        png_set_PLTE(png, info, rows.Palette.data(), static_cast<int>(rows.Palette.size()));
-    }
-    png_write_info(png, info);
-    for (int y = 0; y < height; y++) png_write_row(png, &rows.Bytes[y * rows.RowBytes]);
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    return true;
-}
-
 bool WritePng(const std::string& path, int width, int height, const uint32_t* pixels, std::string& error) {
-    PngRows rows;
-    Arrange(width, height, pixels, rows);
-    FILE* file = fopen(path.c_str(), "wb");
-    if (!file) {
-        error = strerror(errno);
+    if (width <= 0 || height <= 0) {
+        error = "an image has at least one pixel";
         return false;
     }
-    bool written = Encode(file, width, height, rows, error);
-    if (fclose(file) != 0 && written) {
-        error = strerror(errno);
-        written = false;
-    }
-    if (!written) unlink(path.c_str());
-    return written;
+    PngShape shape = {static_cast<uint32_t>(width), static_cast<uint32_t>(height), {}};
+    std::vector<uint8_t> indices;
+    bool indexed = IndexPixels(pixels, static_cast<size_t>(width) * height, shape.Palette, indices);
+    if (!indexed) shape.Palette.clear();
+    PngWriter png;
+    if (!png.Open(path, shape, error)) return false;
+    bool added = indexed ? png.AddIndexedLines(indices.data(), width, height, error)
+                         : png.AddRgbLines(pixels, width, height, error);
+    return added && png.Finish(error);
 }

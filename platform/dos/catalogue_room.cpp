@@ -1,0 +1,16 @@
+// The PC's catalogue room: 225 directories and files, as much as the data segment
+// spares for it.
+
+#include "../catalogue_room.h"
+
+#include "real_mode.h"
+
+const uint16_t PcCatalogueEntries = 225;
+
+CatalogueRoomShape CatalogueRoom;
+static uint8_t Records[(PcCatalogueEntries + CatalogueDriveEntries) * CatalogueRecordBytes];
+
+void StartCatalogueRoom() {
+    CatalogueRoom.Records = Records;
+    CatalogueRoom.MostEntries = PcCatalogueEntries;
+}

@@ -1,0 +1,89 @@
+#include "loaded_picture.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "../../ansi/canvas.h"
+#include "../../platform/emulated/canvas_memory.h"
+#include "../../platform/emulated/pc.h"
+#include "../../shell/shell.h"
+#include "../../viewer/picture.h"
+#include "../../platform/host/one_file_disk.h"
+
+// Every global of the system lives in the section "drift_state", into which the
+// build moves the zero-initialised data of the core and of platform/common/.
+extern "C" char __start_drift_state[] __attribute__((weak));
+extern "C" char __stop_drift_state[] __attribute__((weak));
+
+// Each picture is loaded as if drift-render had just started: nothing the last one
+// left (a sequence cut off at its end, a saved cursor, a pending error) reaches it.
+// Not instrumented: the section also holds the address sanitizer's red zones
+// between globals, which may be written but not checked.
+__attribute__((no_sanitize("address"))) static void ZeroSystemState() {
+    for (volatile char* p = __start_drift_state; p < __stop_drift_state; p++) *p = 0;
+}
+
+int OpenInput(const char* path, std::string& reason) {
+    // Not blocking: a FIFO with no writer must not hold the open up.
+    int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        reason = strerror(errno);
+        return -1;
+    }
+    struct stat status;
+    if (fstat(fd, &status) != 0) {
+        reason = strerror(errno);
+    } else if (S_ISDIR(status.st_mode)) {
+        reason = "is a directory";
+    } else if (!S_ISREG(status.st_mode)) {
+        reason = "not a regular file";
+    } else {
+        return fd;
+    }
+    close(fd);
+    return -1;
+}
+
+void LoadPictureFile(int fd, bool vga, LoadedPicture& picture) {
+    // As the program starts and as it prepares every view: a fresh PC, the
+    // interpreter started, video memory cleared.
+    ZeroSystemState();
+    ResetEmulatedPc(true);
+    if (!vga) ChooseCanvas(FullCanvas);
+    InitInterpreter();
+    ClearVideoMemory();
+    HoldPictureFile(fd);
+    LoadPicture(PictureName);
+
+    // Without the address space for a full canvas the picture went on the VGA's.
+    vga = !FullCanvasShown();
+    picture.Vga = vga;
+    picture.Columns = Canvas.Columns;
+    picture.RecordedCellWidth = RecordedCellWidth();
+    picture.NonBlink = RecordedNonBlink();
+    picture.CellCopy.clear();
+    picture.ColourCopy.clear();
+    if (vga) {
+        picture.Cells = Pc.VideoMemory;
+        picture.Colours = nullptr;
+        picture.HeldBytes = sizeof Pc.VideoMemory;
+        picture.Rows = MaxRow;
+    } else {
+        picture.Cells = CanvasCells;
+        picture.Colours = ColoursInUse ? CanvasColourCells : nullptr;
+        picture.Rows = ShownRows();
+        picture.HeldBytes = picture.Rows * picture.Columns * 2;
+    }
+}
+
+void KeepApart(LoadedPicture& picture) {
+    picture.CellCopy.assign(picture.Cells, picture.Cells + picture.HeldBytes);
+    picture.Cells = picture.CellCopy.data();
+    if (picture.Colours) {
+        picture.ColourCopy.assign(picture.Colours, picture.Colours + picture.HeldBytes);
+        picture.Colours = picture.ColourCopy.data();
+    }
+}

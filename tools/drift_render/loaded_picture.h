@@ -1,0 +1,36 @@
+// A picture loaded by the system's own LoadPicture, from the system as it starts,
+// and what drift-render needs of it afterwards: the canvas's cells and colours, its
+// size, and what the picture's SAUCE record asks of the display.
+#pragma once
+
+#include <stdint.h>
+
+#include <string>
+#include <vector>
+
+struct LoadedPicture {
+    bool Vga;                   // on the VGA's canvas: 64 KB of video memory, 80 columns, wrapping
+    const uint8_t* Cells;       // on the VGA's, its 64 KB; else Rows x Columns cells, row after row
+    const uint32_t* Colours;    // the colour pairs beside the cells; null when no cell has a 24-bit colour
+    uint32_t HeldBytes;         // bytes of Cells
+    uint32_t Columns;           // cells to a row
+    uint32_t Rows;              // the picture's height: MaxRow on the VGA's canvas, the rows the full canvas holds
+    uint8_t RecordedCellWidth;  // 8 or 9 pixels a cell as the record asks, 0 when it asks for neither
+    bool NonBlink;              // the record's iCE colours: attribute bit 7 brightens the background
+    // The cells and colours kept apart from the machine's canvas, once KeepApart made a copy.
+    std::vector<uint8_t> CellCopy;
+    std::vector<uint32_t> ColourCopy;
+};
+
+// The input, open for reading and known to be a regular file; -1 and the reason
+// otherwise.
+int OpenInput(const char* path, std::string& reason);
+
+// Loads the picture of the open file fd, from the system as it starts, on the VGA's
+// canvas (all 64 KB of video memory held) or on the full canvas. The picture
+// points into the machine's canvas, which the next load changes. The system's
+// state is global: pictures are loaded one at a time, on one thread.
+void LoadPictureFile(int fd, bool vga, LoadedPicture& picture);
+
+// Copies the picture's cells and colours out of the machine's canvas.
+void KeepApart(LoadedPicture& picture);

@@ -1,0 +1,182 @@
+#include "picture_outputs.h"
+
+#include <errno.h>
+#include <stdio.h>
+#include <string.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "png_file.h"
+#include "text_screen.h"
+
+// Pixels drawn at a time before they go to the PNG writer: a band of whole rows.
+const size_t BandPixels = 1 << 20;
+
+int CellWidthOf(const LoadedPicture& picture, int asked) {
+    if (asked == 8 || asked == 9) return asked;
+    return picture.RecordedCellWidth == 9 ? 9 : 8;
+}
+
+const VgaFont* VgaFontFor(int cellWidth, std::string& error) {
+    static VgaFont fonts[2];
+    static bool loaded[2];
+    int which = cellWidth == 9;
+    if (!loaded[which]) {
+        if (!LoadVgaFont(cellWidth, fonts[which], error)) return nullptr;
+        loaded[which] = true;
+    }
+    return &fonts[which];
+}
+
+bool WritePictureDump(const LoadedPicture& picture, const std::string& path, std::string& error) {
+    FILE* file = fopen(path.c_str(), "wb");
+    if (!file) {
+        error = strerror(errno);
+        return false;
+    }
+    size_t size = picture.HeldBytes;
+    bool written = size == 0 || fwrite(picture.Cells, 1, size, file) == size;
+    if (!written) error = strerror(errno);
+    if (fclose(file) != 0 && written) {
+        error = strerror(errno);
+        written = false;
+    }
+    if (!written) unlink(path.c_str());
+    return written;
+}
+
+// The rows a PNG of the picture shows: all of them, at least one screen.
+static uint32_t ShownRows(const LoadedPicture& picture) { return std::max<uint32_t>(picture.Rows, TextRows); }
+
+// Rows rows of the picture from row first on (from 0), as a view.
+static CanvasView ViewOf(const LoadedPicture& picture, uint32_t first, uint32_t rows) {
+    CanvasView view = {};
+    view.Cells = picture.Cells;
+    view.Colours = picture.Colours;
+    view.RowCells = picture.Columns;
+    view.RowWidth = picture.Columns;
+    view.OffsetMask = picture.Vga ? 0xFFFF : 0xFFFFFFFF;
+    view.HeldBytes = picture.HeldBytes;
+    view.FirstRow = first;
+    view.Rows = rows;
+    view.Columns = picture.Columns;
+    view.NonBlink = picture.NonBlink;
+    view.BlinkVisible = true;
+    return view;
+}
+
+bool WritePicturePng(const LoadedPicture& picture, const VgaFont& font, const std::string& path, std::string& error) {
+    uint32_t rows = ShownRows(picture);
+    CanvasView whole = ViewOf(picture, 0, rows);
+    uint32_t width = ViewWidth(whole, font);
+    PngShape shape = {width, ViewHeight(whole), {}};
+    CanvasPalette palette;
+    bool indexed = FindCanvasPalette(whole, palette);
+    if (indexed) shape.Palette.assign(palette.Colours, palette.Colours + palette.Count);
+
+    PngWriter png;
+    if (!png.Open(path, shape, error)) return false;
+    uint32_t bandRows = std::max<uint32_t>(1, BandPixels / (static_cast<size_t>(width) * VgaGlyphHeight));
+    // Kept from one picture to the next on the same thread, and only ever grown:
+    // zeroing them anew for every picture would cost as much as drawing it.
+    static thread_local std::vector<uint8_t> indices;
+    static thread_local std::vector<uint32_t> pixels;
+    for (uint32_t first = 0; first < rows; first += bandRows) {
+        CanvasView band = ViewOf(picture, first, std::min(bandRows, rows - first));
+        uint32_t lines = ViewHeight(band);
+        bool added;
+        if (indexed) {
+            if (indices.size() < static_cast<size_t>(width) * lines) indices.resize(static_cast<size_t>(width) * lines);
+            DrawCanvasIndexed(band, font, palette, indices.data(), width);
+            added = png.AddIndexedLines(indices.data(), width, lines, error);
+        } else {
+            if (pixels.size() < static_cast<size_t>(width) * lines) pixels.resize(static_cast<size_t>(width) * lines);
+            DrawCanvas(band, font, pixels.data(), width);
+            added = png.AddRgbLines(pixels.data(), width, lines, error);
+        }
+        if (!added) return false;
+    }
+    return png.Finish(error);
+}
+
+// The thumbnail of a picture drawn as pixels (0xRRGGBB, width x height), scaled
+// down by area so that neither side exceeds size pixels (never enlarged). Each
+// pixel of the result is the mean of the pixels it covers, parts of pixels weighed
+// by the part covered.
+static std::vector<uint32_t> Thumbnail(const std::vector<uint32_t>& pixels, int width, int height, int size,
+                                       int& thumbWidth, int& thumbHeight) {
+    double scale = std::min({1.0, static_cast<double>(size) / width, static_cast<double>(size) / height});
+    thumbWidth = std::clamp(static_cast<int>(std::lround(width * scale)), 1, size);
+    thumbHeight = std::clamp(static_cast<int>(std::lround(height * scale)), 1, size);
+
+    // Along one side: for each pixel of the result, the source pixels it covers and
+    // the share each has in it.
+    struct Share {
+        int Result, Source;
+        double Weight;
+    };
+    auto shares = [](int from, int to) {
+        std::vector<Share> list;
+        double step = static_cast<double>(from) / to;
+        for (int i = 0; i < to; i++) {
+            double begin = i * step, end = (i + 1) * step;
+            for (int s = static_cast<int>(begin); s < from && s < end; s++) {
+                double covered = std::min(end, s + 1.0) - std::max(begin, static_cast<double>(s));
+                if (covered > 0) list.push_back({i, s, covered / step});
+            }
+        }
+        return list;
+    };
+    std::vector<Share> across = shares(width, thumbWidth), down = shares(height, thumbHeight);
+
+    // Across first, into three channels of thumbWidth x height; then down.
+    std::vector<double> narrow(static_cast<size_t>(thumbWidth) * height * 3, 0.0);
+    for (int y = 0; y < height; y++) {
+        for (const Share& share : across) {
+            uint32_t pixel = pixels[static_cast<size_t>(y) * width + share.Source];
+            double* to = &narrow[(static_cast<size_t>(y) * thumbWidth + share.Result) * 3];
+            to[0] += share.Weight * (pixel >> 16 & 0xFF);
+            to[1] += share.Weight * (pixel >> 8 & 0xFF);
+            to[2] += share.Weight * (pixel & 0xFF);
+        }
+    }
+    std::vector<double> scaled(static_cast<size_t>(thumbWidth) * thumbHeight * 3, 0.0);
+    for (const Share& share : down) {
+        const double* from = &narrow[static_cast<size_t>(share.Source) * thumbWidth * 3];
+        double* to = &scaled[static_cast<size_t>(share.Result) * thumbWidth * 3];
+        for (int i = 0; i < thumbWidth * 3; i++) to[i] += share.Weight * from[i];
+    }
+    std::vector<uint32_t> thumbnail(static_cast<size_t>(thumbWidth) * thumbHeight);
+    for (size_t i = 0; i < thumbnail.size(); i++) {
+        uint32_t channels[3];
+        for (int c = 0; c < 3; c++) channels[c] = std::min(255L, std::lround(scaled[i * 3 + c]));
+        thumbnail[i] = channels[0] << 16 | channels[1] << 8 | channels[2];
+    }
+    return thumbnail;
+}
+
+bool WritePictureThumbnail(const LoadedPicture& picture, const VgaFont& font, int size, const std::string& path,
+                           std::string& error) {
+    CanvasView screen = ViewOf(picture, 0, TextRows);
+    int width = static_cast<int>(ViewWidth(screen, font)), height = static_cast<int>(ViewHeight(screen));
+    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
+    DrawCanvas(screen, font, pixels.data(), width);
+    int thumbWidth, thumbHeight;
+    std::vector<uint32_t> thumbnail = Thumbnail(pixels, width, height, size, thumbWidth, thumbHeight);
+    return WritePng(path, thumbWidth, thumbHeight, thumbnail.data(), error);
+}
+
+bool WriteRequested(const LoadedPicture& picture, const RenderRequest& request, const VgaFont* font,
+                    const std::string& path, std::string& error) {
+    if (request.Dump) return WritePictureDump(picture, path, error);
+    if (request.ThumbnailSize > 0) return WritePictureThumbnail(picture, *font, request.ThumbnailSize, path, error);
+    return WritePicturePng(picture, *font, path, error);
+}
+
+std::string PictureReport(const LoadedPicture& picture, bool dump) {
+    std::string rows = "rows: " + std::to_string(picture.Rows) + "\n";
+    return dump && !picture.Vga ? "columns: " + std::to_string(picture.Columns) + "\n" + rows : rows;
+}

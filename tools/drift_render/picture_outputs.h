@@ -1,0 +1,54 @@
+// What drift-render makes of a loaded picture: a PNG of the whole picture, a
+// thumbnail of its first screen, or a dump of its cells. Each is a function of the
+// picture and the font alone, so any thread may make it.
+#pragma once
+
+#include <string>
+
+#include "loaded_picture.h"
+#include "vga_font.h"
+
+// The largest thumbnail size taken, in pixels: above the largest size file
+// managers ask for (1024), and a picture's first screen is smaller anyway.
+const int MaxThumbnailSize = 4096;
+
+// What the command line asks drift-render for.
+struct RenderRequest {
+    bool Vga;           // the VGA's canvas, as DRIFT.EXE draws on a VGA
+    bool Dump;          // the cells, not a PNG
+    int ThumbnailSize;  // a thumbnail of at most this many pixels a side; 0: the whole picture
+    int CellWidth;      // 8 or 9 pixels a cell; 0: as the picture's record asks
+};
+
+// The pixel columns of the picture's cells: asked (8 or 9) when given, else what
+// its record asks, else 8.
+int CellWidthOf(const LoadedPicture& picture, int asked);
+
+// The cells as the canvas holds them: on the VGA's canvas its 64 KB of video
+// memory, on the full canvas Rows x Columns cells (character, attribute), one row
+// after another.
+bool WritePictureDump(const LoadedPicture& picture, const std::string& path, std::string& error);
+
+// Every row (at least the 25 of one screen), each cell a glyph of the font in the
+// VGA colours or its own 24-bit colours, blinking cells in their visible phase, or
+// with iCE colours a bright background instead.
+bool WritePicturePng(const LoadedPicture& picture, const VgaFont& font, const std::string& path, std::string& error);
+
+// The first screen (25 rows, the whole width) scaled down by area so that neither
+// side exceeds size pixels; never enlarged.
+bool WritePictureThumbnail(const LoadedPicture& picture, const VgaFont& font, int size, const std::string& path,
+                           std::string& error);
+
+// The VGA font for cells of cellWidth pixels, loaded at its first use; null, and
+// why in error, when it cannot be. Called on one thread; the fonts it gives may
+// then be used on any.
+const VgaFont* VgaFontFor(int cellWidth, std::string& error);
+
+// The output the request asks for, written to path; font is the one for the
+// picture's cells (unused by a dump).
+bool WriteRequested(const LoadedPicture& picture, const RenderRequest& request, const VgaFont* font,
+                    const std::string& path, std::string& error);
+
+// What drift-render says of an output: "rows: N", and for a dump of the full
+// canvas "columns: W" before it, one line each.
+std::string PictureReport(const LoadedPicture& picture, bool dump);

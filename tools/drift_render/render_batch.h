@@ -1,0 +1,28 @@
+// drift-render -o DIRECTORY FILE...: many pictures in one run. The system's state
+// is global, so the pictures are loaded one after another on the calling thread;
+// each loaded picture's cells are copied and handed to a worker thread, which
+// draws and writes it. What is written and said does not depend on the number of
+// workers: every picture is loaded from the system as it starts, its output name
+// follows from the inputs alone, and the lines about the outputs are printed in
+// the order of the inputs once all are done.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "picture_outputs.h"
+
+// The output file names in a directory for the inputs, in their order: the input's
+// name without its directory and its last extension, then extension (".png"). A
+// name met before gets "-2", "-3" and so on, the first that is still free.
+std::vector<std::string> OutputNames(const std::vector<std::string>& inputs, const std::string& extension);
+
+// The processors this process may run on.
+int AvailableProcessors();
+
+// Renders every input into directory (made when it does not exist) with workers
+// threads. For each input in turn, stdout gets "OUTPUT: rows: N" (a dump of the
+// full canvas: "OUTPUT: columns: W, rows: N"), or stderr one line saying why it
+// failed. Gives the exit status: 0 when every output was written, else 1.
+int RenderBatch(const RenderRequest& request, const std::string& directory, const std::vector<std::string>& inputs,
+                int workers);
