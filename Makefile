@@ -10,9 +10,11 @@ DEB_BUILD ?= build-deb
 JOBS ?= $(shell nproc)
 # ON (as CI has it) makes every compiler warning fail the build.
 WARNINGS_AS_ERRORS ?= OFF
-# Seconds each fuzz target runs within `make test`, and within `make fuzz-long`.
+# Seconds each fuzz target runs within `make test`; within `make fuzz-long`, the
+# inputs each target runs and the seconds it may take at most for them.
 FUZZ_SECONDS ?= 12
-FUZZ_LONG_SECONDS ?= 1800
+FUZZ_LONG_RUNS ?= 10000000
+FUZZ_LONG_SECONDS ?= 3600
 FUZZ_TARGETS = feed_text load_picture sauce_probe catalogue program_keys
 
 CONFIGURE = sh scripts/configure.sh
@@ -63,19 +65,22 @@ test-fuzz:
 check-build:
 	@sh scripts/check-build.sh $(JOBS)
 
-# Every fuzz target at once for FUZZ_LONG_SECONDS, each keeping what it finds in
-# build-fuzz/fuzz/work/TARGET/corpus and any failing input in .../artifacts.
+# Every fuzz target at once, each for FUZZ_LONG_RUNS inputs (at the rates of
+# docs/performance.md, under an hour) or FUZZ_LONG_SECONDS, whichever ends first,
+# each keeping what it finds in build-fuzz/fuzz/work/TARGET/corpus and any failing
+# input in .../artifacts.
 fuzz-long:
 	@$(CONFIGURE) fuzz $(FUZZ_BUILD) $(WARNINGS)
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	@status=0; jobs=""; for target in $(FUZZ_TARGETS); do \
 		case $$target in feed_text|load_picture) pictures=art ;; *) pictures= ;; esac; \
 		sh fuzz/run_fuzz_target.sh $(FUZZ_BUILD)/fuzz/$${target}_fuzz fuzz/corpus/$$target \
-			$(FUZZ_BUILD)/fuzz/work/$$target $(FUZZ_LONG_SECONDS) $$pictures > $(FUZZ_BUILD)/fuzz/$$target.log 2>&1 & \
+			$(FUZZ_BUILD)/fuzz/work/$$target $(FUZZ_LONG_SECONDS) $$pictures -runs=$(FUZZ_LONG_RUNS) \
+			> $(FUZZ_BUILD)/fuzz/$$target.log 2>&1 & \
 		jobs="$$jobs $$!"; \
 	done; \
 	for job in $$jobs; do wait $$job || status=1; done; \
-	for target in $(FUZZ_TARGETS); do echo "$$target: $$(grep -E 'stat::number_of_executed_units|invariant broken|ERROR' $(FUZZ_BUILD)/fuzz/$$target.log | tr '\n' ' ')"; done; \
+	for target in $(FUZZ_TARGETS); do echo "$$target: $$(grep -E 'stat::number_of_executed_units|stat::average_exec_per_sec|invariant broken|ERROR' $(FUZZ_BUILD)/fuzz/$$target.log | tr '\n' ' ')"; done; \
 	exit $$status
 
 # Runs the benchmarks and the whole-process measurements; the figures go to

@@ -24,6 +24,15 @@ if(DRIFT_SANITIZE OR DRIFT_FUZZ)
     if(DRIFT_FUZZ)
         # Coverage for libFuzzer in every object; only the fuzz targets link its main.
         list(APPEND DRIFT_SANITIZER_FLAGS -fsanitize=fuzzer-no-link)
+        # Without the comparisons' tracing: a call for every comparison the system
+        # makes, most of them bounds of loops and of video memory, took half of each
+        # target's time, and in the same minute the targets without it reach as much
+        # coverage or more (docs/performance.md, "Fuzzing"). The dictionaries of
+        # fuzz/dictionaries/ give them the sequences and markers the tracing found.
+        option(DRIFT_FUZZ_TRACE_COMPARISONS "Trace every comparison for libFuzzer (slower)" OFF)
+        if(NOT DRIFT_FUZZ_TRACE_COMPARISONS)
+            list(APPEND DRIFT_SANITIZER_FLAGS -fno-sanitize-coverage=trace-cmp)
+        endif()
     endif()
     # The sanitizers' run-time libraries come apart from clang on Debian.
     include(CheckCXXSourceCompiles)

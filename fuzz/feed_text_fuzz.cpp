@@ -1,5 +1,6 @@
 // FeedText over arbitrary bytes, on a standard VGA, on all of video memory and on
-// the full canvas at a width chosen from the input. The interpreter carries its
+// the full canvas at a width chosen from the input, in a small budget or in the
+// Linux program's, which holds every row up to the most. The interpreter carries its
 // state from one fed text to the next, so the canvas must come out the same
 // however the bytes are cut into texts: in texts of 255, of one byte, and of
 // lengths chosen from the input; and the same as FeedByte gives byte by byte,
@@ -56,7 +57,7 @@ void Feed(const uint8_t* data, size_t size, FuzzCanvas canvas, uint16_t columns,
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static InterpreterSnapshot whole, cut;
     uint64_t seed = InputHash(data, size);
-    FuzzCanvas canvas = static_cast<FuzzCanvas>(seed % 3);
+    FuzzCanvas canvas = static_cast<FuzzCanvas>(seed % FuzzCanvasKinds);
     uint16_t columns = Widths[(seed >> 8) % (sizeof Widths / sizeof Widths[0])];
     bool costly = CostlyChecks(seed);
     Cutting chosen = OtherCuttings[(seed >> 16) % 3];

@@ -1,5 +1,6 @@
 // LoadPicture over arbitrary files, on a standard VGA, on all of video memory and
-// on the full canvas. Loading must end, close its file, and draw exactly what the
+// on the full canvas at the record's width, in a small budget or in the Linux
+// program's, which holds every row up to the most. Loading must end, close its file, and draw exactly what the
 // loading rules give when the same bytes are cut into pieces by their plain
 // restatement (tests/support/loading_rules.cpp) and fed to the interpreter
 // directly: the text ends at the first 1Ah, before a SAUCE record at the end and
@@ -41,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint64_t hash = InputHash(data, size);
     bool costly = CostlyChecks(hash);
     Choices choices(hash);
-    FuzzCanvas canvas = static_cast<FuzzCanvas>(choices.Below(3));
+    FuzzCanvas canvas = static_cast<FuzzCanvas>(choices.Below(FuzzCanvasKinds));
     const char* open = OpenSequences[choices.Below(sizeof OpenSequences / sizeof OpenSequences[0])];
     // Now and then the disk fails part-way: reads fail from a position on. The
     // reader fetches blocks, so the text ends at the first block that starts at or

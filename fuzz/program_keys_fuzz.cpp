@@ -124,9 +124,19 @@ void MakeDisk() {
 
 // The machine from the input's first byte: a standard VGA, all 64 KB of video
 // memory, or the full canvas through one of the views and in one of the budgets.
-void ChooseMachine(uint8_t choice) {
+// The disk is made by the first run and marked; the program only reads it, so
+// every later run rewinds it to the mark, and on the costly sample checks that it
+// is the disk first made.
+void ChooseMachine(uint8_t choice, bool costly) {
+    static std::string made;
     bool full = (choice & 2) != 0;
-    SimReset(full || (choice & 1) != 0);
+    if (SimResetToMarkedDisks(full || (choice & 1) != 0)) {
+        if (costly) FUZZ_CHECK(SimDiskState() == made);
+    } else {
+        MakeDisk();
+        SimMarkDisks();
+        made = SimDiskState();
+    }
     if (!full) return;
     const View& view = Views[(choice >> 2) % (sizeof Views / sizeof Views[0])];
     SimUseFullCanvas(view.Columns, view.Rows, Budgets[(choice >> 5) % (sizeof Budgets / sizeof Budgets[0])]);
@@ -218,11 +228,10 @@ void CheckViewerPosition() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzBytes input(data, size);
-    ChooseMachine(input.Byte());
+    ChooseMachine(input.Byte(), CostlyChecks(InputHash(data, size)));
     // Nothing reads the port writes here: recording them all through a long glide
     // would cost more than the glide.
     SimKeepRecords(false);
-    MakeDisk();
     // One of the command lines above, or a command tail of the input's own bytes.
     uint8_t choice = input.Byte();
     const size_t lines = sizeof CommandLines / sizeof CommandLines[0];
@@ -250,6 +259,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(run.End == SimExited);
     FUZZ_CHECK(run.ExitCode == 0 || (breakTyped && run.ExitCode == 255));
     FUZZ_CHECK(SimOpenHandles() == 0);
-    EndRun();
+    EndRun(KeepTheDisk);
     return 0;
 }

@@ -4,7 +4,7 @@
 # The inputs it finds go to WORK/corpus (the seeds are only read); a crash, a
 # broken invariant, an input that runs over 10 s or a leak stops it with a
 # failure and leaves the input in WORK/artifacts, which a regression test then
-# turns into a regular test.
+# turns into a regular test. A target with a dictionary in dictionaries/ gets it.
 set -e
 program=$1
 seeds=$2
@@ -12,5 +12,12 @@ work=$3
 seconds=$4
 shift 4
 mkdir -p "$work/corpus" "$work/artifacts"
+target=$(basename "$program" _fuzz)
+case $target in
+    feed_text|load_picture) dictionary=ansi_art ;;
+    *) dictionary=$target ;;
+esac
+dictionary="$(dirname "$0")/dictionaries/$dictionary.dict"
+if [ -f "$dictionary" ]; then set -- -dict="$dictionary" "$@"; fi
 exec "$program" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
     -artifact_prefix="$work/artifacts/" "$work/corpus" "$seeds" "$@"

@@ -6,6 +6,7 @@
 #include "platform/canvas.h"
 #include "platform/console.h"
 #include "platform/display.h"
+#include "platform/emulated/canvas_memory.h"
 #include "platform/sim/sim.h"
 
 uint64_t InputHash(const uint8_t* data, size_t size) {
@@ -65,9 +66,14 @@ static bool IsSpeakerPort(uint16_t port) { return port == 0x42 || port == 0x43 |
 
 static uint32_t AtMost(uint32_t value, uint32_t limit) { return value < limit ? value : limit; }
 
+// Where a whole snapshot, or the costly check, stops looking past a reach.
+static uint32_t CheckedEnd(uint32_t reach) {
+    return AtMost(reach < Canvas.ShownBytes ? reach + FuzzCanvasCheckedBytes : reach, Canvas.ShownBytes);
+}
+
 void TakeInterpreterSnapshot(InterpreterSnapshot& s, bool whole) {
-    uint32_t cells = whole ? Canvas.ShownBytes : AtMost(CanvasReach, Canvas.ShownBytes);
-    uint32_t colours = whole ? Canvas.ShownBytes : AtMost(CanvasColourReach, Canvas.ShownBytes);
+    uint32_t cells = whole ? CheckedEnd(CanvasReach) : AtMost(CanvasReach, Canvas.ShownBytes);
+    uint32_t colours = whole ? CheckedEnd(CanvasColourReach) : AtMost(CanvasColourReach, Canvas.ShownBytes);
     s.Video.Take(CanvasCells, cells);
     s.Colours.Take(CanvasColourCells, Canvas.Colours ? colours : 0);
     s.CursorColumn = CursorColumn;
@@ -116,22 +122,27 @@ void CheckCanvasStores(bool costly) {
     FUZZ_CHECK(CanvasColourReach <= Canvas.ShownBytes);
     FUZZ_CHECK(Canvas.Colours || CanvasColourReach == 0);
     if (!costly) return;
-    FUZZ_CHECK(Blank(CanvasCells + CanvasReach, Canvas.ShownBytes - CanvasReach));
+    FUZZ_CHECK(Blank(CanvasCells + CanvasReach, CheckedEnd(CanvasReach) - CanvasReach));
     if (Canvas.Colours) {
         FUZZ_CHECK(Blank(reinterpret_cast<const uint8_t*>(CanvasColourCells + CanvasColourReach),
-                         (Canvas.ShownBytes - CanvasColourReach) * sizeof *CanvasColourCells));
+                         (CheckedEnd(CanvasColourReach) - CanvasColourReach) * sizeof *CanvasColourCells));
     }
     if (!Pc.FullVideoMemory) FUZZ_CHECK(Blank(Pc.VideoMemory + VgaWindowBytes, sizeof Pc.VideoMemory - VgaWindowBytes));
 }
 
-void EndRun() {
-    ResetSimDisks();
+void EndRun(RunDisk disk) {
+    if (disk == KeepTheDisk) {
+        SimRewindDisks();
+    } else {
+        ResetSimDisks();
+    }
     ResetScriptedClock();
 }
 
 void StartCanvas(FuzzCanvas canvas, uint16_t columns) {
     SimReset(canvas != FuzzVga);
     if (canvas == FuzzFull) SimUseFullCanvas(80, 25, FuzzFullCanvasBudget);
+    if (canvas == FuzzFullAsLinux) SimUseFullCanvas(80, 25, FullCanvasBudgetBytes);
     InitInterpreter();
     OpenCanvas(columns);
     // As ClearVideoMemory leaves it, without 65,536 calls per input.

@@ -102,9 +102,9 @@ struct InterpreterSnapshot {
 
 // The canvas as far as the stores since it was opened reached (CanvasReach and
 // CanvasColourReach: past them it is blank, two snapshots are compared as if it
-// were there), or whole: as far as it can hold a picture. On a standard VGA that
-// is its 32 KB; the rest must stay blank, which CheckCanvasStores
-// checks.
+// were there), or whole: as far as it can hold a picture, up to
+// FuzzCanvasCheckedBytes past the reach. On a standard VGA that is its 32 KB; the
+// rest must stay blank, which CheckCanvasStores checks.
 void TakeInterpreterSnapshot(InterpreterSnapshot& into, bool whole);
 
 // ParserState is 0, 1 or 2 and ParamText empty outside an ESC [ sequence: cheap
@@ -122,15 +122,25 @@ void CheckCanvasStores(bool costly);
 // The end of a run: the simulated disk and the scripted clock give back what the
 // run made them hold. libFuzzer takes a run that leaves more allocations than it
 // frees for a possible leak, and runs it again with the leak check after it.
-void EndRun();
+// A target whose runs share one marked disk keeps it, rewound to its mark.
+enum RunDisk { EmptyTheDisk, KeepTheDisk };
+void EndRun(RunDisk disk = EmptyTheDisk);
 
 // The canvases a fuzz run may draw on.
 enum FuzzCanvas : uint8_t {
     FuzzVga,          // a standard VGA's 32 KB
     FuzzVideoMemory,  // all 64 KB of video memory held
-    FuzzFull,         // the full canvas, in a small budget so that runs stay fast
+    FuzzFull,         // the full canvas, in a small budget: its row limit comes soon
+    FuzzFullAsLinux,  // the full canvas as the Linux program has it: every row up to its most
 };
+const uint8_t FuzzCanvasKinds = 4;
 const uint32_t FuzzFullCanvasBudget = 256 * 1024;
+
+// The most bytes of a canvas a whole snapshot, or the costly check past the
+// reach, looks at: all of a small canvas, and on the Linux program's the first
+// megabyte past the reach (a run stores up to where it reaches; the small
+// canvases hold the stores to every byte).
+const uint32_t FuzzCanvasCheckedBytes = 1UL << 20;
 
 // A fresh machine with the interpreter started, as before a view: video memory
 // cleared, the cursor at (1, 1), MaxRow 0, light grey on black; pictures go on the

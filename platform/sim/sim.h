@@ -17,6 +17,9 @@
 // the system zeroed, drive C: present and empty and current, A: and B: absent, no
 // command line. fullVideoMemory false gives a standard VGA's 32 KB.
 void SimReset(bool fullVideoMemory = true);
+// The same, except that the disk goes back to its mark (SimMarkDisks) instead of
+// to empty; false, and an empty disk, when it has none.
+bool SimResetToMarkedDisks(bool fullVideoMemory = true);
 
 // Every global of the system (core and platform services) back to zero, as the
 // provider's start-up leaves them.

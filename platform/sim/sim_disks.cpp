@@ -16,9 +16,9 @@
 struct SimNode {
     std::string Name;  // as stored, "PIC.ANS"
     uint8_t Attributes;
-    std::shared_ptr<const std::string> Bytes;  // null for none
-    int Parent;                                // -1 for a root
-    std::vector<int> Children;                 // directory order: the order of creation
+    std::shared_ptr<const std::string> Bytes;         // null for none
+    int Parent;                                       // -1 for a root
+    std::vector<int> Children;                        // directory order: the order of creation
     std::unordered_map<std::string, int> ChildNamed;  // the first child of each name
     uint8_t FailOpen;
     uint8_t FailRead;
@@ -47,6 +47,14 @@ static struct {
     std::string CommandTail;
 } Disk;
 
+// The disk as SimMarkDisks found it.
+static struct {
+    bool Made;
+    size_t Nodes;
+    SimDrive Drives[26];
+    uint8_t CurrentDrive;
+} Mark;
+
 static int NewNode(const std::string& name, uint8_t attributes, int parent) {
     SimNode node{};
     node.Name = name;
@@ -64,6 +72,7 @@ static int NewNode(const std::string& name, uint8_t attributes, int parent) {
 static uint32_t SizeOf(const SimNode& node) { return node.Bytes ? static_cast<uint32_t>(node.Bytes->size()) : 0; }
 
 void ResetSimDisks() {
+    Mark.Made = false;
     Disk.Nodes.clear();
     for (int d = 0; d < 26; d++) {
         Disk.Drives[d] = SimDrive{SimDriveAbsent, 0, false, -1, -1};
@@ -73,6 +82,38 @@ void ResetSimDisks() {
     Disk.CommandTail.clear();
     SimSetDrive('C', SimDrivePresent);
     Disk.CurrentDrive = 2;
+}
+
+void SimMarkDisks() {
+    Mark.Made = true;
+    Mark.Nodes = Disk.Nodes.size();
+    memcpy(Mark.Drives, Disk.Drives, sizeof Mark.Drives);
+    Mark.CurrentDrive = Disk.CurrentDrive;
+}
+
+// Nodes made after the mark come last, each also the last child of its parent.
+bool SimRewindDisks() {
+    if (!Mark.Made) {
+        ResetSimDisks();
+        return false;
+    }
+    while (Disk.Nodes.size() > Mark.Nodes) {
+        int index = static_cast<int>(Disk.Nodes.size()) - 1;
+        int parent = Disk.Nodes[index].Parent;
+        if (parent >= 0) {
+            SimNode& directory = Disk.Nodes[parent];
+            directory.Children.pop_back();
+            auto named = directory.ChildNamed.find(Disk.Nodes[index].Name);
+            if (named != directory.ChildNamed.end() && named->second == index) directory.ChildNamed.erase(named);
+        }
+        Disk.Nodes.pop_back();
+    }
+    memcpy(Disk.Drives, Mark.Drives, sizeof Disk.Drives);
+    Disk.CurrentDrive = Mark.CurrentDrive;
+    Disk.Handles.CloseAll();
+    Disk.Opens.clear();
+    Disk.CommandTail.clear();
+    return true;
 }
 
 std::string SimDiskState() {

@@ -17,6 +17,15 @@ void ResetSimDisks();
 // All the disk holds between runs, as text: for a check that a reset puts it back.
 std::string SimDiskState();
 
+// The disk as it stands, marked: SimRewindDisks puts back its drives, their
+// current directories and the current drive, closes every file, forgets the
+// opens and the command line, and drops the files and directories added since;
+// those made before stay as they are. For runs that all start from the same disk
+// and only read it, so that each need not make it again. ResetSimDisks drops the
+// mark; without one, SimRewindDisks is ResetSimDisks and gives false.
+void SimMarkDisks();
+bool SimRewindDisks();
+
 // ---- drives and files ----
 
 enum SimDriveState { SimDriveAbsent, SimDriveNotReady, SimDrivePresent };

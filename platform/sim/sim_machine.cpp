@@ -84,6 +84,13 @@ void SimReset(bool fullVideoMemory) {
     ResetSimDisks();
 }
 
+bool SimResetToMarkedDisks(bool fullVideoMemory) {
+    ResetEmulatedPc(fullVideoMemory);
+    SimZeroSystemState();
+    ResetScriptedClock();
+    return SimRewindDisks();
+}
+
 SimRun SimRunProgram(uint32_t idleFrames) { return SimCall(ProgramEntry, idleFrames); }
 
 static uint16_t CellOffsetOf(int column, int row) {

@@ -5,6 +5,7 @@
 #include "platform/dos_files.h"
 #include "platform/emulated/dos_disk.h"
 #include "platform/emulated/dos_names.h"
+#include "platform/machine.h"
 
 namespace {
 
@@ -124,6 +125,41 @@ TEST_F(SimSearch, KeepsInterleavedSearchesApart) {
     SearchRecord = first;
     FindNextMatch();
     EXPECT_STREQ(SearchRecord.Name, "2");
+}
+
+using SimDiskMark = SystemTest;
+
+// What a run may do to a marked disk is undone by the rewind, and only that: the
+// files made before the mark stay, those made after go, names and all.
+TEST_F(SimDiskMark, RewindPutsBackTheMarkedDiskAndDropsWhatCameAfter) {
+    EXPECT_FALSE(SimRewindDisks());  // no mark yet: an empty disk
+    SimAddFile("C:\\ART\\PIC.ANS", "picture");
+    SimSetDrive('D', SimDrivePresent);
+    SimSetCurrentDirectory("C:\\ART");
+    SimMarkDisks();
+    std::string marked = SimDiskState();
+
+    for (int run = 0; run < 2; run++) {
+        SCOPED_TRACE(run);
+        SimAddFile("C:\\ART\\NEW.ANS", "new");
+        SimAddFile("C:\\LATER\\DEEP.ANS", "deep");
+        SimSetCommandLine(" NEW.ANS");
+        uint16_t handle = 0;
+        EXPECT_EQ(DosOpen("PIC.ANS", 0, handle), 0);
+        EXPECT_EQ(DosChangeDirectory("\\LATER"), 0);
+        DosSelectDrive(3);
+        EXPECT_NE(SimDiskState(), marked);
+
+        EXPECT_TRUE(SimRewindDisks());
+        EXPECT_EQ(SimDiskState(), marked);
+        EXPECT_EQ(SimOpenHandles(), 0);
+        EXPECT_EQ(DosCurrentDrive(), 2);
+        EXPECT_NE(DosOpen("NEW.ANS", 0, handle), 0);
+        EXPECT_EQ(DosOpen("PIC.ANS", 0, handle), 0);
+        EXPECT_TRUE(SimRewindDisks());
+    }
+    ResetSimDisks();
+    EXPECT_FALSE(SimRewindDisks());  // the reset took the mark away
 }
 
 }  // namespace

@@ -35,20 +35,31 @@ size_t TextEndOf(const std::string& file, bool failing, size_t failAt, size_t bl
 void LoadAsTheRulesSay(const std::string& file, size_t end, uint16_t rowLimit, uint32_t byteLimit) {
     // An LF-only file is read as its twin in which every LF that does not follow a
     // CR is CR LF; fileBytes[i] counts the file's bytes before the twin's i-th.
-    std::string text = file.substr(0, end);
-    size_t firstLineEnd = text.find_first_of("\r\n");
-    bool lfOnly = firstLineEnd != std::string::npos && text[firstLineEnd] == LineFeed;
-    std::string twin;
-    std::vector<size_t> fileBytes;
-    for (size_t i = 0; i < text.size(); i++) {
-        if (lfOnly && text[i] == LineFeed && (i == 0 || text[i - 1] != CarriageReturn)) {
+    // Any other file is read as it is, and its i-th byte has i before it. (The
+    // twin's buffers are kept from call to call: a fuzz target calls this for
+    // every input.)
+    size_t firstLineEnd = file.find_first_of("\r\n");
+    bool lfOnly = firstLineEnd < end && file[firstLineEnd] == LineFeed;
+    static std::string twin;
+    static std::vector<size_t> fileBytes;
+    twin.clear();
+    fileBytes.clear();
+    if (lfOnly) {
+        twin.reserve(2 * end);
+        fileBytes.reserve(2 * end + 1);
+        for (size_t i = 0; i < end; i++) {
+            if (file[i] == LineFeed && (i == 0 || file[i - 1] != CarriageReturn)) {
+                fileBytes.push_back(i);
+                twin += CarriageReturn;
+            }
             fileBytes.push_back(i);
-            twin += CarriageReturn;
+            twin += file[i];
         }
-        fileBytes.push_back(i);
-        twin += text[i];
+        fileBytes.push_back(end);
     }
-    fileBytes.push_back(text.size());
+    const char* bytes = lfOnly ? twin.data() : file.data();
+    size_t size = lfOnly ? twin.size() : end;
+    auto fileBytesBefore = [&](size_t at) { return lfOnly ? fileBytes[at] : at; };
 
     SetForeground(7);
     SetBackground(0);
@@ -58,19 +69,19 @@ void LoadAsTheRulesSay(const std::string& file, size_t end, uint16_t rowLimit, u
     MaxRow = 0;
     CursorTo(1, 1);
     size_t at = 0;
-    while (at < twin.size() && MaxRow < rowLimit && (byteLimit == 0 || fileBytes[at] < byteLimit)) {
+    while (at < size && MaxRow < rowLimit && (byteLimit == 0 || fileBytesBefore(at) < byteLimit)) {
         BoundedText<255> piece;
         piece.Length = 0;
         for (;;) {
-            char c = twin[at++];
+            char c = bytes[at++];
             if (c != FormFeed) AppendByte(piece, static_cast<uint8_t>(c));
-            bool lineEnd = at >= twin.size() || twin[at] == CarriageReturn;
+            bool lineEnd = at >= size || bytes[at] == CarriageReturn;
             if (lineEnd || c == ' ' || c == 'm' || piece.Length == 255) break;
         }
         FeedText(piece);
-        if (at < twin.size() && twin[at] == CarriageReturn) {
+        if (at < size && bytes[at] == CarriageReturn) {
             at++;
-            if (at < twin.size() && twin[at] == LineFeed) at++;
+            if (at < size && bytes[at] == LineFeed) at++;
             CursorRow++;
             CursorColumn = 1;
         }
