@@ -223,12 +223,27 @@ TEST(DosBoxEndToEnd, GlidesToTheLastRowTheVgaHoldsAndShowsOnlyRowsItDrew) {
 
     // PgDn after PgDn to the bottom: every screen the glide rests at shows rows of
     // the canvas, none past the last one held, until PgDn only bounces there.
+    // The top is on the screen while the rest still loads, and an extended key typed
+    // ahead of the viewer leaves only its scan code, which moves nothing: the first
+    // PgDn is pressed again until the glide starts. Each PgDn then waits for the
+    // screen to move (at the bottom it stays) before waiting for rest.
     int line = 0;
     std::string lines = "0";
-    for (int press = 0; press < 14; press++) {
+    Screenshot rest;
+    ASSERT_TRUE(session.Shoot(rest));
+    for (int tries = 0;; tries++) {
+        ASSERT_LT(tries, 10) << "PgDn never started the glide";
         ASSERT_TRUE(session.Keys({"Next"}));
+        if (session.WaitForChange(rest, 3)) break;
+    }
+    for (int press = 0; press < 14; press++) {
+        if (press > 0) {
+            ASSERT_TRUE(session.Keys({"Next"}));
+            session.WaitForChange(rest, 5);
+        }
         Screenshot shot;
         ASSERT_TRUE(session.ShootAtRest(shot, 30)) << "the glide never came to rest";
+        rest = shot;
         int shown = CanvasLineShown(shot, session.Font, canvas);
         ASSERT_GE(shown, 0) << "after PgDn " << press + 1 << " the screen shows rows the canvas does not hold there";
         EXPECT_LE(shown, Bottom) << "PgDn " << press + 1 << " went past row " << HeldRows;
