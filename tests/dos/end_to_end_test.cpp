@@ -200,13 +200,18 @@ TEST(DosBoxEndToEnd, DriftShowsInDosBoxWhatItShowsOnTheSimulatedPcForTheSameKeys
 
 // ---- the glide to the bottom of a 255-row picture ----
 
-// Video memory as the viewer leaves it after loading the picture on a standard VGA
-// (as drift-render --vga draws it): rows 1 to 204 and 64 cells of row 205 held,
-// the rest of the 64 KB black.
-std::vector<uint8_t> LoadedCanvas(const SimPlan& plan, const std::string& name) {
-    ResetSim(plan);
-    SimCall([&] { LoadPicture(name.c_str()); });
-    return std::vector<uint8_t>(Pc.VideoMemory, Pc.VideoMemory + sizeof Pc.VideoMemory);
+// Video memory as the viewer leaves it after loading the picture on a standard VGA,
+// as drift-render --vga --dump writes it: rows 1 to 204 and 64 cells of row 205
+// held, the rest of the 64 KB black. Empty when drift-render fails.
+std::vector<uint8_t> RenderedVideoMemory(DosBoxSession& session, const std::string& picture) {
+    std::string dumpPath = session.Scratch / "dump.bin";
+    ChildProcess render;
+    if (!render.Start({DRIFT_RENDER, "--vga", "--dump", picture, dumpPath}, {}, dumpPath + ".log") ||
+        !render.Wait(30) || render.ExitStatus() != 0) {
+        return {};
+    }
+    std::string dump = ReadWholeFile(dumpPath);
+    return std::vector<uint8_t>(dump.begin(), dump.end());
 }
 
 TEST(DosBoxEndToEnd, GlidesToTheLastRowTheVgaHoldsAndShowsOnlyRowsItDrew) {
@@ -218,9 +223,8 @@ TEST(DosBoxEndToEnd, GlidesToTheLastRowTheVgaHoldsAndShowsOnlyRowsItDrew) {
     ASSERT_TRUE(session.StartDosBox(RunBatchCommands(session))) << ReadWholeFile(session.Scratch / "dosbox.log");
     ASSERT_TRUE(session.LearnChart(60)) << ReadWholeFile(session.Scratch / "dosbox.log");
 
-    SimPlan plan{GlideFixture(), "C:\\BIG"};
-    std::vector<uint8_t> canvas = LoadedCanvas(plan, "C:\\BIG\\BIG.ANS");
-    ASSERT_EQ(MaxRow, 255);
+    std::vector<uint8_t> canvas = RenderedVideoMemory(session, session.Scratch / "c/BIG/BIG.ANS");
+    ASSERT_EQ(canvas.size(), 65536u) << ReadWholeFile(session.Scratch / "dump.bin.log");
     const int HeldRows = 204;  // of the 255: what the VGA's 32 KB hold whole
     const int Bottom = (HeldRows - 25) * 16;
     ASSERT_EQ(session.WaitForScreen({ScreenAt(canvas.data(), 0, 0, "the picture's top")}, 30), "");
