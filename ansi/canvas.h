@@ -41,6 +41,8 @@ void InitInterpreter();
 // Keeps the bits of column and row that Canvas.PositionMask names: on a VGA every
 // move through here takes row and column modulo 256.
 void CursorTo(uint16_t column, uint16_t row);
+// A column or row as CursorTo keeps it.
+inline int16_t KeptPosition(uint16_t position) { return static_cast<int16_t>(position & Canvas.PositionMask); }
 
 void FeedByte(uint8_t b);
 void FeedText(TextRef text);
