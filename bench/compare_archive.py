@@ -13,10 +13,10 @@ import json
 import os
 import shutil
 import statistics
-import struct
-import subprocess
 import sys
-import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from process_timing import png_size, seconds  # noqa: E402
 
 RUNS = 5
 
@@ -48,19 +48,6 @@ def per_file(program):
         archive, " ".join(names), jobs, command)]
 
 
-def seconds(make_command):
-    command = make_command()
-    start = time.perf_counter()
-    subprocess.run(command, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    return time.perf_counter() - start
-
-
-def png_size(path):
-    with open(path, "rb") as png:
-        header = png.read(24)
-    return struct.unpack(">II", header[16:24])
-
-
 contenders = {
     "drift-render -o": one_run,
     "ansilove per file": lambda: per_file("ansilove"),
@@ -68,11 +55,11 @@ contenders = {
 }
 order = list(contenders)
 times = {name: [] for name in order}
-seconds(contenders[order[0]])  # a warm-up of the page cache
+seconds(contenders[order[0]]())  # a warm-up of the page cache
 for run in range(RUNS):
     turn = order[run % len(order):] + order[:run % len(order)]
     for name in turn:
-        times[name].append(seconds(contenders[name]))
+        times[name].append(seconds(contenders[name]()))
 
 # Like for like: the same image sizes from both programs.
 differing = [n for n in names

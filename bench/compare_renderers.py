@@ -9,10 +9,10 @@ usage: compare_renderers.py DRIFT_RENDER OUT_DIRECTORY RESULT_JSON PICTURE...
 import json
 import os
 import statistics
-import struct
-import subprocess
 import sys
-import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from process_timing import png_size, seconds  # noqa: E402
 
 RUNS = 31
 RUNS_OF_LARGE_FILES = 7  # files above LARGE_FILE_BYTES, which take a second or so
@@ -30,19 +30,6 @@ def commands(picture):
         "ansilove": (["ansilove", "-q", "-S", "-o", os.path.join(out, name + ".ansilove.png"), picture],
                      os.path.join(out, name + ".ansilove.png")),
     }
-
-
-def seconds(command):
-    start = time.perf_counter()
-    subprocess.run(command, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    return time.perf_counter() - start
-
-
-def png_size(path):
-    """Width and height from a PNG's IHDR chunk."""
-    with open(path, "rb") as png:
-        header = png.read(24)
-    return struct.unpack(">II", header[16:24])
 
 
 results = []

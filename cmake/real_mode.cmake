@@ -48,3 +48,17 @@ function(drift_dos_executable target output)
         COMMENT "Linking ${output}")
     add_custom_target(${target} ALL DEPENDS ${output})
 endfunction()
+
+# Links the objects of one real-mode library into the .COM program output (a path
+# under DRIFT_DOS_DIR) as the target target: code and data from offset 100h of
+# one segment, with no header, as DOS loads a .COM file.
+function(drift_dos_com target output library)
+    add_custom_command(
+        OUTPUT ${output}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${DRIFT_DOS_DIR}
+        COMMAND ${CMAKE_LINKER} -m elf_i386 -Ttext 0x100 --oformat binary -o ${output} $<TARGET_OBJECTS:${library}>
+        DEPENDS ${library} $<TARGET_OBJECTS:${library}>
+        COMMAND_EXPAND_LISTS
+        COMMENT "Linking ${output}")
+    add_custom_target(${target} ALL DEPENDS ${output})
+endfunction()

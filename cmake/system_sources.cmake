@@ -32,7 +32,6 @@ set(DRIFT_PLATFORM_COMMON_SOURCES
     platform/common/console.cpp
     platform/common/keyboard.cpp
     platform/common/speaker.cpp
-    platform/common/video.cpp
     platform/common/dos_files.cpp
     platform/common/command_line.cpp
     platform/common/program_end.cpp

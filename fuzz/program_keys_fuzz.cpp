@@ -133,7 +133,7 @@ void CheckBrowserIndices() {
 
 void CheckViewerPosition() {
     FUZZ_CHECK(ScrollPosition >= 0);
-    FUZZ_CHECK(ScrollPosition <= ScrollLimit() || MaxRow <= 25);
+    FUZZ_CHECK(static_cast<uint32_t>(ScrollPosition) <= ScrollLimit() || MaxRow <= 25);
     FUZZ_CHECK(FrictionPhase <= 2);
 }
 

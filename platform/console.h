@@ -10,10 +10,12 @@
 
 // CellAttribute: bits 0-2 foreground, bit 3 intensity, bits 4-6 background, bit 7 blink.
 extern uint8_t CurrentAttribute;
+const uint8_t DosTextAttribute = 0x07;  // light grey on black, as DOS writes its text
 
-// Console start-up: a video mode other than 0-3 and 7 becomes mode 3; then
-// CurrentAttribute becomes the attribute of the cell under the cursor with its
-// blink bit (bit 7) cleared.
+// Console start-up: a screen that is not 80 x 25 colour text in 16-line rows (mode 3
+// as a VGA sets it) becomes that, 400 scan lines chosen first; then CurrentAttribute
+// becomes the attribute of the cell under the cursor with its blink bit (bit 7)
+// cleared.
 void StartConsole();
 
 // The foreground and intensity (bits 0-3) and the blink bit become v's bits 0-3

@@ -24,6 +24,19 @@ void BiosSetCursor(uint8_t column, uint8_t row);    // AH=02h, page 0
 uint8_t BiosAttributeAtCursor();                    // AH=08h: AH of the result
 uint8_t BiosScreenColumns();                        // 40:4Ah
 uint8_t BiosScreenRows();                           // 40:84h + 1 (25 in mode 3)
+uint8_t BiosCellHeight();                           // 40:85h: scan lines of a text row (16 in mode 3)
+// 40:89h bits 7 and 4: the scan lines a text mode set gives, as BiosSelectScanLines
+// takes them.
+uint8_t BiosScanLines();
+// AH=12h BL=30h: the scan lines the next text mode set gives (a VGA's 200, 350 or 400).
+void BiosSelectScanLines(uint8_t choice);
+const uint8_t ScanLines200 = 0;
+const uint8_t ScanLines350 = 1;
+const uint8_t ScanLines400 = 2;
+// AH=11h AL=11h, 12h or 14h, BL=0: the BIOS's own font of cellHeight (14, 8 or 16)
+// lines becomes the text mode's, and the rows follow from the scan lines (50 or 43
+// with 8 lines, 28 or 25 with 14). Any other height changes nothing.
+void BiosLoadRomFont(uint8_t cellHeight);
 // AH=06h: scroll the window up by lines (0: blank the whole window), filling with
 // blanks (20h) in attribute.
 void BiosScrollUp(uint8_t lines, uint8_t attribute, uint8_t top, uint8_t left, uint8_t bottom, uint8_t right);

@@ -4,10 +4,12 @@
 #include <stdint.h>
 
 // The ports: 61h gates timer channel 2 (bit 0) and connects it to the speaker
-// (bit 1); 43h selects a timer channel's mode; 42h takes channel 2's divisor.
+// (bit 1); 43h selects a timer channel's mode; 42h takes channel 2's divisor; 40h is
+// channel 0's count, the one that drives the BIOS tick.
 const uint16_t SpeakerGatePort = 0x61;
 const uint16_t TimerModePort = 0x43;
 const uint16_t TimerChannel2Port = 0x42;
+const uint16_t TimerChannel0Port = 0x40;
 const uint8_t SpeakerGateBits = 0x03;          // both bits of port 61h: the speaker sounds the timer
 const uint8_t TimerChannel2SquareWave = 0xB6;  // to 43h: channel 2, low then high byte, square wave
 const uint32_t TimerClockHz = 0x1234DD;        // the timer's input clock, 1,193,181 Hz

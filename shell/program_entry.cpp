@@ -1,5 +1,6 @@
 // The program entry. The provider's start-up has zeroed every global and put the
-// Ctrl-C and critical-error handling in place before it gets here.
+// Ctrl-C and critical-error handling in place before it gets here. What the end
+// puts back is recorded first, as the user had it.
 
 #include "shell.h"
 
@@ -8,6 +9,7 @@
 #include "../platform/program.h"
 
 void ProgramEntry() {
+    RecordStartState();  // what the end puts back, before the console changes the screen
     StartConsole();
     InitInterpreter();
     StartUp();

@@ -1,5 +1,6 @@
-// Start-up and shutdown: what is put back at exit is recorded, video memory is
-// blanked, the cursor hidden, the drives probed and the command line read. An
+// Start-up and shutdown: video memory is blanked, the cursor hidden, the drives
+// probed and the command line read (what is put back at exit the program entry has
+// recorded already). An
 // argument naming exactly one file is viewed at once and the program ends.
 
 #include "shell.h"
@@ -30,7 +31,6 @@ static void ViewSingleFile(TextRef argument, const BoundedText<12>& found) {
 }
 
 void StartUp() {
-    RecordStartState();  // StartDirectory and SavedVideoMode, for ShutDown
     ClearVideoMemory();
     AssignText(FileMask, "*.*");
     SetCursorShape(CursorHidden, 0);

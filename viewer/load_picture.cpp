@@ -1,6 +1,6 @@
 // Loading: the file's text is read in pieces that end after a space or an "m",
 // before a line end, or once they hold 255 bytes, and each piece is fed to the
-// interpreter. The viewer consumes a line end itself and moves the cursor to column
+// interpreter (most of them many at once, in stretches; see below). The viewer consumes a line end itself and moves the cursor to column
 // 1 of the next row, keeping the colours. Reading stops at the end of the text,
 // at the first piece boundary where the picture is as tall as the canvas allows,
 // or where the canvas's byte limit is passed.
@@ -147,6 +147,83 @@ static void FeedPiece(const uint8_t* bytes, uint16_t ahead) {
 
 static bool PastByteLimit() { return Canvas.ByteLimit != 0 && TextConsumed() >= Canvas.ByteLimit; }
 
+// ---- stretches: many pieces fed at once ----
+//
+// Between two pieces the loader looks at the row limit, the byte limit and whether a
+// line end comes next; nothing else. Where none of these can stop it or change its
+// course, a run of whole pieces fed in one go draws exactly what the pieces fed one
+// by one draw, since the interpreter carries its state from one fed text to the
+// next. Such a stretch begins in the text state, holds only cells (bytes from 20h
+// up) and complete ESC [ sequences that set colours or move the cursor along its
+// row (m, C, D), and ends after its last space or "m" (where a piece ends). Then
+// only a cell written past the row's last column moves the cursor down, one row,
+// and the next such wrap takes at least StretchBytesPerWrap more bytes (a cell, and
+// the canvas's other cells or a move); so the stretch is kept short enough for every
+// row it can reach to lie below the row limit. It also ends before the byte limit.
+// Most of a picture goes this way: rows of cells and colours.
+
+// How many of the count bytes from bytes on are cells, a machine word at a time: a
+// byte below 20h leaves a borrow when 20h is taken from it, and the lowest borrow
+// marks the first such byte (the machines are little-endian).
+static uint16_t CellRun(const uint8_t* bytes, uint16_t count) {
+    typedef unsigned long Word;
+    const Word Ones = ~0UL / 255, HighBits = Ones * 0x80;
+    uint16_t run = 0;
+    while (run + sizeof(Word) <= count) {
+        Word word;
+        __builtin_memcpy(&word, bytes + run, sizeof word);
+        Word below = (word - Ones * Blank) & ~word & HighBits;
+        if (below != 0) return static_cast<uint16_t>(run + (__builtin_ctzl(below) >> 3));
+        run = static_cast<uint16_t>(run + sizeof(Word));
+    }
+    while (run < count && bytes[run] >= Blank) run++;
+    return run;
+}
+
+// The fewest bytes between two wraps: a cell and ESC [ C.
+const uint8_t StretchBytesPerWrap = 4;
+
+static bool IsParameterByte(uint8_t b) { return static_cast<uint8_t>(b - '0') <= 9 || b == ';'; }
+static bool IsStretchFinal(uint8_t b) { return b == 'm' || b == 'C' || b == 'D'; }
+
+// The bytes from bytes[0 .. ahead) on that may be fed as one stretch; 0 when a
+// piece has to be read as a piece.
+static uint16_t StretchLength(const uint8_t* bytes, uint16_t ahead) {
+    if (ParserState != ParserText) return 0;
+    int32_t top = CursorRow > static_cast<int32_t>(MaxRow) ? CursorRow : static_cast<int32_t>(MaxRow);
+    int32_t rowsLeft = static_cast<int32_t>(Canvas.RowLimit) - top - 1;
+    if (rowsLeft <= 0) return 0;
+    uint32_t window = ahead < PieceBytes ? ahead : PieceBytes;
+    uint32_t bytesPerWrap = Canvas.Columns < StretchBytesPerWrap ? Canvas.Columns : StretchBytesPerWrap;
+    uint32_t reach = static_cast<uint32_t>(rowsLeft) * bytesPerWrap;
+    if (window > reach) window = reach;
+    if (Canvas.ByteLimit != 0 && window > Canvas.ByteLimit - TextConsumed()) {
+        window = Canvas.ByteLimit - TextConsumed();
+    }
+    uint16_t length = static_cast<uint16_t>(window);
+    uint16_t at = 0;
+    for (;;) {
+        at = static_cast<uint16_t>(at + CellRun(bytes + at, static_cast<uint16_t>(length - at)));
+        uint16_t final = static_cast<uint16_t>(at + 2);
+        if (final >= length || bytes[at] != Escape || bytes[at + 1] != '[') break;
+        while (final < length && IsParameterByte(bytes[final])) final++;
+        if (final == length || !IsStretchFinal(bytes[final])) break;
+        at = static_cast<uint16_t>(final + 1);
+    }
+    while (at > 0 && bytes[at - 1] != ' ' && bytes[at - 1] != 'm') at--;
+    return at;
+}
+
+// Feeds a stretch from bytes[0 .. ahead) on, if one begins there.
+static bool FeedStretch(const uint8_t* bytes, uint16_t ahead) {
+    uint16_t length = StretchLength(bytes, ahead);
+    if (length == 0) return false;
+    LastByteRead = bytes[length - 1];
+    ConsumeText(length);
+    FeedText(TextRef(bytes, static_cast<uint8_t>(length)));
+    return true;
+}
+
 void LoadPicture(TextRef name) {
     OpenTextReader(name);
     ShowAsRecorded();
@@ -161,7 +238,7 @@ void LoadPicture(TextRef name) {
     const uint8_t* bytes;
     uint16_t ahead;
     while ((ahead = TextAhead(bytes)) > 0 && bytes[0] != EndOfText && MaxRow < Canvas.RowLimit && !PastByteLimit()) {
-        FeedPiece(bytes, ahead);
+        if (!FeedStretch(bytes, ahead)) FeedPiece(bytes, ahead);
         // The piece ended before a line end, or after a space, an "m" or its 255th
         // byte with a line end next.
         ahead = TextAhead(bytes);

@@ -9,12 +9,22 @@
 #include "../machine.h"
 #include "../speaker.h"
 #include "console_internal.h"
+#include "vga_canvas.h"
 
 uint8_t CurrentAttribute;
 
+// 40 columns, 43 or 50 rows, 14-line cells, monochrome text and graphics all give
+// way to mode 3 with 16-line rows, the screen the browser and the glide are made for.
+static bool ShowsColourText() {
+    return GetVideoMode() == ColourTextMode && BiosScreenColumns() == VgaTextColumns &&
+           BiosScreenRows() == VgaTextRows && BiosCellHeight() == ScanLinesPerRow;
+}
+
 void StartConsole() {
-    uint8_t mode = GetVideoMode();
-    if (mode > ColourTextMode && mode != MonochromeTextMode) SetVideoMode(ColourTextMode);
+    if (!ShowsColourText()) {
+        BiosSelectScanLines(ScanLines400);
+        SetVideoMode(ColourTextMode);
+    }
     CurrentAttribute = BiosAttributeAtCursor() & 0x7F;
 }
 

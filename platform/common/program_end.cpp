@@ -4,6 +4,7 @@
 
 #include "../program.h"
 
+#include "../console.h"
 #include "../display.h"
 #include "../dos_files.h"
 #include "../machine.h"
@@ -11,6 +12,8 @@
 
 BoundedText<79> StartDirectory;
 uint8_t SavedVideoMode;
+uint8_t SavedScanLines;
+uint8_t SavedCellHeight;
 
 static bool StartStateRecorded;
 static bool EndingAfterBreak;
@@ -18,12 +21,16 @@ static bool EndingAfterBreak;
 void RecordStartState() {
     GetCurrentDirectory(0, StartDirectory);
     SavedVideoMode = GetVideoMode();
+    SavedScanLines = BiosScanLines();
+    SavedCellHeight = BiosCellHeight();
     StartStateRecorded = true;
 }
 
 void RestoreStartState() {
     if (StartStateRecorded) {
+        BiosSelectScanLines(SavedScanLines);
         SetVideoMode(SavedVideoMode);  // also puts the display start back to the top
+        if (BiosCellHeight() != SavedCellHeight) BiosLoadRomFont(SavedCellHeight);
         ChangeDirectory(StartDirectory);
     }
     SetCursorShape(VisibleCursorStart, VisibleCursorEnd);
@@ -35,6 +42,7 @@ void EndAfterBreak() {
     EndingAfterBreak = true;
     while (BiosKeyAvailable()) BiosReadKey();
     RestoreStartState();
+    CurrentAttribute = DosTextAttribute;  // not the colours of the picture last drawn
     WriteConsoleBytes("^C\r\n", false);
     EndProgram(BreakExitCode);
 }

@@ -4,8 +4,12 @@
 
 #include "real_mode.h"
 
-const uint16_t BiosColumnsOffset = 0x004A;  // word: character columns on the screen
-const uint16_t BiosRowsOffset = 0x0084;     // byte: character rows less one (EGA and later)
+const uint16_t BiosColumnsOffset = 0x004A;       // word: character columns on the screen
+const uint16_t BiosRowsOffset = 0x0084;          // byte: character rows less one (EGA and later)
+const uint16_t BiosCellHeightOffset = 0x0085;    // word: scan lines of a character row (EGA and later)
+const uint16_t BiosVideoOptionsOffset = 0x0089;  // byte: a VGA's mode set options
+const uint8_t Options200Lines = 0x80;            // bit 7: text modes get 200 scan lines
+const uint8_t Options400Lines = 0x10;            // bit 4: 400; neither: 350
 
 void BiosGetCursor(uint8_t& column, uint8_t& row) {
     CallRegisters r = NewCall(0x03);  // BH = 0: page 0
@@ -29,6 +33,29 @@ uint8_t BiosAttributeAtCursor() {
 uint8_t BiosScreenColumns() { return LoadFarByte(BiosDataSegment, BiosColumnsOffset); }
 
 uint8_t BiosScreenRows() { return static_cast<uint8_t>(LoadFarByte(BiosDataSegment, BiosRowsOffset) + 1); }
+
+uint8_t BiosCellHeight() { return LoadFarByte(BiosDataSegment, BiosCellHeightOffset); }
+
+uint8_t BiosScanLines() {
+    uint8_t options = LoadFarByte(BiosDataSegment, BiosVideoOptionsOffset);
+    if (options & Options200Lines) return ScanLines200;
+    return (options & Options400Lines) ? ScanLines400 : ScanLines350;
+}
+
+void BiosSelectScanLines(uint8_t choice) {
+    CallRegisters r = NewCall(0x12, choice);
+    r.Ebx = 0x30;
+    CallVideoBios(&r);
+}
+
+// The font functions for text modes: AL 11h the 14-line font, 12h the 8-line one,
+// 14h the 16-line one, each into block 0 with the rows recomputed.
+void BiosLoadRomFont(uint8_t cellHeight) {
+    uint8_t function = cellHeight == 14 ? 0x11 : cellHeight == 8 ? 0x12 : cellHeight == 16 ? 0x14 : 0;
+    if (function == 0) return;
+    CallRegisters r = NewCall(0x11, function);
+    CallVideoBios(&r);
+}
 
 void BiosScrollUp(uint8_t lines, uint8_t attribute, uint8_t top, uint8_t left, uint8_t bottom, uint8_t right) {
     CallRegisters r = NewCall(0x06, lines);

@@ -4,7 +4,8 @@
 // The program is small model: code in its own segment, data, bss and stack in one
 // segment that DS, ES and SS all hold at all times. The compiler assumes ES = DS
 // for its string instructions and never touches FS or GS, so other segments (video
-// memory, the BIOS data area) are reached through FS only.
+// memory, the BIOS data area) are reached through FS, or through ES within one asm
+// statement that puts ES back before it ends.
 #pragma once
 
 #include <stdint.h>
@@ -74,6 +75,31 @@ inline void StoreFarByte(uint16_t segment, uint16_t offset, uint8_t value) {
     asm volatile("movw %w0, %%fs\n\tmovb %b2, %%fs:(%k1)"
                  :
                  : "r"(segment), "r"(static_cast<uint32_t>(offset)), "q"(value)
+                 : "memory");
+}
+
+// Far string stores through ES: count double words of value, and count bytes
+// copied, from offset on in segment (the caller keeps them within 64 KB).
+inline void FillFarLongs(uint16_t segment, uint16_t offset, uint32_t value, uint16_t count) {
+    uint32_t at = offset, left = count;
+    asm volatile("pushw %%es\n\tmovw %w3, %%es\n\trep stosl\n\tpopw %%es"
+                 : "+D"(at), "+c"(left)
+                 : "a"(value), "r"(segment)
+                 : "memory");
+}
+
+inline void CopyToFar(uint16_t segment, uint16_t offset, const uint8_t* bytes, uint16_t count) {
+    uint32_t at = offset, left = count;
+    asm volatile("pushw %%es\n\tmovw %w3, %%es\n\trep movsb\n\tpopw %%es"
+                 : "+D"(at), "+c"(left), "+S"(bytes)
+                 : "r"(segment)
+                 : "memory");
+}
+
+inline void StoreFarWord(uint16_t segment, uint16_t offset, uint16_t value) {
+    asm volatile("movw %w0, %%fs\n\tmovw %w2, %%fs:(%k1)"
+                 :
+                 : "r"(segment), "r"(static_cast<uint32_t>(offset)), "r"(value)
                  : "memory");
 }
 

@@ -1,10 +1,15 @@
 // The start of the program. DOS has loaded the image with CS at the code segment
 // and SS:SP at the top of the stack in the data segment (from the MZ header); DS
 // and ES hold the program segment prefix. This code checks for a 386 before it
-// uses a 32-bit instruction, and for DOS 3.3, points DS and ES at the data segment,
-// zeroes the bss and goes on in StartDosProgram.
+// uses a 32-bit instruction, for DOS 3.3 and for a VGA, each refused with one line
+// and exit code 1 before anything has changed; then it points DS and ES at the data
+// segment, zeroes the bss and goes on in StartDosProgram.
 
     .code16
+
+    .set VgaMonochromeDisplay, 0x07  // int 10h AX=1A00h's display codes
+    .set VgaColourDisplay, 0x08
+
     .section .start, "ax"
 
     .globl ProgramStart
@@ -49,6 +54,21 @@ ProgramStart:
     jb old_dos
 version_ok:
 
+    // A VGA answers int 10h AX=1A00h with AL=1Ah and the active display in BL: 08h
+    // with a colour monitor, 07h with a monochrome one (whose text modes show in
+    // grey). Earlier adapters leave AL as it was; nothing else changes.
+    pushw %dx
+    movw $0x1A00, %ax
+    int $0x10
+    popw %dx
+    cmpb $0x1A, %al
+    jne no_vga
+    cmpb $VgaColourDisplay, %bl
+    je vga_ok
+    cmpb $VgaMonochromeDisplay, %bl
+    jne no_vga
+vga_ok:
+
     movzwl %sp, %esp              // 32-bit addressing needs ESP's high word 0
     movw %ds, %cs:HandlerDataSegment
     movl $__bss_start, %edi
@@ -65,6 +85,9 @@ not386:
     jmp refuse
 old_dos:
     movw $NeedsDos33, %dx
+    jmp refuse
+no_vga:
+    movw $NeedsVga, %dx
 refuse:
     movb $0x09, %ah               // write the text up to "$"
     int $0x21
@@ -77,5 +100,7 @@ Needs386:
     .ascii "drift needs a 386 or better.\r\n$"
 NeedsDos33:
     .ascii "drift needs MS-DOS 3.3 or later.\r\n$"
+NeedsVga:
+    .ascii "drift needs a VGA.\r\n$"
 
     .section .note.GNU-stack, "", @progbits

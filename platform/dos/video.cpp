@@ -18,6 +18,44 @@ uint8_t LoadVideoByte(uint16_t segment, uint16_t offset) {
     return Mapped(segment, offset) ? LoadFarByte(segment, offset) : 0;
 }
 
+// Copies and fills store only what the window holds, with the processor's string
+// instructions: clearing the window is 8,192 double words, not 65,536 calls.
+
+void CopyToVideo(uint16_t segment, uint16_t offset, const uint8_t* bytes, uint16_t count) {
+    if (Mapped(segment, offset) && static_cast<uint32_t>(offset) + count <= VgaWindowBytes) {
+        CopyToFar(segment, offset, bytes, count);
+        return;
+    }
+    for (uint16_t i = 0; i < count; i++) StoreVideoByte(segment, static_cast<uint16_t>(offset + i), bytes[i]);
+}
+
+// The words from offset from up to offset to (both even, to at most 64 KB), as far
+// as the window holds them.
+static void FillWindowWords(uint32_t from, uint32_t to, uint16_t word) {
+    if (to > VgaWindowBytes) to = VgaWindowBytes;
+    if (from >= to) return;
+    uint16_t words = static_cast<uint16_t>((to - from) / 2);
+    FillFarLongs(ColourTextSegment, static_cast<uint16_t>(from), word * 0x10001UL, static_cast<uint16_t>(words / 2));
+    if (words & 1) StoreFarWord(ColourTextSegment, static_cast<uint16_t>(to - 2), word);
+}
+
+void FillVideoWords(uint16_t segment, uint16_t offset, uint16_t word, uint16_t count) {
+    if (segment != ColourTextSegment) return;
+    if (offset & 1) {
+        // Words across the window's end or the 64 KB wrap: byte by byte.
+        for (uint16_t i = 0; i < count; i++) {
+            uint16_t at = static_cast<uint16_t>(offset + 2 * i);
+            StoreVideoByte(segment, at, static_cast<uint8_t>(word));
+            StoreVideoByte(segment, static_cast<uint16_t>(at + 1), static_cast<uint8_t>(word >> 8));
+        }
+        return;
+    }
+    const uint32_t Wrap = 0x10000;
+    uint32_t to = offset + 2UL * count;
+    FillWindowWords(offset, to < Wrap ? to : Wrap, word);
+    if (to > Wrap) FillWindowWords(0, to - Wrap < Wrap ? to - Wrap : Wrap, word);
+}
+
 // Bit 7 of the mode the BIOS reports only tells that the last mode set kept video
 // memory; it is not part of the mode number.
 uint8_t GetVideoMode() {

@@ -7,6 +7,8 @@
 
 #include <sys/mman.h>
 
+#include <atomic>
+
 #include "../canvas.h"
 #include "../common/vga_canvas.h"
 #include "../display.h"
@@ -16,23 +18,39 @@ CanvasShape Canvas;
 uint8_t* CanvasCells;
 uint32_t* CanvasColourCells;
 
+// The view the display asked for, as one word, since the display sets it from its
+// own thread while the system may be opening a canvas: in cells (columns, rows,
+// dots), or in pixels (width, height, most rows, dots or 0 for the VGA's own).
+struct ViewRequest {
+    bool InPixels;
+    uint8_t Dots;
+    uint16_t Across, Down, MostRows;
+};
+
+static uint64_t Packed(const ViewRequest& view) {
+    return static_cast<uint64_t>(view.InPixels) << 56 | static_cast<uint64_t>(view.Dots) << 48 |
+           static_cast<uint64_t>(view.Across) << 32 | static_cast<uint32_t>(view.Down) << 16 | view.MostRows;
+}
+
+static ViewRequest Unpacked(uint64_t word) {
+    return ViewRequest{(word >> 56) != 0, static_cast<uint8_t>(word >> 48), static_cast<uint16_t>(word >> 32),
+                       static_cast<uint16_t>(word >> 16), static_cast<uint16_t>(word)};
+}
+
 static struct {
     CanvasKind Chosen;
-    uint16_t ViewColumns, ViewRows;
-    uint8_t DotsPerColumn;
-    bool Shown;
-    uint32_t Budget;       // bytes of cells and colours a picture may take
-    uint8_t* Reservation;  // cells, then the colour pairs
-    uint32_t UsedBytes;    // cell bytes the last picture's shape could reach
+    std::atomic<uint64_t> View;  // a packed ViewRequest
+    std::atomic<bool> Shown;     // set once the canvas is shaped, for the display's thread
+    uint32_t Budget;             // bytes of cells and colours a picture may take
+    uint8_t* Reservation;        // cells, then the colour pairs
+    uint32_t UsedBytes;          // cell bytes the last picture's shape could reach
 } Full;
 
 static uint32_t VgaShownBytes() { return Pc.FullVideoMemory ? 2UL * VideoMemoryCells : VgaWindowBytes; }
 
 void ResetCanvas() {
     Full.Chosen = VgaTextCanvas;
-    Full.ViewColumns = VgaTextColumns;
-    Full.ViewRows = VgaTextRows;
-    Full.DotsPerColumn = VgaCellDots;
+    SetFullCanvasView(VgaTextColumns, VgaTextRows, VgaCellDots);
     Full.Shown = false;
     Full.Budget = FullCanvasBudgetBytes;
     ShapeVgaCanvas(VgaShownBytes());
@@ -45,9 +63,11 @@ void ChooseCanvas(CanvasKind kind) { Full.Chosen = kind; }
 CanvasKind ChosenCanvas() { return Full.Chosen; }
 
 void SetFullCanvasView(uint16_t columns, uint16_t rows, uint8_t dotsPerColumn) {
-    Full.ViewColumns = columns;
-    Full.ViewRows = rows;
-    Full.DotsPerColumn = dotsPerColumn;
+    Full.View = Packed(ViewRequest{false, dotsPerColumn, columns, rows, 0});
+}
+
+void SetFullCanvasPixelView(uint16_t width, uint16_t height, uint16_t mostRows, uint8_t dotsPerColumn) {
+    Full.View = Packed(ViewRequest{true, dotsPerColumn, width, height, mostRows});
 }
 
 bool FullCanvasShown() { return Full.Shown; }
@@ -81,6 +101,28 @@ static void ForgetLastPicture() {
     Full.UsedBytes = 0;
 }
 
+// The view in cells. A view in pixels is measured in the cells the display will
+// draw: as wide as the record (or the usual mode) has just made them, and with its
+// rows as tall as the aspect shows them, so that the sideways glide's limit,
+// (Columns - ViewColumns) x DotsPerColumn, is counted in the pixel columns drawn.
+struct ViewCells {
+    uint16_t Columns, Rows;
+    uint8_t Dots;
+};
+
+static ViewCells ViewInCells() {
+    ViewRequest view = Unpacked(Full.View);
+    if (!view.InPixels) return ViewCells{view.Across, view.Down, view.Dots};
+    uint8_t dots = view.Dots ? view.Dots : CellDots();
+    uint32_t rows = view.Down / ScanLinesPerRow;
+    // The most rows whose stretched height fits: 16 r x 3 dots / 20 <= height.
+    if (Pc.PixelsStretched) rows = view.Down * 20UL / (ScanLinesPerRow * 3UL * dots);
+    if (view.MostRows && rows > view.MostRows) rows = view.MostRows;
+    uint32_t columns = view.Across / dots;
+    if (columns > FullCanvasMostColumns) columns = FullCanvasMostColumns;
+    return ViewCells{static_cast<uint16_t>(columns ? columns : 1), static_cast<uint16_t>(rows ? rows : 1), dots};
+}
+
 static void ShapeFullCanvas(uint16_t columns) {
     if (columns == 0 || columns > FullCanvasMostColumns) columns = VgaTextColumns;
     uint32_t rows = Full.Budget / BytesPerFullCanvasCell / columns;
@@ -92,9 +134,10 @@ static void ShapeFullCanvas(uint16_t columns) {
     Canvas.OffsetMask = 0xFFFFFFFF;
     Canvas.ShownBytes = rows * columns * 2;
     Canvas.ByteLimit = FullCanvasByteLimit;
-    Canvas.ViewColumns = columns < Full.ViewColumns ? columns : Full.ViewColumns;
-    Canvas.ViewRows = Full.ViewRows;
-    Canvas.DotsPerColumn = Full.DotsPerColumn;
+    ViewCells view = ViewInCells();
+    Canvas.ViewColumns = columns < view.Columns ? columns : view.Columns;
+    Canvas.ViewRows = view.Rows;
+    Canvas.DotsPerColumn = view.Dots;
     Canvas.StartHighRegister = CrtcStartAddressBits16To23;
     Canvas.Colours = true;
     CanvasCells = Full.Reservation;

@@ -30,6 +30,23 @@ CanvasKind ChosenCanvas();
 // ResetEmulatedPc), and the pixel columns of its cells; read at every OpenCanvas.
 void SetFullCanvasView(uint16_t columns, uint16_t rows, uint8_t dotsPerColumn);
 
+// The same for a display that draws pixels and follows the VGA's cell width and
+// aspect (the window): at most width pixel columns by height scan lines of its
+// own pixels, and at most mostRows rows (0: no bound but the height). At every
+// OpenCanvas, after the picture's record has set the cell width and aspect, the
+// view becomes as many cells as fit: cells dotsPerColumn pixel columns wide, or
+// CellDots() wide with dotsPerColumn 0; rows of 16 scan lines, each as tall as
+// ShownScanLines makes it. The last of the two calls is the one that counts.
+void SetFullCanvasPixelView(uint16_t width, uint16_t height, uint16_t mostRows, uint8_t dotsPerColumn);
+
+// The height at which lines scan lines of dots-wide cells are shown: as they are,
+// or, with the pixels stretched (Pc.PixelsStretched), as a 4:3 screen showed the
+// 80-column screen whole, each line dots x 3 / 20 times as tall as a pixel column
+// is wide (1.35 for 9 dots, 1.2 for 8), rounded to the nearest line.
+inline uint32_t ShownScanLines(uint32_t lines, uint8_t dots, bool stretched) {
+    return stretched ? (lines * 3 * dots + 10) / 20 : lines;
+}
+
 // The bytes the full canvas may take, cells and colours together, at most
 // FullCanvasBudgetBytes (and that after ResetEmulatedPc); tests and fuzzing take less.
 void SetFullCanvasBudget(uint32_t bytes);

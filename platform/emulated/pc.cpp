@@ -12,6 +12,7 @@ void ResetEmulatedPc(bool fullVideoMemory) {
     uint8_t* bytes = reinterpret_cast<uint8_t*>(&Pc);
     for (unsigned i = 0; i < sizeof Pc; i++) bytes[i] = 0;
     Pc.FullVideoMemory = fullVideoMemory;
+    Pc.ScanLineChoice = ScanLines400;
     SetVideoMode(ColourTextMode);
     Pc.TimerLowByteNext = true;
     ResetCanvas();
@@ -30,12 +31,35 @@ uint8_t LoadVideoByte(uint16_t segment, uint16_t offset) {
     return Pc.VideoMemory[offset];
 }
 
+void CopyToVideo(uint16_t segment, uint16_t offset, const uint8_t* bytes, uint16_t count) {
+    for (uint16_t i = 0; i < count; i++) StoreVideoByte(segment, static_cast<uint16_t>(offset + i), bytes[i]);
+}
+
+void FillVideoWords(uint16_t segment, uint16_t offset, uint16_t word, uint16_t count) {
+    for (uint16_t i = 0; i < count; i++) {
+        uint16_t at = static_cast<uint16_t>(offset + 2 * i);
+        StoreVideoByte(segment, at, static_cast<uint8_t>(word));
+        StoreVideoByte(segment, static_cast<uint16_t>(at + 1), static_cast<uint8_t>(word >> 8));
+    }
+}
+
 uint8_t GetVideoMode() { return Pc.VideoMode; }
 
+static bool IsTextMode(uint8_t mode) { return mode <= 3 || mode == MonochromeTextMode; }
+
+static uint16_t ChosenScanLines() {
+    return Pc.ScanLineChoice == ScanLines200 ? 200 : Pc.ScanLineChoice == ScanLines350 ? 350 : 400;
+}
+
 // Setting a text mode blanks its page (20h on 07h), homes the cursor, gives the
-// mode's cursor shape and puts the display start and row scan back to 0.
+// mode's cursor shape and puts the display start and row scan back to 0. A text
+// mode has 25 rows of the scan lines chosen divided by 25 (8, 14 or 16); every
+// graphics mode is taken to have 25 rows of 8 lines, as mode 13h has.
 void SetVideoMode(uint8_t mode) {
     Pc.VideoMode = mode & 0x7F;
+    Pc.ScreenRows = 25;
+    Pc.TextScanLines = ChosenScanLines();
+    Pc.CellHeight = IsTextMode(Pc.VideoMode) ? static_cast<uint8_t>(Pc.TextScanLines / 25) : 8;
     if ((mode & 0x80) == 0) {
         for (uint16_t i = 0; i < VgaWindowBytes; i += 2) {
             Pc.VideoMemory[i] = Blank;
@@ -55,6 +79,7 @@ void SetVideoMode(uint8_t mode) {
     Pc.SequencerRegisters[SequencerClockingMode] = 0x00;
     Pc.MiscOutput = 0x67;
     Pc.GraphicsRegisters[GraphicsMiscellaneous] = 0x0E;
+    Pc.AttributeRegisters[AttributeModeControl] = 0x0C;  // blinking, line graphics in the 9th column
     Pc.AttributeRegisters[AttributePelPanning] = 0x08;
     Pc.AttributeDataNext = false;
     Pc.Blinking = true;
@@ -67,7 +92,15 @@ void SetCursorShape(uint8_t start, uint8_t end) {
     Pc.CursorEnd = end;
 }
 
-void SetBlinking(bool blink) { Pc.Blinking = blink; }
+static void SetModeControl(uint8_t value) {
+    Pc.AttributeRegisters[AttributeModeControl] = value;
+    Pc.Blinking = (value & AttributeBlinkBit) != 0;
+}
+
+void SetBlinking(bool blink) {
+    uint8_t control = Pc.AttributeRegisters[AttributeModeControl] & static_cast<uint8_t>(~AttributeBlinkBit);
+    SetModeControl(blink ? control | AttributeBlinkBit : control);
+}
 
 void ShowPixelAspect(bool stretched) { Pc.PixelsStretched = stretched; }
 
@@ -82,6 +115,8 @@ uint8_t ReadPortByte(uint16_t port) {
             return Pc.SequencerRegisters[Pc.SequencerIndex & 7];
         case MiscOutputReadPort:
             return Pc.MiscOutput;
+        case AttributeDataReadPort:
+            return Pc.AttributeRegisters[Pc.AttributeIndex & 31];
         case GraphicsIndexPort:
             return Pc.GraphicsIndex;
         case GraphicsIndexPort + 1:
@@ -121,7 +156,9 @@ void WritePortByte(uint16_t port, uint8_t value) {
             Pc.GraphicsRegisters[Pc.GraphicsIndex & 15] = value;
             break;
         case AttributeControllerPort:
-            if (Pc.AttributeDataNext) {
+            if (Pc.AttributeDataNext && (Pc.AttributeIndex & 31) == AttributeModeControl) {
+                SetModeControl(value);
+            } else if (Pc.AttributeDataNext) {
                 Pc.AttributeRegisters[Pc.AttributeIndex & 31] = value;
             } else {
                 Pc.AttributeIndex = value;
@@ -179,7 +216,21 @@ void BiosSetCursor(uint8_t column, uint8_t row) {
 
 uint8_t BiosScreenColumns() { return Pc.VideoMode <= 1 ? 40 : 80; }
 
-uint8_t BiosScreenRows() { return 25; }
+uint8_t BiosScreenRows() { return Pc.ScreenRows; }
+
+uint8_t BiosCellHeight() { return Pc.CellHeight; }
+
+uint8_t BiosScanLines() { return Pc.ScanLineChoice; }
+
+void BiosSelectScanLines(uint8_t choice) {
+    if (choice <= ScanLines400) Pc.ScanLineChoice = choice;
+}
+
+void BiosLoadRomFont(uint8_t cellHeight) {
+    if (!IsTextMode(Pc.VideoMode) || (cellHeight != 8 && cellHeight != 14 && cellHeight != 16)) return;
+    Pc.CellHeight = cellHeight;
+    Pc.ScreenRows = static_cast<uint8_t>(Pc.TextScanLines / cellHeight);
+}
 
 uint8_t BiosAttributeAtCursor() {
     uint16_t offset = static_cast<uint16_t>((Pc.CursorRow * BiosScreenColumns() + Pc.CursorColumn) * 2);

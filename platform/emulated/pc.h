@@ -17,7 +17,11 @@ struct EmulatedPc {
     bool FullVideoMemory;
 
     uint8_t VideoMode;
-    uint8_t CursorColumn;  // BIOS cursor of page 0, 0-based
+    uint8_t ScreenRows;      // text rows, as the BIOS counts them at 40:84h (plus one)
+    uint8_t CellHeight;      // scan lines of a text row
+    uint8_t ScanLineChoice;  // what the next text mode set gives: ScanLines200, 350 or 400
+    uint16_t TextScanLines;  // the scan lines of the current text mode: 200, 350 or 400
+    uint8_t CursorColumn;    // BIOS cursor of page 0, 0-based
     uint8_t CursorRow;
     uint8_t CursorStart;  // cursor shape; bit 5 of the start hides it
     uint8_t CursorEnd;
@@ -32,8 +36,8 @@ struct EmulatedPc {
     uint8_t GraphicsRegisters[16];  // 06h miscellaneous: bits 2-3 where video memory is seen
     uint8_t AttributeIndex;
     bool AttributeDataNext;          // the next byte to 3C0h is data; reading 3DAh resets it
-    uint8_t AttributeRegisters[32];  // 13h horizontal panning
-    bool Blinking;                   // attribute bit 7 blinks (else it brightens the background)
+    uint8_t AttributeRegisters[32];  // 10h mode control (bit 3 blink), 13h horizontal panning
+    bool Blinking;                   // attribute bit 7 blinks (else it brightens the background): 10h bit 3
     bool PixelsStretched;            // shown as a 4:3 screen showed them
 
     uint8_t SpeakerGate;    // port 61h: bit 0 timer 2 gate, bit 1 speaker data
@@ -49,7 +53,8 @@ struct EmulatedPc {
 extern EmulatedPc Pc;
 
 // A PC as after power-on and DOS start: mode 3 with a blank screen (20h on 07h),
-// cursor (0, 0) with the colour text shape 0607h, everything else 0.
+// 400 scan lines and 16-line cells, cursor (0, 0) with the colour text shape 0607h,
+// everything else 0.
 void ResetEmulatedPc(bool fullVideoMemory);
 
 // The directories and files the browser lists at most: 225 after ResetEmulatedPc,

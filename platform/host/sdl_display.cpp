@@ -1,10 +1,23 @@
-// The SDL2 window: the emulated PC's 80x25 colour text screen as a VGA shows it,
-// 720x400 with 9-dot cells (mode 3's own) or 640x400 with 8-dot cells when
-// DRIFT_CELL_WIDTH=8, scaled by whole factors to the window with its aspect kept.
-// The display start and preset row scan move it by scan lines, video memory is
-// shown as it changes, bit 7 blinks. Keys become BIOS key words; Ctrl-C and
-// closing the window are Ctrl-Break; the speaker is a square wave, silent where
-// there is no sound device.
+// The SDL2 window: the emulated PC's screen as a VGA shows it, scaled by whole
+// factors to the window with its aspect kept. In the browser, and with --vga, that
+// is the 80x25 colour text screen of video memory, 720x400 with 9-dot cells (mode
+// 3's own) or 640x400 with 8-dot ones. While a picture is on the full canvas it is
+// the picture's view of it: where there is room more than 80x25, in the picture's
+// 24-bit colours. The display start, preset row scan and horizontal panning move
+// the view by scan lines and pixel columns; a picture's record may give iCE colours,
+// 8-dot cells and the stretched pixels of a 4:3 screen, as DRIFT.EXE gives them on
+// a VGA; bit 7 blinks otherwise. Keys become BIOS key words; Ctrl-C and closing the
+// window are Ctrl-Break; the speaker is a square wave, silent where there is no
+// sound device.
+//
+// The window keeps its own size, the browser's screen at the largest whole factor
+// that fits nine tenths of the desktop, and grows wider for a picture wider than
+// 80 columns, up to those nine tenths; it keeps 25 rows, as the art was drawn for a
+// screen of 25 rows and a window whose height jumps with every picture is hard to
+// follow. A window resized by its user, or filling the screen (Alt-Enter), shows
+// as many rows and columns of the next picture as fit it at the largest whole
+// factor at which the browser's screen fits. The canvas learns the view before
+// each picture (SetFullCanvasPixelView), and keeps it until the picture ends.
 //
 // Only a window someone can see will do: SDL is given the window systems that the
 // environment names (DISPLAY, WAYLAND_DISPLAY), never its drivers that draw into
@@ -18,19 +31,21 @@
 #include <string.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "../display.h"
+#include "../emulated/canvas_memory.h"
 #include "../emulated/pc.h"
 #include "host.h"
 #include "sdl_keys.h"
+#include "sdl_view.h"
 #include "text_screen.h"
 #include "vga_font.h"
 #include "x11_window_manager.h"
 
-// Rows drawn from the display start: 25, and the ones a preset row scan of up to
-// 31 lines pulls into view.
-const int ShownRows = TextRows + 2;
 const int ScreenHeight = TextRows * VgaGlyphHeight;  // 400 scan lines
 
 const int AudioRate = 48000;
@@ -40,15 +55,17 @@ static struct {
     SDL_Window* Window;
     SDL_Renderer* Renderer;
     SDL_Texture* Texture;
+    PixelSize TextureSize;
     SDL_AudioDeviceID Audio;
     bool VideoStarted;
-    VgaFont Font;
-    int Width;  // 640 or 720
-    uint32_t* Pixels;
+    VgaFont Fonts[2];    // 8-dot and 9-dot cells
+    uint8_t ForcedDots;  // 8 with DRIFT_CELL_WIDTH=8; else 0, the VGA's own cells
+    PixelSize Screen;    // the browser's screen: 720x400, or 640x400 with DRIFT_CELL_WIDTH=8
+    int Scale;           // the window's own whole factor
+    PixelSize OwnSize;   // the size the window was last given here
+    PixelSize Asked;     // and the size asked for then
     // What the window shows, so that a frame like the last is not drawn again.
-    uint8_t Cells[ShownRows * TextColumns * 2];
-    uint8_t ShownRowScan;
-    bool ShownBlink;
+    WindowView Next, Last;
     bool Shown;
     bool BreakSent;
     // Filling the screen without a window manager: the window's place before.
@@ -117,24 +134,27 @@ static void OpenSpeaker() {
 
 // ---- the window ----
 
-// The largest whole factor at which the screen fits nine tenths of the desktop.
-static int StartingScale(int width) {
+// Nine tenths of the desktop: room for the window's own size.
+static PixelSize DesktopRoom() {
     SDL_DisplayMode desktop;
-    if (SDL_GetDesktopDisplayMode(0, &desktop) != 0) return 1;
-    int scale = 1;
-    while (width * (scale + 1) * 10 <= desktop.w * 9 && ScreenHeight * (scale + 1) * 10 <= desktop.h * 9) scale++;
-    return scale;
+    int display = Sdl.Window ? SDL_GetWindowDisplayIndex(Sdl.Window) : 0;
+    if (SDL_GetDesktopDisplayMode(display < 0 ? 0 : display, &desktop) != 0) return Sdl.Screen;
+    return PixelSize{desktop.w * 9 / 10, desktop.h * 9 / 10};
 }
+
+// The largest whole factor at which the browser's screen fits nine tenths of the desktop.
+static int StartingScale() { return std::max(1, WholeScaleToFit(Sdl.Screen, DesktopRoom())); }
 
 // A window, hidden until it is ready, and its renderer; null when either fails.
 // A window made before goes, with it anything that renderer set up for it.
-static SDL_Renderer* CreateWindowAndRenderer(int scale, Uint32 flags) {
+static SDL_Renderer* CreateWindowAndRenderer(Uint32 flags) {
     if (Sdl.Window) SDL_DestroyWindow(Sdl.Window);
+    Sdl.OwnSize = Sdl.Asked = PixelSize{Sdl.Screen.Width * Sdl.Scale, Sdl.Screen.Height * Sdl.Scale};
     Sdl.Window =
-        SDL_CreateWindow("drift", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, Sdl.Width * scale,
-                         ScreenHeight * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
+        SDL_CreateWindow("drift", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, Sdl.OwnSize.Width, Sdl.OwnSize.Height,
+                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
     if (!Sdl.Window) return nullptr;
-    SDL_SetWindowMinimumSize(Sdl.Window, Sdl.Width, ScreenHeight);
+    SDL_SetWindowMinimumSize(Sdl.Window, Sdl.Screen.Width, Sdl.Screen.Height);
     return SDL_CreateRenderer(Sdl.Window, -1, flags);
 }
 
@@ -156,13 +176,12 @@ static void CloseWindow() {
     if (Sdl.Renderer) SDL_DestroyRenderer(Sdl.Renderer);
     if (Sdl.Window) SDL_DestroyWindow(Sdl.Window);
     if (Sdl.VideoStarted) SDL_Quit();
-    delete[] Sdl.Pixels;
     Sdl.Audio = 0;
     Sdl.Texture = nullptr;
+    Sdl.TextureSize = PixelSize{0, 0};
     Sdl.Renderer = nullptr;
     Sdl.Window = nullptr;
     Sdl.VideoStarted = false;
-    Sdl.Pixels = nullptr;
 }
 
 static const char* Environment(const char* name) {
@@ -208,39 +227,40 @@ static bool StartVideo(std::string& why) {
     return true;
 }
 
+static void TellTheCanvas(bool ownSize, int scale);
+
 static bool OpenWindow(const HostDisplaySettings& settings, std::string& why) {
     // Ctrl-C in the window is Ctrl-Break; SIGINT and SIGTERM end the program as
     // they always do.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     if (!StartVideo(why)) return false;
-    if (!LoadVgaFont(settings.CellWidth, Sdl.Font, why)) {
+    // Both fonts: a picture's record may ask for either cell width.
+    if (!LoadVgaFont(8, Sdl.Fonts[0], why) || !LoadVgaFont(9, Sdl.Fonts[1], why)) {
         CloseWindow();
         return false;
     }
-    Sdl.Width = TextColumns * settings.CellWidth;
-    int scale = StartingScale(Sdl.Width);
+    Sdl.ForcedDots = settings.CellWidth == 8 ? 8 : 0;
+    Sdl.Screen = PixelSize{TextColumns * (Sdl.ForcedDots ? Sdl.ForcedDots : UsualCellDots), ScreenHeight};
+    Sdl.Scale = StartingScale();
     // Paced by the frame clock, 70 frames a second, not by the monitor's rate.
-    Sdl.Renderer = CreateWindowAndRenderer(scale, 0);
+    Sdl.Renderer = CreateWindowAndRenderer(0);
     // Unless a renderer was asked for by name: OpenGL drawn by the processor
     // costs several times what SDL's own software renderer does.
     if (Sdl.Renderer && !SDL_GetHint(SDL_HINT_RENDER_DRIVER) && RendersOnProcessor(Sdl.Renderer)) {
         SDL_DestroyRenderer(Sdl.Renderer);
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        Sdl.Renderer = CreateWindowAndRenderer(scale, SDL_RENDERER_SOFTWARE);
+        Sdl.Renderer = CreateWindowAndRenderer(SDL_RENDERER_SOFTWARE);
     }
-    if (!Sdl.Renderer) Sdl.Renderer = CreateWindowAndRenderer(scale, SDL_RENDERER_SOFTWARE);
-    if (Sdl.Renderer) {
-        Sdl.Texture = SDL_CreateTexture(Sdl.Renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, Sdl.Width,
-                                        ScreenHeight);
-    }
-    if (!Sdl.Texture) {
+    if (!Sdl.Renderer) Sdl.Renderer = CreateWindowAndRenderer(SDL_RENDERER_SOFTWARE);
+    if (!Sdl.Renderer) {
         why = SDL_GetError();
         CloseWindow();
         return false;
     }
-    Sdl.Pixels = new uint32_t[static_cast<size_t>(Sdl.Width) * ScreenHeight];
     SDL_ShowWindow(Sdl.Window);
+    // Before the system starts: its first picture may come at once.
+    TellTheCanvas(true, Sdl.Scale);
     Sdl.Shown = false;
     Sdl.BreakSent = false;
     Sdl.FilledByHand = false;
@@ -311,59 +331,107 @@ static void HandleEvents() {
     }
 }
 
-// The cells that the frame shows, from the display start on, 80 to a row. Cells
-// past the 32 KB that a standard VGA maps show black, as the emulated VGA reads
-// them as 0; a display start near the end of the 64 KB wraps to their beginning.
-static void TakeCells(uint16_t startCell, uint8_t (&cells)[ShownRows * TextColumns * 2]) {
-    uint32_t backed = Pc.FullVideoMemory ? 65536 : VgaWindowBytes;
-    for (int i = 0; i < ShownRows * TextColumns; i++) {
-        uint16_t offset = static_cast<uint16_t>((startCell + i) * 2);
-        cells[2 * i] = offset < backed ? Pc.VideoMemory[offset] : 0;
-        cells[2 * i + 1] = offset < backed ? Pc.VideoMemory[offset + 1] : 0;
+// ---- the frame ----
+
+static bool FillsTheScreen() {
+    return Sdl.FilledByHand || (SDL_GetWindowFlags(Sdl.Window) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+// The window has the size it was given here: nobody has resized it, and it does not
+// fill the screen.
+static bool AtItsOwnSize() {
+    if (FillsTheScreen()) return false;
+    PixelSize size;
+    SDL_GetWindowSize(Sdl.Window, &size.Width, &size.Height);
+    return size == Sdl.OwnSize;
+}
+
+static PixelSize OutputSize() {
+    PixelSize output;
+    if (SDL_GetRendererOutputSize(Sdl.Renderer, &output.Width, &output.Height) != 0) return Sdl.OwnSize;
+    return output;
+}
+
+static uint16_t Bounded(int pixels) { return static_cast<uint16_t>(std::min(std::max(pixels, 1), 65535)); }
+
+// The view the next picture gets, at the window's whole factor: at its own size as
+// many columns as nine tenths of the desktop hold, and 25 rows; otherwise as many
+// rows and columns as fit the window.
+static void TellTheCanvas(bool ownSize, int scale) {
+    if (ownSize) {
+        PixelSize room = DesktopRoom();
+        SetFullCanvasPixelView(Bounded(room.Width / scale), Bounded(room.Height / scale), TextRows, Sdl.ForcedDots);
+    } else {
+        PixelSize output = OutputSize();
+        SetFullCanvasPixelView(Bounded(output.Width / scale), Bounded(output.Height / scale), 0, Sdl.ForcedDots);
     }
 }
 
-static bool AnyBlinking(const uint8_t* cells) {
-    for (int i = 0; i < ShownRows * TextColumns; i++) {
-        if (cells[2 * i + 1] & 0x80) return true;
+// At its own size the window follows the view: the browser's screen, or a wider
+// (or, stretched, taller) picture's view, keeping its middle where it was and
+// staying on the screen.
+static void FollowTheView(const WindowView& view) {
+    PixelSize room = DesktopRoom();
+    PixelSize wanted = WindowSizeFor(ViewPixels(view), view.Dots, view.Stretched, Sdl.Screen, Sdl.Scale, room);
+    if (wanted == Sdl.Asked) return;
+    Sdl.Asked = wanted;
+    int x, y;
+    SDL_GetWindowPosition(Sdl.Window, &x, &y);
+    x += (Sdl.OwnSize.Width - wanted.Width) / 2;
+    y += (Sdl.OwnSize.Height - wanted.Height) / 2;
+    SDL_Rect screen;
+    if (SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(Sdl.Window), &screen) == 0) {
+        x = std::max(screen.x, std::min(x, screen.x + screen.w - wanted.Width));
+        y = std::max(screen.y, std::min(y, screen.y + screen.h - wanted.Height));
     }
-    return false;
+    SDL_SetWindowSize(Sdl.Window, wanted.Width, wanted.Height);
+    SDL_SetWindowPosition(Sdl.Window, x, y);
+    SDL_GetWindowSize(Sdl.Window, &Sdl.OwnSize.Width, &Sdl.OwnSize.Height);
+    Sdl.Shown = false;
 }
 
-static void Present() {
-    SDL_UpdateTexture(Sdl.Texture, nullptr, Sdl.Pixels, Sdl.Width * static_cast<int>(sizeof(uint32_t)));
-    int outputWidth, outputHeight;
-    SDL_GetRendererOutputSize(Sdl.Renderer, &outputWidth, &outputHeight);
-    int scale =
-        outputWidth / Sdl.Width < outputHeight / ScreenHeight ? outputWidth / Sdl.Width : outputHeight / ScreenHeight;
-    if (scale < 1) scale = 1;
-    SDL_Rect screen = {(outputWidth - Sdl.Width * scale) / 2, (outputHeight - ScreenHeight * scale) / 2,
-                       Sdl.Width * scale, ScreenHeight * scale};
+// Draws the view into the texture, made anew when the view's size has changed,
+// and shows it.
+static void DrawAndPresent(const WindowView& view, int scale) {
+    PixelSize pixels = ViewPixels(view);
+    if (pixels != Sdl.TextureSize) {
+        if (Sdl.Texture) SDL_DestroyTexture(Sdl.Texture);
+        Sdl.Texture = SDL_CreateTexture(Sdl.Renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, pixels.Width,
+                                        pixels.Height);
+        Sdl.TextureSize = Sdl.Texture ? pixels : PixelSize{0, 0};
+        if (!Sdl.Texture) return;
+    }
+    void* memory;
+    int pitch;
+    if (SDL_LockTexture(Sdl.Texture, nullptr, &memory, &pitch) != 0) return;
+    DrawWindowView(view, Sdl.Fonts[view.Dots == 9], static_cast<uint32_t*>(memory), pitch / 4);
+    SDL_UnlockTexture(Sdl.Texture);
+    ShownRect place = PlaceInOutput(pixels, view.Dots, view.Stretched, OutputSize(), scale);
+    SDL_Rect shown = {place.X, place.Y, place.Width, place.Height};
     SDL_SetRenderDrawColor(Sdl.Renderer, 0, 0, 0, 255);
     SDL_RenderClear(Sdl.Renderer);
-    SDL_RenderCopy(Sdl.Renderer, Sdl.Texture, nullptr, &screen);
+    SDL_RenderCopy(Sdl.Renderer, Sdl.Texture, nullptr, &shown);
     SDL_RenderPresent(Sdl.Renderer);
 }
 
-// The system writes video memory and the CRT controller from its own thread;
-// their bytes are read here as they stand at the start of the frame.
+// The system writes the canvas, video memory and the CRT controller from its own
+// thread; the cells are copied here as they stand at the start of the frame, with
+// the origin the CRT controller latched for it.
 static void ShowFrame() {
     HandleEvents();
     HostOrigin origin = HostDisplayOrigin();
-    uint8_t rowScan = origin.RowScan;
-    uint8_t cells[sizeof Sdl.Cells];
-    TakeCells(static_cast<uint16_t>(origin.StartCell), cells);
-    bool blink = HostBlinkVisible();
-    bool same = Sdl.Shown && rowScan == Sdl.ShownRowScan && memcmp(cells, Sdl.Cells, sizeof cells) == 0 &&
-                (blink == Sdl.ShownBlink || !AnyBlinking(cells));
-    if (same) return;
+    TakeWindowView(Sdl.Next, origin.StartCell, origin.RowScan, origin.Panning, HostBlinkVisible(), Sdl.ForcedDots);
+    bool ownSize = AtItsOwnSize();
+    int scale = ownSize ? Sdl.Scale : std::max(1, WholeScaleToFit(Sdl.Screen, OutputSize()));
+    TellTheCanvas(ownSize, scale);
+    if (ownSize) FollowTheView(Sdl.Next);
+    if (Sdl.Shown && LookSame(Sdl.Next, Sdl.Last)) return;
 
-    TextScreenView view = {cells, sizeof cells, 0, rowScan, blink};
-    DrawTextScreen(view, Sdl.Font, ScreenHeight, Sdl.Pixels, Sdl.Width);
-    Present();
-    memcpy(Sdl.Cells, cells, sizeof cells);
-    Sdl.ShownRowScan = rowScan;
-    Sdl.ShownBlink = blink;
+    // A window's own size counts in the desktop's units; on a screen of more
+    // pixels to the unit its output has as many more.
+    if (ownSize) scale *= std::max(1, OutputSize().Width / std::max(1, Sdl.OwnSize.Width));
+    DrawAndPresent(Sdl.Next, scale);
+    std::swap(Sdl.Next, Sdl.Last);
     Sdl.Shown = true;
 }
 

@@ -13,11 +13,6 @@
 #include "../emulated/pc.h"
 #include "cp437.h"
 
-const uint32_t VgaColours[16] = {
-    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
-};
-
 // The VGA orders its colours blue, green, red; the terminal's SGR colours red,
 // green, blue.
 static const uint8_t SgrColourOfVga[8] = {0, 4, 2, 6, 1, 5, 3, 7};
@@ -166,9 +161,9 @@ static uint8_t NearestVgaColour(uint32_t rgb) {
     uint8_t best = 0;
     uint32_t bestDistance = 0xFFFFFFFF;
     for (uint8_t i = 0; i < 16; i++) {
-        int dr = static_cast<int>(rgb >> 16 & 0xFF) - static_cast<int>(VgaColours[i] >> 16 & 0xFF);
-        int dg = static_cast<int>(rgb >> 8 & 0xFF) - static_cast<int>(VgaColours[i] >> 8 & 0xFF);
-        int db = static_cast<int>(rgb & 0xFF) - static_cast<int>(VgaColours[i] & 0xFF);
+        int dr = static_cast<int>(rgb >> 16 & 0xFF) - static_cast<int>(VgaPalette[i] >> 16 & 0xFF);
+        int dg = static_cast<int>(rgb >> 8 & 0xFF) - static_cast<int>(VgaPalette[i] >> 8 & 0xFF);
+        int db = static_cast<int>(rgb & 0xFF) - static_cast<int>(VgaPalette[i] & 0xFF);
         uint32_t distance = static_cast<uint32_t>(dr * dr + dg * dg + db * db);
         if (distance < bestDistance) {
             bestDistance = distance;
@@ -210,7 +205,7 @@ static void AppendSgrColour(std::string& output, TerminalColours colours, Termin
     uint32_t value = colour & 0xFFFFFF;
     if (colours == TrueColours) {
         output += background ? "48;2;" : "38;2;";
-        AppendRgb(output, rgb ? value : VgaColours[value & 15]);
+        AppendRgb(output, rgb ? value : VgaPalette[value & 15]);
         return;
     }
     if (rgb && colours == Colours256) {

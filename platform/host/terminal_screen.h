@@ -11,9 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "../common/vga_canvas.h"
+#include "vga_palette.h"
+
 // The browser's screen: the least a terminal must show.
-const int TerminalColumns = 80;
-const int TerminalRows = 25;
+const int TerminalColumns = VgaTextColumns;
+const int TerminalRows = VgaTextRows;
 
 // A colour as a cell asks for it: a VGA colour number 0-15, or CanvasColourSet
 // or'ed with 0xRRGGBB (a picture's own 24-bit colour).
@@ -34,9 +37,6 @@ struct TerminalCell {
     }
     bool operator!=(const TerminalCell& other) const { return !(*this == other); }
 };
-
-// The VGA's 16 colours as 24-bit RGB.
-extern const uint32_t VgaColours[16];
 
 // The cell of a CP437 character and attribute: 00h and 20h are blank. While the
 // display blinks, bit 7 of the attribute blinks (a blinking cell is blank while

@@ -6,11 +6,6 @@
 
 #include "../canvas.h"
 
-const uint32_t VgaPalette[16] = {
-    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
-};
-
 // A cell's colour as the drawing finds it: a VGA colour number (0-15), or a 24-bit
 // colour marked with CanvasColourSet.
 typedef uint32_t ColourKey;

@@ -7,13 +7,13 @@
 
 #include <stdint.h>
 
+#include "../common/vga_canvas.h"
 #include "vga_font.h"
+#include "vga_palette.h"
 
-const int TextColumns = 80;
-const int TextRows = 25;
-
-// The 16 VGA colours as 0xRRGGBB, in the order of the attribute's colour numbers.
-extern const uint32_t VgaPalette[16];
+// The screen of video memory the window shows: the VGA's 80x25.
+const int TextColumns = VgaTextColumns;
+const int TextRows = VgaTextRows;
 
 // A rectangle of cells of a canvas, and how they are shown. Cell (row, column) of
 // the canvas, both from 0, is at byte offset (row x RowCells + column) x 2, taken

@@ -16,29 +16,6 @@
 #include "scenarios.h"
 #include "sim_scenario_sink.h"
 
-bool ParseScenarioResults(const std::string& file, std::vector<ScenarioRecord>& records) {
-    size_t at = 0;
-    while (at < file.size()) {
-        char tag = file[at++];
-        if (tag == 'E') return true;
-        if (tag == 'S' && at < file.size()) {
-            size_t length = static_cast<uint8_t>(file[at++]);
-            if (at + length > file.size()) return false;
-            records.push_back(ScenarioRecord{file.substr(at, length), ""});
-            at += length;
-        } else if (tag == 'D' && at + 2 <= file.size() && !records.empty()) {
-            size_t length = static_cast<uint8_t>(file[at]) | (static_cast<uint8_t>(file[at + 1]) << 8);
-            at += 2;
-            if (at + length > file.size()) return false;
-            records.back().Bytes += file.substr(at, length);
-            at += length;
-        } else {
-            return false;
-        }
-    }
-    return false;
-}
-
 namespace {
 
 const char* const CommandTail = " one TWO\\three  ";

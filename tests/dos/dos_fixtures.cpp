@@ -4,6 +4,7 @@
 
 #include "dosbox_run.h"
 #include "platform/sim/sim.h"
+#include "tests/support/generated_art.h"
 #include "tests/support/sauce_record.h"
 
 namespace {
@@ -78,6 +79,42 @@ std::vector<FixtureEntry> EndToEndFixture() {
         {"ART\\TALL.ANS", false, TallPicture(60) + "\x1a" + Record("Sixty rows", "drift tests")},
         {"ART\\MORE", true, ""},
         {"ART\\MORE\\EMBERS.ANS", false, ArtFile("MORE/EMBERS.ANS")},
+    };
+}
+
+std::vector<FixtureEntry> GlideFixture() { return {{"BIG", true, ""}, {"BIG\\BIG.ANS", false, GeneratedArt(255)}}; }
+
+std::vector<FixtureEntry> LookFixture() {
+    std::string picture;
+    for (int row = 1; row <= 25; row++) {
+        picture += "\x1b[0;5;" + std::to_string(30 + row % 8) + ";" + std::to_string(40 + (row + 3) % 8) + "m";
+        picture += "Row " + std::to_string(row) + " in a bright background ";
+        picture += "\x1b[1m" + std::string(static_cast<size_t>(20 + row), static_cast<char>(0xB1 + row % 2));
+        if (row < 25) picture += "\r\n";
+    }
+    picture += "\x1b[0;32m";  // the colour the picture leaves behind
+    std::string record = Record("Bright and narrow", "drift tests");
+    record[94] = 1;      // character art
+    record[95] = 1;      // ANSi
+    record[96] = 80;     // columns
+    record[98] = 25;     // rows
+    record[105] = 0x03;  // iCE colours, 8-pixel letters
+    return {{"LOOK", true, ""}, {"LOOK\\ICE8.ANS", false, picture + "\x1a" + record}};
+}
+
+std::vector<FixtureEntry> ModesFixture() {
+    return {{"MODES", true, ""}, {"MODES\\SMALL.ANS", false, "\x1b[1;33mA small picture\r\n"}};
+}
+
+std::vector<FixtureEntry> SpeedFixture() {
+    std::string art = GeneratedArt(255);
+    size_t end = 0;
+    for (int row = 0; row < 25; row++) end = art.find("\r\n", end) + 2;
+    return {
+        {"SPEED", true, ""},
+        {"SPEED\\ART255.ANS", false, art},
+        {"SPEED\\FIRST.ANS", false, art.substr(0, end)},
+        {"SPEED\\TIDES.ANS", false, ArtFile("TIDES.ANS")},
     };
 }
 

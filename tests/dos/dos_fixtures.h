@@ -15,6 +15,16 @@ struct FixtureEntry {
 std::vector<FixtureEntry> DifferentialFixture();
 // C:\ART for the end-to-end runs: the demo art and a tall picture, TALL.ANS.
 std::vector<FixtureEntry> EndToEndFixture();
+// C:\BIG for the glide to the bottom: BIG.ANS, generated art of 255 rows.
+std::vector<FixtureEntry> GlideFixture();
+// C:\LOOK for the record's look: ICE8.ANS, 25 rows of bright backgrounds (attribute
+// bit 7) whose record asks for iCE colours and 8-pixel cells, ending in green.
+std::vector<FixtureEntry> LookFixture();
+// C:\MODES for the start-up modes: one small picture.
+std::vector<FixtureEntry> ModesFixture();
+// C:\SPEED for the timings: ART255.ANS, generated art of 255 rows; FIRST.ANS, its
+// bytes up to the end of its 25th row; TIDES.ANS from the demo art.
+std::vector<FixtureEntry> SpeedFixture();
 
 // Writes the entries under root (a host directory).
 void WriteFixture(const std::string& root, const std::vector<FixtureEntry>& entries);

@@ -106,8 +106,12 @@ bool CommandExists(const std::string& name) {
     return std::system(("command -v " + name + " > /dev/null 2>&1").c_str()) == 0;
 }
 
-std::vector<std::string> DosBoxCommandLine(const std::vector<std::string>& commands) {
+std::vector<std::string> DosBoxCommandLine(const std::vector<std::string>& commands, const std::string& settingsPath) {
     std::vector<std::string> argv = {"dosbox", "-conf", DRIFT_DOSBOX_TEST_CONF};
+    if (!settingsPath.empty()) {
+        argv.push_back("-conf");
+        argv.push_back(settingsPath);
+    }
     for (const std::string& command : commands) {
         argv.push_back("-c");
         argv.push_back(command);
@@ -115,6 +119,13 @@ std::vector<std::string> DosBoxCommandLine(const std::vector<std::string>& comma
     argv.push_back("-c");
     argv.push_back("exit");
     return argv;
+}
+
+void WriteDosBoxSettings(const std::string& path, const std::string& machine, int cycles) {
+    std::string text;
+    if (!machine.empty()) text += "[dosbox]\nmachine=" + machine + "\n";
+    if (cycles > 0) text += "[cpu]\ncycles=fixed " + std::to_string(cycles) + "\n";
+    WriteWholeFile(path, text);
 }
 
 std::vector<std::string> DosBoxEnvironment(const std::string& display) {

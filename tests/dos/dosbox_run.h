@@ -49,7 +49,13 @@ void WriteWholeFile(const std::string& path, const std::string& bytes);
 void MakeDirectories(const std::string& path);
 bool CommandExists(const std::string& name);
 
-// DOSBox with the project's test configuration and the commands given (each one
-// -c), then "exit". display empty: headless, through SDL's dummy video driver.
-std::vector<std::string> DosBoxCommandLine(const std::vector<std::string>& commands);
+// DOSBox with the project's test configuration, then the settings file given (its
+// settings win; "" for none), and the commands given (each one -c), then "exit".
+std::vector<std::string> DosBoxCommandLine(const std::vector<std::string>& commands,
+                                           const std::string& settingsPath = "");
+// Writes a DOSBox settings file that changes the machine type (hercules, cga, ega,
+// vgaonly, svga_s3) and the emulated speed (instructions a millisecond) where they
+// are given (empty, 0: as the test configuration has them).
+void WriteDosBoxSettings(const std::string& path, const std::string& machine, int cycles = 0);
+// display empty: headless, through SDL's dummy video driver.
 std::vector<std::string> DosBoxEnvironment(const std::string& display);

@@ -1,21 +1,23 @@
-// DRIFT.EXE itself in DOSBox under Xvfb, with keys sent by xdotool: one picture
-// named on the command line, then the browser in a fixture directory. After each
-// step the screen, read back as character cells, must show what the simulated PC
-// shows after the same keys; the batch file records each run's ERRORLEVEL.
+// DRIFT.EXE itself in DOSBox under Xvfb, with keys sent by xdotool. After each step
+// the screen, read back as character cells in DOSBox's own glyphs and colours, must
+// show what the simulated PC shows after the same keys: one picture named on the
+// command line and the browser in a fixture directory; the glide to the bottom of
+// a 255-row picture; a picture's record asking for iCE colours and 8-pixel cells,
+// and the browser blinking in 9-pixel cells again after it, also after Ctrl-Break;
+// and the screens a DOS user may start in, each given back at the end.
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <chrono>
 #include <iostream>
 #include <thread>
 
+#include "ansi/canvas.h"
 #include "dos_fixtures.h"
-#include "dosbox_run.h"
+#include "dosbox_session.h"
 #include "platform/emulated/pc.h"
 #include "platform/sim/sim.h"
-#include "screen_cells.h"
+#include "viewer/picture.h"
 
 namespace {
 
@@ -34,18 +36,40 @@ struct ProgramRun {
     std::vector<Step> Steps;  // the last one ends the program
 };
 
+// What the simulated PC holds: a fixture on C: and the directory the run starts in.
+struct SimPlan {
+    std::vector<FixtureEntry> Fixture;
+    std::string Directory;
+};
+
 const uint32_t FramesBetweenSteps = 400;
+const int ScreenRowsShown = 26;  // 25 rows and the one the row scan lets in
+
+void ResetSim(const SimPlan& plan) {
+    SimReset(false);  // a standard VGA's 32 KB, as DOSBox has
+    SimSetDrive('D', SimDrivePresent);
+    SimSetDrive('A', SimDriveNotReady);
+    SimSetDrive('B', SimDriveNotReady);
+    AddFixtureToSim('C', plan.Fixture);
+    SimSetCurrentDirectory(plan.Directory);
+}
+
+ExpectedScreen ScreenAt(const uint8_t* memory, uint32_t startCell, uint8_t rowScan, const std::string& label) {
+    ExpectedScreen screen;
+    screen.Cells.resize(ScreenRowsShown * 160);
+    for (size_t i = 0; i < screen.Cells.size(); i++) {
+        screen.Cells[i] = memory[static_cast<uint16_t>(startCell * 2 + i)];
+    }
+    screen.RowScan = rowScan;
+    screen.Label = label;
+    return screen;
+}
 
 // The simulated PC after the keys of steps 0 to last, the last step's keys a few
 // frames later (shift): the friction step comes every third frame, so a glide
 // ends where the phase at its key put it, and DOSBox may have any of the three.
-SimRun RunOnSim(const ProgramRun& run, size_t last, uint32_t shift, ExpectedScreen& screen) {
-    SimReset(false);
-    SimSetDrive('D', SimDrivePresent);
-    SimSetDrive('A', SimDriveNotReady);
-    SimSetDrive('B', SimDriveNotReady);
-    AddFixtureToSim('C', EndToEndFixture());
-    SimSetCurrentDirectory("C:\\ART");
+SimRun RunOnSim(const SimPlan& plan, const ProgramRun& run, size_t last, uint32_t shift, ExpectedScreen& screen) {
+    ResetSim(plan);
     SimSetCommandLine(run.CommandTail);
     for (size_t i = 0; i <= last; i++) {
         if (!run.Steps[i].SimKeys.empty()) {
@@ -53,22 +77,16 @@ SimRun RunOnSim(const ProgramRun& run, size_t last, uint32_t shift, ExpectedScre
         }
     }
     SimRun result = SimRunProgram(FramesBetweenSteps);
-    uint16_t start = static_cast<uint16_t>(DisplayStartCell() * 2);
-    screen.Cells.resize(26 * 160);
-    for (size_t i = 0; i < screen.Cells.size(); i++) {
-        screen.Cells[i] = Pc.VideoMemory[static_cast<uint16_t>(start + i)];
-    }
-    screen.RowScan = PresetRowScan();
-    screen.Label = run.Label + ", " + run.Steps[last].Label;
+    screen = ScreenAt(Pc.VideoMemory, DisplayStartCell(), PresetRowScan(), run.Label + ", " + run.Steps[last].Label);
     return result;
 }
 
-std::vector<ExpectedScreen> ExpectedAfter(const ProgramRun& run, size_t step, int& exitCode) {
+std::vector<ExpectedScreen> ExpectedAfter(const SimPlan& plan, const ProgramRun& run, size_t step, int& exitCode) {
     std::vector<ExpectedScreen> screens;
     exitCode = -1;
     for (uint32_t shift = 0; shift < 3; shift++) {
         ExpectedScreen screen;
-        SimRun result = RunOnSim(run, step, shift, screen);
+        SimRun result = RunOnSim(plan, run, step, shift, screen);
         if (result.End == SimExited) exitCode = result.ExitCode;
         if (result.End != SimExited) screens.push_back(screen);
         if (run.Steps[step].SimKeys.empty()) break;
@@ -76,79 +94,41 @@ std::vector<ExpectedScreen> ExpectedAfter(const ProgramRun& run, size_t step, in
     return screens;
 }
 
-class DosBoxSession {
-  public:
-    ScratchDirectory Scratch;
-    ChildProcess Xvfb, DosBox;
-    std::string Display;
-    TextFont Font{};
-    int Shots = 0;
-
-    bool StartXvfb() {
-        int pipeFds[2];
-        if (pipe(pipeFds) != 0) return false;
-        Xvfb.Start({"Xvfb", "-displayfd", std::to_string(pipeFds[1]), "-screen", "0", "640x400x24", "-nolisten", "tcp",
-                    "-noreset"},
-                   {}, Scratch / "xvfb.log", pipeFds[1]);
-        close(pipeFds[1]);
-        std::string number;
-        char c;
-        auto end = Clock::now() + std::chrono::seconds(30);
-        while (Clock::now() < end && read(pipeFds[0], &c, 1) == 1 && c != '\n') number += c;
-        close(pipeFds[0]);
-        Display = ":" + number;
-        return !number.empty();
-    }
-
-    // SDL sometimes fails to open a fresh Xvfb display at once; DOSBox is then
-    // started again.
-    bool StartDosBox(const std::vector<std::string>& commands) {
-        for (int attempt = 0; attempt < 5; attempt++) {
-            DosBox.Start(DosBoxCommandLine(commands), DosBoxEnvironment(Display), Scratch / "dosbox.log");
-            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-            if (DosBox.Running()) return true;
-            if (ReadWholeFile(Scratch / "dosbox.log").find("X11 display") == std::string::npos) return false;
+// Sends each step's keys and waits for the simulated PC's screen after them;
+// stepThen runs after each step's screen has been seen.
+void RunSteps(DosBoxSession& session, const SimPlan& plan, const ProgramRun& run,
+              BitSeven bitSeven = BlinkingEitherPhase) {
+    for (size_t step = 0; step < run.Steps.size(); step++) {
+        const Step& s = run.Steps[step];
+        int exitCode;
+        std::vector<ExpectedScreen> screens = ExpectedAfter(plan, run, step, exitCode);
+        if (!s.XKeys.empty()) {
+            ASSERT_TRUE(session.Keys(s.XKeys)) << run.Label << ", " << s.Label;
         }
-        return false;
+        if (screens.empty()) {
+            EXPECT_EQ(exitCode, 0) << run.Label << ": the simulated PC's exit code";
+            continue;
+        }
+        auto began = Clock::now();
+        std::string difference = session.WaitForScreen(screens, 30, bitSeven);
+        ASSERT_EQ(difference, "") << run.Label << ", step \"" << s.Label << "\"";
+        std::cout << run.Label << ", " << s.Label << ": shown after "
+                  << std::chrono::duration<double>(Clock::now() - began).count() << " s\n";
+        if (s.OpensPicture) std::this_thread::sleep_for(std::chrono::seconds(1));
     }
+}
 
-    bool Shoot(Screenshot& shot) {
-        return TakeScreenshot(Display, Scratch / ("shot" + std::to_string(Shots++ % 2)), shot);
+bool ToolsThere() {
+    for (const char* tool : {"dosbox", "Xvfb", "xdotool", "import"}) {
+        if (!CommandExists(tool)) {
+            ADD_FAILURE() << tool << " is needed: scripts/install-packages.sh installs it";
+            return false;
+        }
     }
+    return true;
+}
 
-    bool Xdotool(const std::vector<std::string>& arguments) {
-        std::vector<std::string> argv = {"xdotool"};
-        argv.insert(argv.end(), arguments.begin(), arguments.end());
-        ChildProcess tool;
-        tool.Start(argv, {"DISPLAY=" + Display}, Scratch / "xdotool.log");
-        return tool.Wait(20) && tool.ExitStatus() == 0;
-    }
-
-    bool Keys(const std::vector<std::string>& names) {
-        std::vector<std::string> arguments = {"key", "--delay", "80"};
-        arguments.insert(arguments.end(), names.begin(), names.end());
-        return Xdotool(arguments);
-    }
-
-    // Polls the screen until it shows one of the screens; "" then, else what the
-    // last screenshot showed against the first of them.
-    std::string WaitForScreen(const std::vector<ExpectedScreen>& screens, double seconds) {
-        auto end = Clock::now() + std::chrono::duration<double>(seconds);
-        std::string last = "no screenshot could be taken";
-        do {
-            Screenshot shot;
-            if (Shoot(shot)) {
-                for (const ExpectedScreen& screen : screens) {
-                    std::string difference = CompareScreen(shot, Font, screen);
-                    if (difference.empty()) return "";
-                    if (&screen == &screens.front()) last = difference;
-                }
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(150));
-        } while (Clock::now() < end);
-        return last;
-    }
-};
+// ---- one picture, then the browser ----
 
 const char* const RunBatch =
     "@echo off\r\n"
@@ -176,7 +156,6 @@ std::vector<ProgramRun> Runs() {
     Step end{"End", SimEnd, {"End"}};
     Step home{"Home", SimHome, {"Home"}};
     Step down{"Down", SimDown, {"Down"}};
-    Step esc{"Esc", {SimEsc}, {"Escape"}};
     ProgramRun single{"DRIFT TALL.ANS", " TALL.ANS", {}};
     single.Steps = {{"the picture's top", {}, {}, true},           pgDn, end, home, down,
                     {"Esc ends the program", {SimEsc}, {"Escape"}}};
@@ -197,60 +176,303 @@ std::vector<ProgramRun> Runs() {
 }
 
 TEST(DosBoxEndToEnd, DriftShowsInDosBoxWhatItShowsOnTheSimulatedPcForTheSameKeys) {
-    for (const char* tool : {"dosbox", "Xvfb", "xdotool", "import"}) {
-        ASSERT_TRUE(CommandExists(tool)) << tool << " is needed: scripts/install-packages.sh installs it";
-    }
+    ASSERT_TRUE(ToolsThere());
     DosBoxSession session;
-    MakeDirectories(session.Scratch / "c");
-    MakeDirectories(session.Scratch / "d");
+    PrepareDrives(session, RunBatch);
     WriteFixture(session.Scratch / "c", EndToEndFixture());
-    WriteWholeFile(session.Scratch / "d/DRIFT.EXE", ReadWholeFile(DRIFT_DOS_EXE));
-    WriteWholeFile(session.Scratch / "d/DRIFTTST.EXE", ReadWholeFile(DRIFT_DOS_TEST_EXE));
-    WriteWholeFile(session.Scratch / "d/RUN.BAT", RunBatch);
-
     ASSERT_TRUE(session.StartXvfb()) << ReadWholeFile(session.Scratch / "xvfb.log");
-    ASSERT_TRUE(session.StartDosBox(
-        {"mount c \"" + (session.Scratch / "c") + "\"", "mount d \"" + (session.Scratch / "d") + "\"", "d:\\run.bat"}))
-        << ReadWholeFile(session.Scratch / "dosbox.log");
+    ASSERT_TRUE(session.StartDosBox(RunBatchCommands(session))) << ReadWholeFile(session.Scratch / "dosbox.log");
+    ASSERT_TRUE(session.LearnChart(60)) << "DRIFTTST.EXE /G never showed its chart\n"
+                                        << ReadWholeFile(session.Scratch / "dosbox.log");
 
-    // The glyphs and colours, from the chart DOSBox draws.
-    bool charted = false;
-    auto end = Clock::now() + std::chrono::seconds(60);
-    Screenshot shot;
-    while (!charted && Clock::now() < end) {
-        charted = session.Shoot(shot) && ChartShown(shot);
-        if (!charted) std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    }
-    ASSERT_TRUE(charted) << "DRIFTTST.EXE /G never showed its chart\n" << ReadWholeFile(session.Scratch / "dosbox.log");
-    LearnFont(shot, session.Font);
-    ASSERT_TRUE(session.Xdotool({"mousemove", "320", "200"}));
-    ASSERT_TRUE(session.Keys({"space"}));
-
-    for (const ProgramRun& run : Runs()) {
-        for (size_t step = 0; step < run.Steps.size(); step++) {
-            const Step& s = run.Steps[step];
-            int exitCode;
-            std::vector<ExpectedScreen> screens = ExpectedAfter(run, step, exitCode);
-            if (!s.XKeys.empty()) {
-                ASSERT_TRUE(session.Keys(s.XKeys)) << run.Label << ", " << s.Label;
-            }
-            if (screens.empty()) {
-                EXPECT_EQ(exitCode, 0) << run.Label << ": the simulated PC's exit code";
-                continue;
-            }
-            auto began = Clock::now();
-            std::string difference = session.WaitForScreen(screens, 30);
-            ASSERT_EQ(difference, "") << run.Label << ", step \"" << s.Label << "\"";
-            std::cout << run.Label << ", " << s.Label << ": shown after "
-                      << std::chrono::duration<double>(Clock::now() - began).count() << " s\n";
-            if (s.OpensPicture) std::this_thread::sleep_for(std::chrono::seconds(1));
-        }
-    }
+    SimPlan plan{EndToEndFixture(), "C:\\ART"};
+    for (const ProgramRun& run : Runs()) RunSteps(session, plan, run);
 
     bool ended = session.DosBox.Wait(30);
     EXPECT_TRUE(ended) << "DOSBox did not end after the last run";
     EXPECT_EQ(ReadWholeFile(session.Scratch / "d/EXIT1.TXT").substr(0, 1), "0") << "ERRORLEVEL of DRIFT TALL.ANS";
     EXPECT_EQ(ReadWholeFile(session.Scratch / "d/EXIT2.TXT").substr(0, 1), "0") << "ERRORLEVEL of DRIFT";
+}
+
+// ---- the glide to the bottom of a 255-row picture ----
+
+// Video memory as the viewer leaves it after loading the picture on a standard VGA
+// (as drift-render --vga draws it): rows 1 to 204 and 64 cells of row 205 held,
+// the rest of the 64 KB black.
+std::vector<uint8_t> LoadedCanvas(const SimPlan& plan, const std::string& name) {
+    ResetSim(plan);
+    SimCall([&] { LoadPicture(name.c_str()); });
+    return std::vector<uint8_t>(Pc.VideoMemory, Pc.VideoMemory + sizeof Pc.VideoMemory);
+}
+
+TEST(DosBoxEndToEnd, GlidesToTheLastRowTheVgaHoldsAndShowsOnlyRowsItDrew) {
+    ASSERT_TRUE(ToolsThere());
+    DosBoxSession session;
+    PrepareDrives(session, "@echo off\r\nd:\\drifttst.exe /G\r\nc:\r\ncd \\big\r\nd:\\drift.exe BIG.ANS\r\nexit\r\n");
+    WriteFixture(session.Scratch / "c", GlideFixture());
+    ASSERT_TRUE(session.StartXvfb()) << ReadWholeFile(session.Scratch / "xvfb.log");
+    ASSERT_TRUE(session.StartDosBox(RunBatchCommands(session))) << ReadWholeFile(session.Scratch / "dosbox.log");
+    ASSERT_TRUE(session.LearnChart(60)) << ReadWholeFile(session.Scratch / "dosbox.log");
+
+    SimPlan plan{GlideFixture(), "C:\\BIG"};
+    std::vector<uint8_t> canvas = LoadedCanvas(plan, "C:\\BIG\\BIG.ANS");
+    ASSERT_EQ(MaxRow, 255);
+    const int HeldRows = 204;  // of the 255: what the VGA's 32 KB hold whole
+    const int Bottom = (HeldRows - 25) * 16;
+    ASSERT_EQ(session.WaitForScreen({ScreenAt(canvas.data(), 0, 0, "the picture's top")}, 30), "");
+
+    // PgDn after PgDn to the bottom: every screen the glide rests at shows rows of
+    // the canvas, none past the last one held, until PgDn only bounces there.
+    int line = 0;
+    std::string lines = "0";
+    for (int press = 0; press < 14; press++) {
+        ASSERT_TRUE(session.Keys({"Next"}));
+        Screenshot shot;
+        ASSERT_TRUE(session.ShootAtRest(shot, 30)) << "the glide never came to rest";
+        int shown = CanvasLineShown(shot, session.Font, canvas);
+        ASSERT_GE(shown, 0) << "after PgDn " << press + 1 << " the screen shows rows the canvas does not hold there";
+        EXPECT_LE(shown, Bottom) << "PgDn " << press + 1 << " went past row " << HeldRows;
+        lines += " " + std::to_string(shown);
+        bool bounced = shown <= line;
+        line = shown;
+        if (bounced) break;
+    }
+    std::cout << "scan lines the glide rested at: " << lines << "\n";
+    EXPECT_GT(line, Bottom - 16) << "the glide never came within a row of row " << HeldRows;
+
+    ExpectedScreen bottom = ScreenAt(canvas.data(), (HeldRows - 25) * 80, 0, "the bottom, rows 180 to 204");
+    ASSERT_TRUE(session.Keys({"Home"}));
+    ASSERT_EQ(session.WaitForScreen({ScreenAt(canvas.data(), 0, 0, "Home")}, 30), "");
+    ASSERT_TRUE(session.Keys({"End"}));
+    ASSERT_EQ(session.WaitForScreen({bottom}, 30), "") << "End";
+    ASSERT_TRUE(session.Keys({"Escape"}));
+    EXPECT_TRUE(session.DosBox.Wait(30)) << "DOSBox did not end after Esc";
+}
+
+// ---- a picture's record: iCE colours and 8-pixel cells, then the browser again ----
+
+// What DRIFTTST.EXE /B shows in 80 x 25: every cell blinking.
+ExpectedScreen BlinkingPattern() {
+    ExpectedScreen screen;
+    screen.Label = "DRIFTTST /B";
+    screen.Cells.resize(ScreenRowsShown * 160);
+    for (uint16_t i = 0; i < 80 * 25; i++) {
+        screen.Cells[2 * i] = static_cast<uint8_t>(i);
+        screen.Cells[2 * i + 1] = static_cast<uint8_t>(((i / 7 + 0x11) & 0x7F) | 0x80);
+    }
+    return screen;
+}
+
+// Screenshots until the window is width pixels wide (DOSBox resizes it a moment
+// after the mode has changed), for up to ten seconds.
+bool WaitForWidth(DosBoxSession& session, int width, Screenshot& shot) {
+    auto end = Clock::now() + std::chrono::seconds(10);
+    do {
+        if (session.Shoot(shot) && shot.Width == width) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    } while (Clock::now() < end);
+    return false;
+}
+
+// Screenshots for up to seconds until the rows have been seen with their blinking
+// cells both shown and hidden; false when one of the two never came, or a
+// screenshot showed neither, or the screen was not width pixels wide.
+bool Blinks(DosBoxSession& session, const ExpectedScreen& screen, int firstRow, int lastRow, int width,
+            std::string& why) {
+    bool shown = false, hidden = false;
+    auto end = Clock::now() + std::chrono::seconds(6);
+    Screenshot shot;
+    // DOSBox resizes its window a moment after the mode has changed.
+    while (Clock::now() < end && !(session.Shoot(shot) && shot.Width == width)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    while (Clock::now() < end && !(shown && hidden)) {
+        if (!session.Shoot(shot)) continue;
+        if (shot.Width != width) {
+            why = "the screen is " + std::to_string(shot.Width) + " pixels wide, not " + std::to_string(width);
+            return false;
+        }
+        bool on = CompareScreen(shot, session.Font, screen, BlinkingOn, firstRow, lastRow).empty();
+        bool off = CompareScreen(shot, session.Font, screen, BlinkingOff, firstRow, lastRow).empty();
+        if (!on && !off) {
+            why = CompareScreen(shot, session.Font, screen, BlinkingEitherPhase, firstRow, lastRow);
+            return false;
+        }
+        shown = shown || on;
+        hidden = hidden || off;
+    }
+    why = shown ? "its blinking cells were never seen hidden" : "its blinking cells were never seen shown";
+    return shown && hidden;
+}
+
+TEST(DosBoxEndToEnd, ShowsARecordsBrightBackgroundsInNarrowCellsAndTheBrowserBlinkingAfterIt) {
+    ASSERT_TRUE(ToolsThere());
+    DosBoxSession session;
+    PrepareDrives(session,
+                  "@echo off\r\n"
+                  "d:\\drifttst.exe /G\r\n"
+                  "d:\\breakin\r\n"
+                  "c:\r\n"
+                  "cd \\look\r\n"
+                  "d:\\drift.exe\r\n"
+                  "if errorlevel 255 echo 255> d:\\break.txt\r\n"
+                  "pause\r\n"
+                  "d:\\drifttst.exe /B\r\n"
+                  "exit\r\n");
+    WriteFixture(session.Scratch / "c", LookFixture());
+    WriteDosBoxSettings(session.Scratch / "vga.conf", "vgaonly");  // the VGA's 9-pixel cells
+    ASSERT_TRUE(session.StartXvfb()) << ReadWholeFile(session.Scratch / "xvfb.log");
+    ASSERT_TRUE(session.StartDosBox(RunBatchCommands(session), session.Scratch / "vga.conf"))
+        << ReadWholeFile(session.Scratch / "dosbox.log");
+    ASSERT_TRUE(session.LearnChart(60)) << ReadWholeFile(session.Scratch / "dosbox.log");
+
+    SimPlan plan{LookFixture(), "C:\\LOOK"};
+    ProgramRun run{"DRIFT in C:\\LOOK", "", {}};
+    run.Steps = {
+        {"the browser", {}, {}},
+        {"Down to ICE8.ANS", SimDown, {"Down"}},
+        {"Enter views it", {SimEnter}, {"Return"}},
+        {"Esc back to the browser", {SimEsc}, {"Escape"}},
+    };
+    int exitCode;
+    ExpectedScreen browser = ExpectedAfter(plan, run, 1, exitCode).at(0);
+    ExpectedScreen picture = ExpectedAfter(plan, run, 2, exitCode).at(0);
+    ExpectedScreen back = ExpectedAfter(plan, run, 3, exitCode).at(0);
+
+    Screenshot shot;
+    ASSERT_EQ(session.WaitForScreen({ExpectedAfter(plan, run, 0, exitCode).at(0)}, 30), "");
+    EXPECT_TRUE(WaitForWidth(session, 720, shot)) << "the browser in 9-pixel cells: " << shot.Width;
+    ASSERT_TRUE(session.Keys({"Down"}));
+    ASSERT_EQ(session.WaitForScreen({browser}, 30), "");
+
+    // The picture: 8-pixel cells, 640 pixels wide, bright backgrounds, nothing
+    // blinking in any of the screenshots of a second and a half.
+    ASSERT_TRUE(session.Keys({"Return"}));
+    ASSERT_EQ(session.WaitForScreen({picture}, 30, BrightBackground), "") << "iCE colours in 8-pixel cells";
+    EXPECT_TRUE(WaitForWidth(session, 640, shot)) << "the picture in 8-pixel cells: " << shot.Width;
+    for (int i = 0; i < 6; i++) {
+        ASSERT_TRUE(session.Shoot(shot));
+        EXPECT_EQ(shot.Width, 640) << "8-pixel cells";
+        EXPECT_EQ(CompareScreen(shot, session.Font, picture, BrightBackground), "") << "screenshot " << i;
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+
+    // Esc: the browser in 9-pixel cells again, and the picture's last row, which
+    // it leaves on the screen, blinking.
+    ASSERT_TRUE(session.Keys({"Escape"}));
+    ASSERT_EQ(session.WaitForScreen({back}, 30), "");
+    std::string why;
+    EXPECT_TRUE(Blinks(session, back, 25, 25, 720, why)) << "row 25 after Esc: " << why;
+
+    // Ctrl-Break in the picture: the screen is put back, "^C" in DOS's grey.
+    ASSERT_TRUE(session.Keys({"Return"}));
+    ASSERT_EQ(session.WaitForScreen({picture}, 30, BrightBackground), "");
+    ASSERT_TRUE(session.Keys({"Scroll_Lock"}));
+    ExpectedScreen brokenOff = ScreenAt(std::vector<uint8_t>(65536, 0).data(), 0, 0, "\"^C\" after Ctrl-Break");
+    for (size_t i = 0; i < 160; i += 2) {
+        brokenOff.Cells[i] = ' ';
+        brokenOff.Cells[i + 1] = 0x07;
+    }
+    brokenOff.Cells[0] = '^';
+    brokenOff.Cells[2] = 'C';
+    auto end = Clock::now() + std::chrono::seconds(30);
+    std::string difference = "no screenshot";
+    while (Clock::now() < end && !(difference.empty() && shot.Width == 720)) {
+        if (session.Shoot(shot)) difference = CompareScreen(shot, session.Font, brokenOff, BlinkingEitherPhase, 1, 1);
+    }
+    EXPECT_EQ(difference, "");
+    EXPECT_EQ(shot.Width, 720) << "the screen after Ctrl-Break in 9-pixel cells";
+
+    // What the program left: blink, in 9-pixel cells, for the next program.
+    ASSERT_TRUE(session.Keys({"space"}));
+    ASSERT_EQ(session.WaitForScreen({BlinkingPattern()}, 30), "");
+    EXPECT_TRUE(Blinks(session, BlinkingPattern(), 1, 25, 720, why)) << "DRIFTTST /B after Ctrl-Break: " << why;
+    ASSERT_TRUE(session.Keys({"space"}));
+    EXPECT_TRUE(session.DosBox.Wait(30)) << "DOSBox did not end";
+    EXPECT_EQ(ReadWholeFile(session.Scratch / "d/BREAK.TXT").substr(0, 3), "255") << "ERRORLEVEL after Ctrl-Break";
+}
+
+// ---- the screens a DOS user starts in ----
+
+struct StartMode {
+    const char* Argument;  // SETMODE's
+    bool ColourText;       // DRIFTTST /P can draw in it
+};
+
+const StartMode StartModes[] = {{"40", true}, {"43", true}, {"50", true}, {"28", true}, {"07", false}, {"13", false}};
+
+bool Uniform(const Screenshot& shot) {
+    for (int y = 0; y < shot.Height; y++) {
+        for (int x = 0; x < shot.Width; x++) {
+            if (shot.Pixel(x, y) != shot.Pixel(0, 0)) return false;
+        }
+    }
+    return true;
+}
+
+TEST(DosBoxEndToEnd, RunsIn80x25WhateverTheScreenAtStartAndGivesThatScreenBack) {
+    ASSERT_TRUE(ToolsThere());
+    DosBoxSession session;
+    std::string batch = "@echo off\r\nd:\\drifttst.exe /G\r\nc:\r\ncd \\modes\r\n";
+    for (const StartMode& mode : StartModes) {
+        std::string report = std::string("d:\\m") + mode.Argument;
+        batch += std::string("d:\\setmode ") + mode.Argument + "\r\n";
+        if (mode.ColourText) batch += "d:\\drifttst.exe /P\r\n";
+        batch += std::string("d:\\setmode ") + mode.Argument + "\r\n";
+        batch += "d:\\setmode ? > " + report + "a.bin\r\n";
+        batch += "d:\\drift.exe\r\n";
+        batch += "d:\\setmode ? > " + report + "b.bin\r\n";
+        if (mode.ColourText) batch += "d:\\drifttst.exe /P\r\n";
+    }
+    batch += "exit\r\n";
+    PrepareDrives(session, batch);
+    WriteFixture(session.Scratch / "c", ModesFixture());
+    WriteDosBoxSettings(session.Scratch / "vga.conf", "vgaonly");
+    ASSERT_TRUE(session.StartXvfb()) << ReadWholeFile(session.Scratch / "xvfb.log");
+    ASSERT_TRUE(session.StartDosBox(RunBatchCommands(session), session.Scratch / "vga.conf"))
+        << ReadWholeFile(session.Scratch / "dosbox.log");
+    ASSERT_TRUE(session.LearnChart(60)) << ReadWholeFile(session.Scratch / "dosbox.log");
+
+    SimPlan plan{ModesFixture(), "C:\\MODES"};
+    ProgramRun run{"DRIFT in C:\\MODES", "", {{"the browser", {}, {}}}};
+    int exitCode;
+    ExpectedScreen browser = ExpectedAfter(plan, run, 0, exitCode).at(0);
+    for (const StartMode& mode : StartModes) {
+        SCOPED_TRACE(std::string("started after SETMODE ") + mode.Argument);
+        Screenshot before, after;
+        if (mode.ColourText) {
+            auto end = Clock::now() + std::chrono::seconds(30);
+            bool painted = false;
+            while (!painted && Clock::now() < end) painted = session.ShootAtRest(before, 10) && !Uniform(before);
+            ASSERT_TRUE(painted) << "DRIFTTST /P never painted the screen";
+            std::cout << "SETMODE " << mode.Argument << ": the screen is " << before.Width << " x " << before.Height
+                      << "\n";
+            ASSERT_TRUE(session.Keys({"space"}));
+        }
+        ASSERT_EQ(session.WaitForScreen({browser}, 30), "") << "the browser in 80 x 25 with 16-line rows";
+        ASSERT_TRUE(session.Keys({"Escape"}));
+        if (mode.ColourText) {
+            auto end = Clock::now() + std::chrono::seconds(30);
+            bool same = false;
+            while (!same && Clock::now() < end) {
+                same = session.Shoot(after) && after.Width == before.Width && after.Height == before.Height &&
+                       after.Rgb == before.Rgb;
+                if (!same) std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            }
+            EXPECT_TRUE(same) << "the screen after drift (" << after.Width << " x " << after.Height
+                              << ") is not the one before (" << before.Width << " x " << before.Height << ")";
+            ASSERT_TRUE(session.Keys({"space"}));
+        }
+    }
+    EXPECT_TRUE(session.DosBox.Wait(30)) << "DOSBox did not end";
+    for (const StartMode& mode : StartModes) {
+        std::string report = session.Scratch / (std::string("d/M") + mode.Argument);
+        std::string before = ReadWholeFile(report + "A.BIN"), after = ReadWholeFile(report + "B.BIN");
+        ASSERT_EQ(before.size(), 15u) << mode.Argument;
+        // Bytes 6 and 7, the cursor's shape, are left as lines 7 to 8.
+        EXPECT_EQ(before.substr(0, 6) + before.substr(8), after.substr(0, 6) + after.substr(8))
+            << "the screen's state after SETMODE " << mode.Argument << " was not given back";
+    }
 }
 
 }  // namespace

@@ -3,16 +3,24 @@
 // every scenario in D:\RESULTS.BIN and ends through Ctrl-Break; /V1 and /V2 record
 // the interrupt vectors it found at start in D:\V1.BIN or D:\V2.BIN; /G shows
 // every glyph and colour until a key is pressed; /C ends through the Ctrl-C
-// handler, as when DOS reports a Ctrl-C.
+// handler, as when DOS reports a Ctrl-C; /T times clearing and loading the
+// pictures of C:\SPEED into D:\SPEED.BIN; /P fills the screen as it finds it
+// with every character in many colours until a key is pressed, changing nothing
+// but the cursor, and /B does the same with every cell blinking; /K types Esc for
+// the program run next.
 
 #include "tests/dos/scenarios.h"
 
+#include "ansi/canvas.h"
 #include "platform/command_line.h"
+#include "platform/console.h"
 #include "platform/display.h"
 #include "platform/dos/real_mode.h"
 #include "platform/machine.h"
 #include "platform/program.h"
 #include "platform/speaker.h"
+#include "shell/shell.h"
+#include "viewer/picture.h"
 
 // From the linker script: the end of the bss, where the stack's lowest byte lies,
 // and the top of the stack.
@@ -113,6 +121,84 @@ void PauseScenario() {
     RecordBytes(reinterpret_cast<const uint8_t*>(&ticks), 2);
 }
 
+// ---- timing: the timer's channel 0 as a clock of TimerClockHz counts a second ----
+
+const uint8_t Channel0RateGenerator = 0x34;  // to 43h: channel 0, low then high byte, mode 2
+const uint8_t Channel0SquareWave = 0x36;     // the same in mode 3, as the BIOS sets it
+const uint8_t Channel0Latch = 0x00;          // to 43h: channel 0's count held for reading
+const uint16_t PicCommandPort = 0x20;        // the interrupt controller: 0Ah then a read gives its requests
+const uint8_t PicReadRequests = 0x0A;
+const uint8_t TimerRequest = 0x01;  // IRQ 0, the tick
+
+// In mode 3 the count falls by two, twice a tick; mode 2 at the same divisor (0:
+// 65,536) gives the same ticks with a count that falls once, evenly.
+void StartTimerClock() {
+    WritePortByte(TimerModePort, Channel0RateGenerator);
+    WritePortByte(TimerChannel0Port, 0);
+    WritePortByte(TimerChannel0Port, 0);
+}
+
+void StopTimerClock() {
+    WritePortByte(TimerModePort, Channel0SquareWave);
+    WritePortByte(TimerChannel0Port, 0);
+    WritePortByte(TimerChannel0Port, 0);
+}
+
+// The BIOS tick count (its low word) x 65,536 + the counts of the tick under way.
+// A tick whose interrupt is still waiting is counted when the count has started
+// over.
+uint32_t TimerCounts() {
+    asm volatile("cli");
+    WritePortByte(TimerModePort, Channel0Latch);
+    uint8_t low = ReadPortByte(TimerChannel0Port);
+    uint8_t high = ReadPortByte(TimerChannel0Port);
+    uint16_t tick = LoadFarWord(BiosDataSegment, BiosTickCountOffset);
+    WritePortByte(PicCommandPort, PicReadRequests);
+    uint8_t requests = ReadPortByte(PicCommandPort);
+    asm volatile("sti");
+    uint16_t into = static_cast<uint16_t>(0x10000 - ((high << 8) | low));
+    if ((requests & TimerRequest) && into < 0x8000) tick++;
+    return (static_cast<uint32_t>(tick) << 16) | into;
+}
+
+void RecordLong(uint32_t value) { Put(reinterpret_cast<const uint8_t*>(&value), 4); }
+
+// One timing: its name, the timer counts it took, the picture's MaxRow.
+void RecordTiming(const char* name, uint32_t start) {
+    uint32_t counts = TimerCounts() - start;
+    BeginScenario(name);
+    PutByte('D');
+    PutByte(6);
+    PutByte(0);
+    RecordLong(counts);
+    Put(reinterpret_cast<const uint8_t*>(&MaxRow), 2);
+}
+
+// What the viewer does from Enter on: video memory cleared, then the picture
+// loaded. FIRST.ANS is ART255.ANS up to the end of its 25th row, so loading it
+// takes as long as the first screen of ART255.ANS takes to be complete.
+[[noreturn]] void MeasureSpeed() {
+    CreateOutput("D:\\SPEED.BIN");
+    StartConsole();
+    InitInterpreter();
+    StartTimerClock();
+    static const char* const Pictures[] = {"C:\\SPEED\\FIRST.ANS", "C:\\SPEED\\ART255.ANS", "C:\\SPEED\\TIDES.ANS"};
+    uint32_t start = TimerCounts();
+    ClearVideoMemory();
+    RecordTiming("clear", start);
+    for (const char* name : Pictures) {
+        start = TimerCounts();
+        ClearVideoMemory();
+        LoadPicture(name);
+        RecordTiming(name, start);
+    }
+    StopTimerClock();
+    PutByte('E');
+    CloseOutput();
+    SetVideoMode(ColourTextMode);
+    EndProgram(0);
+}
+
 [[noreturn]] void ShowGlyphs() {
     SetVideoMode(3);
     SetCursorShape(0x20, 0);
@@ -128,6 +214,21 @@ void PauseScenario() {
     }
     BiosReadKey();
     SetVideoMode(3);
+    EndProgram(0);
+}
+
+// The screen's cells, whatever its mode's rows and columns, character and attribute
+// counting up from each other, the cursor hidden: the same picture in the same
+// screen every time. With blink, attribute bit 7 is set in every cell.
+[[noreturn]] void PaintScreen(bool blink) {
+    SetCursorShape(CursorHidden, 0);
+    uint16_t cells = static_cast<uint16_t>(BiosScreenColumns() * BiosScreenRows());
+    for (uint16_t i = 0; i < cells; i++) {
+        uint8_t attribute = static_cast<uint8_t>(((i / 7 + 0x11) & 0x7F) | (blink ? 0x80 : 0));
+        StoreVideoByte(ColourTextSegment, static_cast<uint16_t>(2 * i), static_cast<uint8_t>(i));
+        StoreVideoByte(ColourTextSegment, static_cast<uint16_t>(2 * i + 1), attribute);
+    }
+    BiosReadKey();
     EndProgram(0);
 }
 
@@ -174,6 +275,13 @@ void ProgramEntry() {
     if (SameText(argument, "/V1")) RecordVectors("D:\\V1.BIN");
     if (SameText(argument, "/V2")) RecordVectors("D:\\V2.BIN");
     if (SameText(argument, "/G")) ShowGlyphs();
+    if (SameText(argument, "/T")) MeasureSpeed();
+    if (SameText(argument, "/P")) PaintScreen(false);
+    if (SameText(argument, "/B")) PaintScreen(true);
+    if (SameText(argument, "/K")) {
+        TypeKey(0x011B);  // Esc
+        EndProgram(0);
+    }
     if (SameText(argument, "/C")) {
         asm volatile("int $0x23" : : : "memory");
         EndProgram(0);  // only when the handler came back

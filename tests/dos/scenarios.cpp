@@ -12,7 +12,9 @@
 #include "platform/display.h"
 #include "platform/dos_files.h"
 #include "platform/keyboard.h"
+#include "platform/canvas.h"
 #include "platform/machine.h"
+#include "platform/program.h"
 #include "shell/shell.h"
 #include "viewer/picture.h"
 
@@ -57,6 +59,42 @@ void RecordConsole() {
     RecordByte(CurrentAttribute);
 }
 
+// The screen as the BIOS describes it.
+void RecordScreen() {
+    RecordByte(GetVideoMode());
+    RecordByte(BiosScreenColumns());
+    RecordByte(BiosScreenRows());
+    RecordByte(BiosCellHeight());
+    RecordByte(BiosScanLines());
+}
+
+// A register of the attribute controller, read back.
+uint8_t ReadAttributeRegister(uint8_t index) {
+    ReadPortByte(InputStatusPort);
+    WritePortByte(AttributeControllerPort, AttributePaletteOn | index);
+    uint8_t value = ReadPortByte(AttributeDataReadPort);
+    ReadPortByte(InputStatusPort);
+    return value;
+}
+
+uint8_t ReadCrtcRegister(uint8_t index) {
+    WritePortByte(CrtcIndexPort, index);
+    return ReadPortByte(CrtcDataPort);
+}
+
+// What the viewer changes of the display: blinking, the cell width, the display
+// start, the horizontal panning.
+void RecordDisplayRegisters() {
+    RecordByte(ReadAttributeRegister(AttributeModeControl));
+    RecordByte(ReadAttributeRegister(AttributePelPanning));
+    WritePortByte(SequencerIndexPort, SequencerClockingMode);
+    RecordByte(ReadPortByte(SequencerIndexPort + 1));
+    RecordByte(ReadPortByte(MiscOutputReadPort));
+    RecordByte(ReadCrtcRegister(CrtcStartAddressHigh));
+    RecordByte(ReadCrtcRegister(CrtcStartAddressLow));
+    RecordByte(ReadCrtcRegister(CrtcPresetRowScan) & 0x1F);
+}
+
 void RecordCurrentDirectory() {
     BoundedText<79> path;
     GetCurrentDirectory(0, path);
@@ -94,6 +132,29 @@ void Console() {
     RecordByte(BiosScreenColumns());
     RecordByte(BiosScreenRows());
 
+    // Screens that are not 80 x 25 colour text in 16-line rows become it; the start
+    // state records each as it was and gives it back.
+    struct StartScreen {
+        uint8_t ScanLines, Mode, Font;
+    };
+    static const StartScreen Screens[] = {
+        {ScanLines400, 3, 8}, {ScanLines350, 3, 8}, {ScanLines400, 3, 14}, {ScanLines350, 3, 0},
+        {ScanLines400, 1, 0}, {ScanLines400, 7, 0}, {ScanLines400, 3, 0},
+    };
+    for (const StartScreen& screen : Screens) {
+        BeginScenario("console start-up in another screen");
+        BiosSelectScanLines(screen.ScanLines);
+        SetVideoMode(screen.Mode);
+        if (screen.Font) BiosLoadRomFont(screen.Font);
+        RecordScreen();
+        RecordStartState();
+        StartConsole();
+        RecordScreen();
+        RestoreStartState();
+        RecordScreen();
+    }
+    BiosSelectScanLines(ScanLines400);
+
     BeginScenario("console text");
     SetVideoMode(3);
     StartConsole();
@@ -124,6 +185,32 @@ void Console() {
     ClearConsoleWindow();
     WriteConsoleText("after the clear");
     RecordConsole();
+}
+
+// The viewer's writes to the VGA: the BIOS's blink switch, the switch between 9-
+// and 8-pixel cells and back, and the glide's display start; on the VGA's canvas
+// the glide never pans (its rows are as wide as the screen), whatever the pixel
+// column asked.
+void Display() {
+    BeginScenario("display: blinking, cell width, display start");
+    SetVideoMode(3);
+    RecordDisplayRegisters();
+    SetBlinking(false);
+    RecordDisplayRegisters();
+    SetBlinking(true);
+    RecordDisplayRegisters();
+    SetCellWidth(8);
+    RecordDisplayRegisters();
+    SetCellWidth(9);
+    RecordDisplayRegisters();
+    OpenCanvas(0);
+    SetScrollOrigin(37);
+    RecordDisplayRegisters();
+    SetScrollOrigin(16 * 179 + 15, 5);
+    RecordDisplayRegisters();
+    SetScrollOrigin(0);
+    RecordDisplayRegisters();
+    SetVideoMode(3);
 }
 
 void Keyboard() {
@@ -419,6 +506,7 @@ void RunScenarios() {
     InitInterpreter();
     CommandLine();
     Console();
+    Display();
     Keyboard();
     Directories();
     Searches();

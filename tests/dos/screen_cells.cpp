@@ -5,7 +5,7 @@
 
 #include "dosbox_run.h"
 
-const int CellWidth = 8;
+const int GlyphWidth = 8;
 const int CellHeight = 16;
 const int ScreenColumns = 80;
 const int ScreenRows = 25;
@@ -15,30 +15,49 @@ uint32_t Screenshot::Pixel(int x, int y) const {
     return (static_cast<uint32_t>(Rgb[at]) << 16) | (Rgb[at + 1] << 8) | Rgb[at + 2];
 }
 
-bool TakeScreenshot(const std::string& display, const std::string& scratchPath, Screenshot& shot) {
-    ChildProcess import;
-    import.Start({"import", "-display", display, "-window", "root", "-depth", "8", "rgb:" + scratchPath}, {},
-                 scratchPath + ".log");
-    if (!import.Wait(20) || import.ExitStatus() != 0) return false;
-    std::string bytes = ReadWholeFile(scratchPath);
-    if (bytes.size() != static_cast<size_t>(CellWidth * ScreenColumns * CellHeight * ScreenRows * 3)) return false;
-    shot.Width = CellWidth * ScreenColumns;
-    shot.Height = CellHeight * ScreenRows;
-    shot.Rgb.assign(bytes.begin(), bytes.end());
+// A binary PPM (P6) of 8-bit samples: its size, then its pixels.
+static bool ParsePpm(const std::string& bytes, Screenshot& shot) {
+    std::istringstream in(bytes);
+    std::string magic;
+    int width = 0, height = 0, maximum = 0;
+    if (!(in >> magic >> width >> height >> maximum) || magic != "P6" || maximum != 255) return false;
+    in.get();  // the one white-space byte before the pixels
+    size_t at = static_cast<size_t>(in.tellg());
+    size_t size = static_cast<size_t>(width) * height * 3;
+    if (width <= 0 || height <= 0 || bytes.size() < at + size) return false;
+    shot.Width = width;
+    shot.Height = height;
+    shot.Rgb.assign(bytes.begin() + static_cast<long>(at), bytes.begin() + static_cast<long>(at + size));
     return true;
 }
 
+bool TakeScreenshot(const std::string& display, const std::string& window, const std::string& scratchPath,
+                    Screenshot& shot) {
+    ChildProcess import;
+    import.Start({"import", "-display", display, "-window", window, "-depth", "8", "ppm:" + scratchPath}, {},
+                 scratchPath + ".log");
+    if (!import.Wait(20) || import.ExitStatus() != 0) return false;
+    return ParsePpm(ReadWholeFile(scratchPath), shot);
+}
+
+bool ShowsTextScreen(const Screenshot& shot) {
+    return shot.Height == CellHeight * ScreenRows &&
+           (shot.Width == 8 * ScreenColumns || shot.Width == 9 * ScreenColumns);
+}
+
 static bool CellUniform(const Screenshot& shot, int column, int row, uint32_t& colour) {
-    colour = shot.Pixel(column * CellWidth, row * CellHeight);
+    int dots = shot.CellDots();
+    colour = shot.Pixel(column * dots, row * CellHeight);
     for (int y = 0; y < CellHeight; y++) {
-        for (int x = 0; x < CellWidth; x++) {
-            if (shot.Pixel(column * CellWidth + x, row * CellHeight + y) != colour) return false;
+        for (int x = 0; x < dots; x++) {
+            if (shot.Pixel(column * dots + x, row * CellHeight + y) != colour) return false;
         }
     }
     return true;
 }
 
 bool ChartShown(const Screenshot& shot) {
+    if (!ShowsTextScreen(shot)) return false;
     uint32_t colours[16];
     for (int i = 0; i < 16; i++) {
         if (!CellUniform(shot, i, 5, colours[i])) return false;
@@ -46,16 +65,17 @@ bool ChartShown(const Screenshot& shot) {
             if (colours[j] == colours[i]) return false;
         }
     }
-    return colours[0] == 0 && colours[15] == 0xFFFFFF;
+    return colours[0] == 0;  // white is FFFFFFh in 8-bit colour, F8FCF8h where DOSBox draws in 16
 }
 
 void LearnFont(const Screenshot& shot, TextFont& font) {
-    for (int i = 0; i < 16; i++) font.Palette[i] = shot.Pixel(i * CellWidth + 3, 5 * CellHeight + 7);
+    int dots = shot.CellDots();
+    for (int i = 0; i < 16; i++) font.Palette[i] = shot.Pixel(i * dots + 3, 5 * CellHeight + 7);
     for (int c = 0; c < 256; c++) {
-        int left = (c % 64) * CellWidth, top = (c / 64) * CellHeight;
+        int left = (c % 64) * dots, top = (c / 64) * CellHeight;
         for (int y = 0; y < CellHeight; y++) {
             uint8_t bits = 0;
-            for (int x = 0; x < CellWidth; x++) {
+            for (int x = 0; x < GlyphWidth; x++) {
                 if (shot.Pixel(left + x, top + y) == font.Palette[15]) bits |= static_cast<uint8_t>(0x80 >> x);
             }
             font.Glyphs[c][y] = bits;
@@ -65,13 +85,20 @@ void LearnFont(const Screenshot& shot, TextFont& font) {
 
 namespace {
 
-// The colour of one pixel of a cell: glyph line line, pixel x. visible false: a
-// blinking character in its off phase.
-uint32_t CellPixel(const TextFont& font, uint8_t character, uint8_t attribute, int line, int x, bool visible) {
-    bool on = (font.Glyphs[character][line] & (0x80 >> x)) != 0;
-    uint8_t background = (attribute >> 4) & 7;  // bit 7 blinks, as the VGA is set up by the BIOS
+// The VGA's line-drawing characters, whose ninth pixel column repeats the eighth.
+bool LineDrawing(uint8_t character) { return character >= 0xC0 && character <= 0xDF; }
+
+// The colour of one pixel of a cell: glyph line line, pixel x (0 to 8). visible
+// false: a blinking character in its off phase. bright: bit 7 brightens the
+// background instead.
+uint32_t CellPixel(const TextFont& font, uint8_t character, uint8_t attribute, int line, int x, bool visible,
+                   bool bright = false) {
+    int bit = x < GlyphWidth ? x : LineDrawing(character) ? GlyphWidth - 1 : -1;
+    bool on = bit >= 0 && (font.Glyphs[character][line] & (0x80 >> bit)) != 0;
+    uint8_t background = bright ? attribute >> 4 : (attribute >> 4) & 7;
     uint8_t foreground = attribute & 15;
-    return on && visible ? font.Palette[foreground] : font.Palette[background];
+    bool shown = visible || bright || (attribute & 0x80) == 0;
+    return on && shown ? font.Palette[foreground] : font.Palette[background];
 }
 
 std::string Describe(uint8_t character, uint8_t attribute) {
@@ -86,15 +113,16 @@ std::string Describe(uint8_t character, uint8_t attribute) {
 
 // The screenshot's cell at the expected cell's place, decoded: the first character
 // and colours that draw it, when it lies whole on the screen.
-std::string DecodeCell(const Screenshot& shot, const TextFont& font, int column, int top) {
+std::string DecodeCell(const Screenshot& shot, const TextFont& font, int column, int top, bool bright) {
     if (top < 0 || top + CellHeight > shot.Height) return "(cut by the screen edge)";
-    for (int a = 0; a < 128; a++) {
+    int dots = shot.CellDots();
+    for (int a = 0; a < (bright ? 256 : 128); a++) {
         for (int c = 0; c < 256; c++) {
             bool same = true;
             for (int y = 0; y < CellHeight && same; y++) {
-                for (int x = 0; x < CellWidth && same; x++) {
-                    same = shot.Pixel(column * CellWidth + x, top + y) ==
-                           CellPixel(font, static_cast<uint8_t>(c), static_cast<uint8_t>(a), y, x, true);
+                for (int x = 0; x < dots && same; x++) {
+                    same = shot.Pixel(column * dots + x, top + y) ==
+                           CellPixel(font, static_cast<uint8_t>(c), static_cast<uint8_t>(a), y, x, true, bright);
                 }
             }
             if (same) return Describe(static_cast<uint8_t>(c), static_cast<uint8_t>(a));
@@ -105,10 +133,17 @@ std::string DecodeCell(const Screenshot& shot, const TextFont& font, int column,
 
 }  // namespace
 
-std::string CompareScreen(const Screenshot& shot, const TextFont& font, const ExpectedScreen& expected) {
+std::string CompareScreen(const Screenshot& shot, const TextFont& font, const ExpectedScreen& expected,
+                          BitSeven bitSeven, int firstRow, int lastRow) {
+    if (!ShowsTextScreen(shot)) {
+        return expected.Label + ": the screenshot is " + std::to_string(shot.Width) + " x " +
+               std::to_string(shot.Height) + ", no 80 x 25 text screen";
+    }
     std::ostringstream out;
     int differing = 0;
-    for (int row = 0; row <= ScreenRows; row++) {
+    int dots = shot.CellDots();
+    bool bright = bitSeven == BrightBackground;
+    for (int row = firstRow - 1; row < lastRow && row <= ScreenRows; row++) {
         for (int column = 0; column < ScreenColumns; column++) {
             size_t at = static_cast<size_t>(row * ScreenColumns + column) * 2;
             uint8_t character = expected.Cells[at], attribute = expected.Cells[at + 1];
@@ -117,24 +152,69 @@ std::string CompareScreen(const Screenshot& shot, const TextFont& font, const Ex
             for (int y = 0; y < CellHeight; y++) {
                 int screenY = top + y;
                 if (screenY < 0 || screenY >= shot.Height) continue;
-                for (int x = 0; x < CellWidth; x++) {
-                    uint32_t seen = shot.Pixel(column * CellWidth + x, screenY);
-                    if (seen != CellPixel(font, character, attribute, y, x, true)) matches[0] = false;
-                    if (seen != CellPixel(font, character, attribute, y, x, false)) matches[1] = false;
+                for (int x = 0; x < dots; x++) {
+                    uint32_t seen = shot.Pixel(column * dots + x, screenY);
+                    if (seen != CellPixel(font, character, attribute, y, x, true, bright)) matches[0] = false;
+                    if (seen != CellPixel(font, character, attribute, y, x, false, bright)) matches[1] = false;
                 }
             }
-            bool blinking = (attribute & 0x80) != 0;
-            if (matches[0] || (blinking && matches[1])) continue;
+            bool blinking = !bright && (attribute & 0x80) != 0;
+            bool match = bitSeven == BlinkingOff        ? matches[1]
+                         : bitSeven == BlinkingOn       ? matches[0]
+                         : bitSeven == BrightBackground ? matches[0]
+                                                        : matches[0] || (blinking && matches[1]);
+            if (match) continue;
             if (++differing <= 8) {
                 out << "  row " << row + 1 << ", column " << column + 1 << ": the simulated PC has "
-                    << Describe(character, attribute) << ", DOSBox shows " << DecodeCell(shot, font, column, top)
-                    << "\n";
+                    << Describe(character, attribute) << ", DOSBox shows "
+                    << DecodeCell(shot, font, column, top, bright) << "\n";
             }
         }
     }
     if (differing == 0) return "";
     std::ostringstream summary;
-    summary << expected.Label << ": " << differing << " cells differ (row scan " << int(expected.RowScan) << ")\n"
+    summary << expected.Label << ": " << differing << " cells differ (row scan " << int(expected.RowScan) << ", "
+            << dots << "-pixel cells)\n"
             << out.str();
     return summary.str();
+}
+
+// FNV-1a of one pixel line.
+static uint64_t LineHash(const uint32_t* pixels, int count) {
+    uint64_t hash = 1469598103934665603ULL;
+    for (int i = 0; i < count; i++) {
+        hash ^= pixels[i];
+        hash *= 1099511628211ULL;
+    }
+    return hash;
+}
+
+int CanvasLineShown(const Screenshot& shot, const TextFont& font, const std::vector<uint8_t>& canvas) {
+    if (!ShowsTextScreen(shot)) return -1;
+    int dots = shot.CellDots(), width = dots * ScreenColumns;
+    int rows = static_cast<int>(canvas.size() / (2 * ScreenColumns));
+    std::vector<uint64_t> shown(static_cast<size_t>(shot.Height));
+    std::vector<uint32_t> line(static_cast<size_t>(width));
+    for (int y = 0; y < shot.Height; y++) {
+        for (int x = 0; x < width; x++) line[x] = shot.Pixel(x, y);
+        shown[y] = LineHash(line.data(), width);
+    }
+    for (bool visible : {true, false}) {
+        std::vector<uint64_t> drawn(static_cast<size_t>(rows * CellHeight));
+        for (int y = 0; y < rows * CellHeight; y++) {
+            for (int column = 0; column < ScreenColumns; column++) {
+                size_t at = (static_cast<size_t>(y / CellHeight) * ScreenColumns + column) * 2;
+                for (int x = 0; x < dots; x++) {
+                    line[column * dots + x] = CellPixel(font, canvas[at], canvas[at + 1], y % CellHeight, x, visible);
+                }
+            }
+            drawn[y] = LineHash(line.data(), width);
+        }
+        for (int top = 0; top + shot.Height <= rows * CellHeight; top++) {
+            int y = 0;
+            while (y < shot.Height && drawn[top + y] == shown[y]) y++;
+            if (y == shot.Height) return top;
+        }
+    }
+    return -1;
 }

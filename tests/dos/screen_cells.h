@@ -1,7 +1,7 @@
 // What DOSBox's window shows, read back as character cells: screenshots of the
-// Xvfb screen, the glyphs and colours DOSBox draws (learnt from a chart that
+// DOSBox window, the glyphs and colours DOSBox draws (learnt from a chart that
 // DRIFTTST.EXE /G shows), and the comparison of a screenshot with the cells the
-// simulated PC holds.
+// simulated PC holds, in 8- or 9-pixel cells, blinking or with bright backgrounds.
 #pragma once
 
 #include <stdint.h>
@@ -13,10 +13,15 @@ struct Screenshot {
     int Width = 0, Height = 0;
     std::vector<uint8_t> Rgb;  // three bytes a pixel, rows from the top
     uint32_t Pixel(int x, int y) const;
+    // The pixel columns of a cell of an 80-column text screen of this width.
+    int CellDots() const { return Width / 80; }
 };
 
-// The whole screen of display, through ImageMagick's import.
-bool TakeScreenshot(const std::string& display, const std::string& scratchPath, Screenshot& shot);
+// The window of display, through ImageMagick's import, whatever its size.
+bool TakeScreenshot(const std::string& display, const std::string& window, const std::string& scratchPath,
+                    Screenshot& shot);
+// Whether the screenshot is an 80 x 25 text screen of 16-line rows: 640 or 720 x 400.
+bool ShowsTextScreen(const Screenshot& shot);
 
 // DOSBox's text glyphs (8 x 16, bit 7 the leftmost pixel) and its 16 colours.
 struct TextFont {
@@ -37,6 +42,18 @@ struct ExpectedScreen {
     uint8_t RowScan = 0;
 };
 
-// "" when the screenshot shows exactly the expected cells (a blinking cell in
-// either phase); else the cells that differ, decoded.
-std::string CompareScreen(const Screenshot& shot, const TextFont& font, const ExpectedScreen& expected);
+// How attribute bit 7 shows: as blink (a blinking cell in either phase, or only in
+// one), or as a bright background, nothing blinking.
+enum BitSeven { BlinkingEitherPhase, BlinkingOn, BlinkingOff, BrightBackground };
+
+// "" when the screenshot shows exactly the expected cells, in the screenshot's cell
+// width (a 9-pixel cell's last column repeats the eighth for the line-drawing
+// characters C0h-DFh); else the cells that differ, decoded. Only the rows from
+// firstRow to lastRow (1-based) are compared.
+std::string CompareScreen(const Screenshot& shot, const TextFont& font, const ExpectedScreen& expected,
+                          BitSeven bitSeven = BlinkingEitherPhase, int firstRow = 1, int lastRow = 26);
+
+// The scan line of the canvas (rows of 80 cells, character and attribute) that the
+// screenshot shows at its top, with bit 7 blinking in either phase; -1 when it
+// shows none.
+int CanvasLineShown(const Screenshot& shot, const TextFont& font, const std::vector<uint8_t>& canvas);

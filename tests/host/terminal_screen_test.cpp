@@ -120,7 +120,7 @@ int VgaColourOf(const VTermColor& colour) {
     if (VTERM_COLOR_IS_RGB(&colour)) {
         uint32_t rgb = uint32_t(colour.rgb.red) << 16 | colour.rgb.green << 8 | colour.rgb.blue;
         for (int i = 0; i < 16; i++)
-            if (VgaColours[i] == rgb) return i;
+            if (VgaPalette[i] == rgb) return i;
         return -1;
     }
     if (VTERM_COLOR_IS_INDEXED(&colour) && colour.indexed.idx < 16) {
@@ -135,8 +135,10 @@ void ExpectShows(const Terminal& terminal, const std::vector<TerminalCell>& cell
     for (int i = 0; i < CellCount && wrong < 5; i++) {
         VTermScreenCell shown = terminal.Cell(i);
         uint32_t glyph = shown.chars[0] ? shown.chars[0] : 0x20;
-        bool same = glyph == cells[i].Glyph && VgaColourOf(shown.bg) == cells[i].Background &&
-                    (cells[i].Foreground == BlankForeground || VgaColourOf(shown.fg) == cells[i].Foreground);
+        bool same = glyph == cells[i].Glyph &&
+                    static_cast<TerminalColour>(VgaColourOf(shown.bg)) == cells[i].Background &&
+                    (cells[i].Foreground == BlankForeground ||
+                     static_cast<TerminalColour>(VgaColourOf(shown.fg)) == cells[i].Foreground);
         if (!same) {
             wrong++;
             ADD_FAILURE() << when << ": cell " << i % 80 + 1 << "," << i / 80 + 1 << " shows " << std::hex << glyph

@@ -16,6 +16,7 @@ class StartUpTest : public SystemTest {
     // StartUp alone, after the entry's own first steps; true when it ended the program.
     bool RunStartUp() {
         SimRun run = SimCall([] {
+            RecordStartState();
             StartConsole();
             InitInterpreter();
             StartUp();
@@ -51,15 +52,60 @@ TEST_F(StartUpTest, PreparesTheScreenAndRecordsWhatShutdownPutsBack) {
     for (int offset : {0, 1, 3999, 32767, 65535}) EXPECT_EQ(Pc.VideoMemory[offset], 0) << offset;
 }
 
-TEST_F(StartUpTest, SavesMode3WhenStartedInAGraphicsMode) {
-    SetVideoMode(0x13);
+// The screens a DOS user may start in: each is recorded as it was, the program
+// runs in 80 x 25 colour text with 16-line rows, and the end gives the screen back,
+// its rows and font included.
+struct StartScreen {
+    const char* Name;
+    uint8_t ScanLines;  // chosen before the mode is set
+    uint8_t Mode;
+    uint8_t Font;  // loaded after it; 0: none
+    uint8_t Rows, CellHeight;
+};
+
+const StartScreen StartScreens[] = {
+    {"80x25", ScanLines400, 3, 0, 25, 16},
+    {"80x50", ScanLines400, 3, 8, 50, 8},
+    {"80x43", ScanLines350, 3, 8, 43, 8},
+    {"80x28", ScanLines400, 3, 14, 28, 14},
+    {"80x25 in 14 lines", ScanLines350, 3, 0, 25, 14},
+    {"40x25", ScanLines400, 1, 0, 25, 16},
+    {"monochrome", ScanLines400, 7, 0, 25, 16},
+    {"graphics", ScanLines400, 0x13, 0, 25, 8},
+};
+
+class StartedIn : public StartUpTest, public ::testing::WithParamInterface<StartScreen> {};
+
+TEST_P(StartedIn, RunsIn80x25AndGivesTheScreenBackAtTheEnd) {
+    const StartScreen& c = GetParam();
+    BiosSelectScanLines(c.ScanLines);
+    SetVideoMode(c.Mode);
+    if (c.Font) BiosLoadRomFont(c.Font);
+    ASSERT_EQ(BiosScreenRows(), c.Rows);
+    ASSERT_EQ(BiosCellHeight(), c.CellHeight);
+    size_t modesBefore = SimModesSet().size();
     RunStartUp();
-    EXPECT_EQ(SavedVideoMode, 3);
-    SetVideoMode(1);  // a 40-column text mode is kept
-    SimZeroSystemState();
-    RunStartUp();
-    EXPECT_EQ(SavedVideoMode, 1);
+    EXPECT_EQ(SavedVideoMode, c.Mode);
+    EXPECT_EQ(SavedScanLines, c.ScanLines);
+    EXPECT_EQ(SavedCellHeight, c.CellHeight);
+    EXPECT_EQ(GetVideoMode(), ColourTextMode);
+    EXPECT_EQ(BiosScreenColumns(), 80);
+    EXPECT_EQ(BiosScreenRows(), 25);
+    EXPECT_EQ(BiosCellHeight(), 16);
+    // A screen that is already 80 x 25 colour text is not set again.
+    EXPECT_EQ(SimModesSet().size() - modesBefore, c.Font == 0 && c.Mode == 3 && c.CellHeight == 16 ? 0u : 1u);
+
+    SimCall([] { ShutDown(); });
+    EXPECT_EQ(GetVideoMode(), c.Mode);
+    EXPECT_EQ(BiosScanLines(), c.ScanLines);
+    EXPECT_EQ(BiosScreenRows(), c.Rows);
+    EXPECT_EQ(BiosCellHeight(), c.CellHeight);
 }
+
+INSTANTIATE_TEST_SUITE_P(Screens, StartedIn, ::testing::ValuesIn(StartScreens),
+                         [](const ::testing::TestParamInfo<StartScreen>& info) {
+                             return CaseName(info.index, info.param.Name);
+                         });
 
 TEST_F(StartUpTest, TakesTheConsoleAttributeFromTheCellUnderTheCursorWithoutBlink) {
     Pc.VideoMemory[2 * (80 * 3 + 5) + 1] = 0x9E;
@@ -250,8 +296,9 @@ class CtrlBreak : public StartUpTest, public ::testing::WithParamInterface<Break
 
 TEST_P(CtrlBreak, EndsWith255AndPutsTheScreenAndDirectoryBack) {
     const BreakCase& c = GetParam();
-    SetVideoMode(0x13);
-    std::string tall;
+    SetVideoMode(3);
+    BiosLoadRomFont(8);  // 50 lines
+    std::string tall = "\x1b[32m";
     for (int i = 0; i < 60; i++) tall += "row\r\n";
     SimAddFile("C:\\WORK\\TALL.ANS", tall);
     SimAddDirectory("C:\\WORK\\SUB");
@@ -264,9 +311,13 @@ TEST_P(CtrlBreak, EndsWith255AndPutsTheScreenAndDirectoryBack) {
     EXPECT_EQ(run.ExitCode, 255);
     EXPECT_EQ(SimCurrentDirectory(), "C:\\WORK");
     EXPECT_EQ(SimModesSet().back(), 3);
+    EXPECT_EQ(BiosScreenRows(), 50);
+    EXPECT_EQ(BiosCellHeight(), 8);
     EXPECT_EQ(Pc.CursorStart, 7);
     EXPECT_EQ(Pc.CursorEnd, 8);
     EXPECT_EQ(SimRowText(1, 1, 2), "^C");
+    EXPECT_EQ(SimAttr(1, 1), DosTextAttribute) << "written in DOS's grey, not the picture's green";
+    EXPECT_EQ(SimAttr(2, 1), DosTextAttribute);
     EXPECT_EQ(Pc.CursorRow, 1);
     EXPECT_EQ(Pc.CursorColumn, 0);
     EXPECT_EQ(Pc.KeyHead, Pc.KeyTail);  // the key buffer was emptied

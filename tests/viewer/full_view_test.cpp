@@ -3,16 +3,20 @@
 // 16 bits, a wide picture glides sideways by pixel columns, and a view larger than
 // 80 x 25 lets a taller picture stand still.
 
+#include <algorithm>
+
 #include "support/system_test.h"
 #include "platform/canvas.h"
+#include "platform/emulated/canvas_memory.h"
 #include "platform/emulated/pc.h"
 #include "shell/shell.h"
 #include "viewer/picture.h"
 
 namespace {
 
-// rows numbered rows, width columns in the record (0: none).
-std::string Picture(int rows, uint16_t width = 0) {
+// rows numbered rows, width columns in the record (0: none), with the record's
+// display flags.
+std::string Picture(int rows, uint16_t width = 0, uint8_t flags = 0) {
     std::string file;
     for (int r = 1; r <= rows; r++) file += std::to_string(r) + "\r\n";
     if (width == 0) return file;
@@ -21,6 +25,7 @@ std::string Picture(int rows, uint16_t width = 0) {
     record[95] = 1;
     record[96] = static_cast<char>(width & 0xFF);
     record[97] = static_cast<char>(width >> 8);
+    record[105] = static_cast<char>(flags);
     return file + record;
 }
 
@@ -128,6 +133,53 @@ TEST_F(View, GlidesSidewaysThroughAWidePictureThatIsNotTall) {
     Run(Picture(10, 200));
     ASSERT_GT(positions.size(), 10u);
     EXPECT_GT(positions[10], 0);
+}
+
+// A display that draws pixels gives the canvas its room in pixels; the view is
+// counted in the cells it will draw once the record has set their width and
+// aspect, so that the sideways glide ends at the picture's last pixel column.
+struct PixelViewCase {
+    const char* What;
+    uint16_t Width, Height, MostRows;
+    uint8_t ForcedDots;
+    uint8_t Flags;  // the record's: 02h 8-dot letter spacing, 04h 9-dot, 08h stretched
+    uint16_t ViewColumns, ViewRows;
+    uint8_t Dots;
+};
+
+// On a picture of 300 columns and 60 rows.
+// clang-format off
+const PixelViewCase PixelViewCases[] = {
+    {"the usual 9-dot cells",           1152, 921, 25, 0, 0x00, 128, 25, 9},
+    {"the record's 8-dot cells",        1152, 921, 25, 0, 0x02, 144, 25, 8},
+    {"8 dots forced over the record's", 1152, 921, 25, 8, 0x04, 144, 25, 8},
+    {"no bound on rows",                1280, 1024, 0, 0, 0x00, 142, 64, 9},
+    {"stretched 9-dot rows",            1152, 486, 25, 0, 0x08, 128, 22, 9},  // 486 / 21.6
+    {"stretched 8-dot rows, exactly",   1152, 480, 25, 0, 0x0A, 144, 25, 8},  // 480 / 19.2
+    {"wider than the picture",          7680, 400, 25, 0, 0x00, 300, 25, 9},
+};
+// clang-format on
+
+TEST_F(View, CountsAViewInPixelsInTheCellsTheRecordAsksFor) {
+    for (const PixelViewCase& c : PixelViewCases) {
+        SCOPED_TRACE(c.What);
+        SetUp();  // a fresh machine for each
+        SimUseFullCanvas();
+        SetFullCanvasPixelView(c.Width, c.Height, c.MostRows, c.ForcedDots);
+        CanvasShape shown = {};
+        int32_t furthest = 0;
+        SimOnFrame([&] {
+            shown = Canvas;
+            furthest = std::max(furthest, SidewaysPosition);
+        });
+        for (int f = 1; f < 200; f++) SimKeys(static_cast<uint32_t>(f), {0, 77});  // Right, held
+        SimKeys(400, {SimEsc});
+        Run(Picture(60, 300, c.Flags));
+        EXPECT_EQ(shown.ViewColumns, c.ViewColumns);
+        EXPECT_EQ(shown.ViewRows, c.ViewRows);
+        EXPECT_EQ(shown.DotsPerColumn, c.Dots);
+        EXPECT_EQ(furthest, (300 - c.ViewColumns) * c.Dots);
+    }
 }
 
 TEST_F(View, LetsAPictureStandStillThatFitsALargerView) {

@@ -1,10 +1,12 @@
 // Loading a picture: which bytes of a file reach the interpreter, piece by piece.
 
 #include "support/system_test.h"
+#include "ansi/canvas.h"
 #include "platform/console.h"
 #include "platform/dos_files.h"
 #include "viewer/picture.h"
 #include "viewer/text_reader.h"
+#include "support/loading_rules.h"
 
 namespace {
 
@@ -201,6 +203,83 @@ TEST_F(Loading, DrawsALongRunAsTheInterpreterDrawsItWhereverItIsSplit) {
         EXPECT_EQ(MaxRow, fedRows) << "sequence at " << at;
     }
 }
+
+// Rows of cells and colours are fed many pieces at a time; near the row limit,
+// where a wrap decides whether the next piece is read at all, the picture must be
+// the one the pieces give when fed one by one as the rules say.
+struct RowLimitCase {
+    const char* Name;
+    std::string Tail;  // after short lines up to 7 rows above the limit
+    uint16_t Columns;  // the record's width on the full canvas; 0: the VGA's canvas
+};
+
+std::string Times(int n, const std::string& bytes) {
+    std::string all;
+    for (int i = 0; i < n; i++) all += bytes;
+    return all;
+}
+
+const RowLimitCase RowLimitCases[] = {
+    {"cells wrapping row after row", Times(12, Repeat('c', 77) + " m"), 0},
+    {"a move to the last column and a cell, over and over", Times(40, "\x1b[78Cx "), 0},
+    {"colours between the moves", Times(40, "\x1b[1;31m\x1b[77Cxy\x1b[0m "), 0},
+    {"moves back and along the row", Times(30, "\x1b[5D\x1b[200Cab \x1b[79Cz "), 0},
+    {"spaces", Repeat(' ', 900), 0},
+    {"a canvas one column wide", Times(40, "ab m "), 1},
+    {"a canvas three columns wide", Times(40, "\x1b[2Cx m"), 3},
+};
+
+class RowLimit : public Loading, public ::testing::WithParamInterface<RowLimitCase> {
+  protected:
+    void Start(uint16_t columns) {
+        SetUp();
+        if (columns != 0) SimUseFullCanvas();
+        OpenCanvas(columns);
+    }
+    // The cells (character, attribute) of every row up to a few past the limit.
+    std::string Drawn() {
+        std::string cells;
+        for (int row = 1; row <= Canvas.RowLimit + 5; row++) {
+            for (int column = 1; column <= Canvas.Columns; column++) {
+                cells += static_cast<char>(SimCanvasChar(column, row));
+                cells += static_cast<char>(SimCanvasAttr(column, row));
+            }
+        }
+        return cells;
+    }
+};
+
+TEST_P(RowLimit, IsMetWhereThePiecesFedOneByOneMeetIt) {
+    const RowLimitCase& c = GetParam();
+    Start(c.Columns);
+    std::string file = Times(Canvas.RowLimit - 7, "L\r\n") + c.Tail + "\r\nafter\r\n";
+    if (c.Columns != 0) {
+        std::string record = SauceRecord("Narrow", "drift");
+        record[94] = 1;  // character art
+        record[95] = 1;  // ANSi
+        record[96] = static_cast<char>(c.Columns);
+        file += "\x1a" + record;
+    }
+    Start(c.Columns);
+    Load(file);
+    std::string drawn = Drawn();
+    int16_t column = CursorColumn, row = CursorRow;
+    uint16_t maxRow = MaxRow;
+    uint8_t attribute = CurrentAttribute;
+
+    Start(c.Columns);
+    LoadAsTheRulesSay(file, TextEndOf(file), Canvas.RowLimit, Canvas.ByteLimit);
+    EXPECT_EQ(maxRow, MaxRow);
+    EXPECT_EQ(column, CursorColumn);
+    EXPECT_EQ(row, CursorRow);
+    EXPECT_EQ(attribute, CurrentAttribute);
+    EXPECT_TRUE(drawn == Drawn());
+}
+
+INSTANTIATE_TEST_SUITE_P(Tails, RowLimit, ::testing::ValuesIn(RowLimitCases),
+                         [](const ::testing::TestParamInfo<RowLimitCase>& info) {
+                             return "case" + std::to_string(info.index);
+                         });
 
 // A file of zero bytes without a line end or 1Ah is cut into pieces of 255 cells,
 // so reading stops soon after row 255 instead of reading the whole file.

@@ -1,0 +1,98 @@
+// How fast DRIFT.EXE's viewer is on a 386-class PC: DRIFTTST.EXE /T in DOSBox at
+// fixed speeds of 3,000, 8,000 and 20,000 instructions a millisecond times clearing
+// video memory and loading pictures with the timer's own clock. The figures are
+// printed, not held against a limit; what is checked is that the pictures loaded
+// as they load on the simulated PC.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+
+#include "ansi/canvas.h"
+#include "dos_fixtures.h"
+#include "dosbox_run.h"
+#include "platform/sim/sim.h"
+#include "platform/speaker.h"
+#include "sim_scenario_sink.h"
+#include "viewer/picture.h"
+
+namespace {
+
+struct Timing {
+    std::string Name;
+    double Seconds = 0;
+    uint16_t MaxRow = 0;
+};
+
+bool RunTimings(int cycles, std::vector<Timing>& timings, std::string& log) {
+    ScratchDirectory scratch;
+    MakeDirectories(scratch / "c");
+    MakeDirectories(scratch / "d");
+    WriteFixture(scratch / "c", SpeedFixture());
+    std::filesystem::copy_file(DRIFT_DOS_TEST_EXE, scratch / "d/DRIFTTST.EXE");
+    WriteDosBoxSettings(scratch / "speed.conf", "", cycles);
+    ChildProcess dosbox;
+    dosbox.Start(DosBoxCommandLine({"mount c \"" + (scratch / "c") + "\"", "mount d \"" + (scratch / "d") + "\"",
+                                    "d:\\drifttst.exe /T"},
+                                   scratch / "speed.conf"),
+                 DosBoxEnvironment(""), scratch / "dosbox.log");
+    bool ended = dosbox.Wait(120);
+    dosbox.Stop();
+    log = ReadWholeFile(scratch / "dosbox.log");
+    std::vector<ScenarioRecord> records;
+    if (!ended || !ParseScenarioResults(ReadWholeFile(scratch / "d/SPEED.BIN"), records)) return false;
+    for (const ScenarioRecord& record : records) {
+        if (record.Bytes.size() != 6) return false;
+        uint32_t counts = 0;
+        for (int i = 3; i >= 0; i--) counts = (counts << 8) | static_cast<uint8_t>(record.Bytes[i]);
+        Timing timing;
+        timing.Name = record.Name;
+        timing.Seconds = static_cast<double>(counts) / TimerClockHz;
+        timing.MaxRow =
+            static_cast<uint16_t>(static_cast<uint8_t>(record.Bytes[4]) | (static_cast<uint8_t>(record.Bytes[5]) << 8));
+        timings.push_back(timing);
+    }
+    return true;
+}
+
+uint16_t MaxRowOnSim(const std::string& name) {
+    SimReset(false);
+    AddFixtureToSim('C', SpeedFixture());
+    SimCall([&] { LoadPicture(name.c_str()); });
+    return MaxRow;
+}
+
+size_t FileBytes(const std::string& dosName) {
+    for (const FixtureEntry& entry : SpeedFixture()) {
+        if ("C:\\" + entry.Path == dosName) return entry.Bytes.size();
+    }
+    return 0;
+}
+
+TEST(DosBoxSpeed, ClearingAndLoadingTimedAt3000And8000And20000Cycles) {
+    ASSERT_TRUE(CommandExists("dosbox")) << "DOSBox is needed: scripts/install-packages.sh installs it";
+    for (int cycles : {3000, 8000, 20000}) {
+        std::vector<Timing> timings;
+        std::string log;
+        ASSERT_TRUE(RunTimings(cycles, timings, log)) << "DRIFTTST.EXE /T gave no timings\n" << log;
+        ASSERT_EQ(timings.size(), 4u);
+        ASSERT_EQ(timings[0].Name, "clear");
+        std::cout << "cycles=fixed " << cycles << ":\n";
+        std::cout << "  clearing video memory: " << timings[0].Seconds << " s\n";
+        for (size_t i = 1; i < timings.size(); i++) {
+            const Timing& t = timings[i];
+            EXPECT_EQ(t.MaxRow, MaxRowOnSim(t.Name)) << t.Name << " loaded otherwise in DOSBox";
+            size_t bytes = FileBytes(t.Name);
+            double perByte = (t.Seconds - timings[0].Seconds) * cycles * 1000 / static_cast<double>(bytes);
+            char line[200];
+            std::snprintf(line, sizeof line,
+                          "  clearing and loading %s (%zu bytes, %u rows): %.3f s, %.0f instructions a byte loaded\n",
+                          t.Name.c_str(), bytes, t.MaxRow, t.Seconds, perByte);
+            std::cout << line;
+        }
+    }
+}
+
+}  // namespace
