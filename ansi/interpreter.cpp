@@ -307,7 +307,7 @@ static inline void PutTextPen(const TextPen& pen) {
 // column at most, and within what the canvas shows, as most runs do: in one store,
 // the cursor moving on by as many columns, to column 1 of the next row after the
 // last column. False, nothing written, for any other run.
-static inline bool WriteRowRun(TextPen& pen, const uint8_t* chars, uint8_t i, uint8_t end) {
+__attribute__((always_inline)) static inline bool WriteRowRun(TextPen& pen, const uint8_t* chars, uint8_t i, uint8_t end) {
     uint16_t count = static_cast<uint16_t>(end - i);
     const int16_t columns = static_cast<int16_t>(Canvas.Columns);
     if (pen.Column < 1 || pen.Column > columns + 1 - static_cast<int16_t>(count)) return false;
@@ -330,7 +330,7 @@ static inline bool WriteRowRun(TextPen& pen, const uint8_t* chars, uint8_t i, ui
 // followed by ";" or the "m", and CUF of one such number. Their codes read as
 // ReadParam reads them. Gives the index after the sequence, or 0 when the sequence
 // has another form or goes on past the text, nothing changed.
-static inline uint8_t RunShortSequence(TextPen& pen, const uint8_t* chars, uint8_t at, uint8_t length) {
+__attribute__((always_inline)) static inline uint8_t RunShortSequence(TextPen& pen, const uint8_t* chars, uint8_t at, uint8_t length) {
     uint8_t code, after;
     if (!ReadShortCode(chars, at, length, code, after)) return 0;
     if (after == 'C') {
@@ -359,10 +359,24 @@ static inline uint8_t RunShortSequence(TextPen& pen, const uint8_t* chars, uint8
     return at;
 }
 
+// The bytes FeedTextState takes: every byte the text state takes, or a row's bytes
+// alone (see FeedRowText).
+enum TextBytes : uint8_t { AllText, RowText };
+
+// ESC [ at chars[i] begins a whole sequence of digits and semicolons that ends in
+// m, C or D within the text.
+static bool IsRowSequence(const uint8_t* chars, uint8_t i, uint8_t length) {
+    uint8_t end = static_cast<uint8_t>(i + 2);
+    while (end < length && IsParameterByte(chars[end])) end++;
+    return end < length && (chars[end] == 'm' || chars[end] == 'C' || chars[end] == 'D');
+}
+
 // The text state's bytes from chars[i] on, up to the end of the text or the first
 // byte that leaves the text state (an ESC whose sequence the text does not hold
 // whole): runs of cells, whole sequences and control bytes in turn, as FeedByte
-// takes them. Gives the index after the last byte taken.
+// takes them. Taking a row's bytes alone, it stops before any other byte instead,
+// in the text state. Gives the index after the last byte taken.
+template <TextBytes Takes>
 static uint8_t FeedTextState(const uint8_t* chars, uint8_t i, uint8_t length) {
     TextPen pen = TakeTextPen();
     while (i < length) {
@@ -379,6 +393,7 @@ static uint8_t FeedTextState(const uint8_t* chars, uint8_t i, uint8_t length) {
         }
         if (b == Escape) {
             if (i + 1 == length || chars[i + 1] != '[') {
+                if (Takes == RowText) break;
                 ParserState = ParserEscape;
                 i++;
                 break;
@@ -388,6 +403,7 @@ static uint8_t FeedTextState(const uint8_t* chars, uint8_t i, uint8_t length) {
                 i = after;
                 continue;
             }
+            if (Takes == RowText && !IsRowSequence(chars, i, length)) break;
             PutTextPen(pen);
             after = RunWholeSequence(chars, i, length);
             pen = TakeTextPen();
@@ -399,6 +415,7 @@ static uint8_t FeedTextState(const uint8_t* chars, uint8_t i, uint8_t length) {
             i = after;
             continue;
         }
+        if (Takes == RowText) break;
         PutTextPen(pen);
         if (b == Tab) {
             TabForward();
@@ -412,6 +429,11 @@ static uint8_t FeedTextState(const uint8_t* chars, uint8_t i, uint8_t length) {
     return i;
 }
 
+uint8_t FeedRowText(TextRef text) {
+    if (ParserState != ParserText) return 0;
+    return FeedTextState<RowText>(text.Chars, 0, text.Length);
+}
+
 void FeedText(TextRef text) {
     const uint8_t* chars = text.Chars;
     uint8_t length = text.Length;
@@ -419,7 +441,7 @@ void FeedText(TextRef text) {
     while (i < length) {
         uint8_t b = chars[i];
         if (ParserState == ParserText) {
-            i = FeedTextState(chars, i, length);
+            i = FeedTextState<AllText>(chars, i, length);
         } else if (ParserState == ParserSequence) {
             if (IsParameterByte(b) || b == '?') {
                 i = CollectParameters(chars, i, length);
