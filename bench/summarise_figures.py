@@ -115,11 +115,17 @@ print()
 
 print("## Whole process: drift-render against ansilove, PNG output")
 print()
-renders = os.path.join(figures, "renders.json")
-if not os.path.exists(renders):
+def measured(name):
+    """The JSON figures of one comparison, or None, said so, when they were not taken."""
+    path = os.path.join(figures, name)
+    if os.path.exists(path):
+        return json.load(open(path))
     print(read("render-missing.txt") or "Not measured.")
-else:
-    entries = json.load(open(renders))
+    return None
+
+
+entries = measured("renders.json")
+if entries:
     print("Median wall-clock time of %d runs each (%d for the files above 500 KB), the two programs" % (
         max(e["runs"] for e in entries), min(e["runs"] for e in entries)))
     print("alternating run by run; both follow the record (ansilove with -S) and draw every row.")
@@ -136,11 +142,8 @@ print()
 
 print("## A folder of pictures: drift-render -o against ansilove once per file")
 print()
-archive = os.path.join(figures, "archive.json")
-if not os.path.exists(archive):
-    print(read("render-missing.txt") or "Not measured.")
-else:
-    a = json.load(open(archive))
+a = measured("archive.json")
+if a:
     print("%d pictures (%.1f MB, `bench/bench_pictures.cpp`), %d processors; median wall-clock time of %d runs," % (
         a["pictures"], a["bytes"] / 1e6, a["jobs"], a["runs"]))
     print("the three taking turns. Images of different sizes from the two programs: %d." % len(a["sizes_differing"]))

@@ -121,6 +121,17 @@ bool DosBoxSession::ShootAtRest(Screenshot& shot, double seconds) {
     return false;
 }
 
+bool DosBoxSession::WaitForChange(const Screenshot& before, double seconds) {
+    auto end = Clock::now() + std::chrono::duration<double>(seconds);
+    Screenshot shot;
+    while (Clock::now() < end) {
+        if (!Shoot(shot)) return false;
+        if (shot.Width != before.Width || shot.Rgb != before.Rgb) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
 void PrepareDrives(DosBoxSession& session, const std::string& runBatch) {
     MakeDirectories(session.Scratch / "c");
     MakeDirectories(session.Scratch / "d");

@@ -37,6 +37,9 @@ class DosBoxSession {
                               BitSeven bitSeven = BlinkingEitherPhase);
     // Screenshots until two in a row, 300 ms apart, are the same: the screen at rest.
     bool ShootAtRest(Screenshot& shot, double seconds);
+    // Polls the screen until it differs from before: true then, false when it
+    // stayed the same for that long (or no screenshot could be taken).
+    bool WaitForChange(const Screenshot& before, double seconds);
 
   private:
     int Shots = 0;

@@ -15,7 +15,11 @@
 #include "ansi/canvas.h"
 #include "dos_fixtures.h"
 #include "dosbox_session.h"
+#include "platform/display.h"
 #include "platform/emulated/pc.h"
+#include "platform/host/vga_font.h"
+#include "platform/host/vga_palette.h"
+#include "platform/host/vga_palette.h"
 #include "platform/sim/sim.h"
 #include "viewer/picture.h"
 
@@ -196,13 +200,18 @@ TEST(DosBoxEndToEnd, DriftShowsInDosBoxWhatItShowsOnTheSimulatedPcForTheSameKeys
 
 // ---- the glide to the bottom of a 255-row picture ----
 
-// Video memory as the viewer leaves it after loading the picture on a standard VGA
-// (as drift-render --vga draws it): rows 1 to 204 and 64 cells of row 205 held,
-// the rest of the 64 KB black.
-std::vector<uint8_t> LoadedCanvas(const SimPlan& plan, const std::string& name) {
-    ResetSim(plan);
-    SimCall([&] { LoadPicture(name.c_str()); });
-    return std::vector<uint8_t>(Pc.VideoMemory, Pc.VideoMemory + sizeof Pc.VideoMemory);
+// Video memory as the viewer leaves it after loading the picture on a standard VGA,
+// as drift-render --vga --dump writes it: rows 1 to 204 and 64 cells of row 205
+// held, the rest of the 64 KB black. Empty when drift-render fails.
+std::vector<uint8_t> RenderedVideoMemory(DosBoxSession& session, const std::string& picture) {
+    std::string dumpPath = session.Scratch / "dump.bin";
+    ChildProcess render;
+    if (!render.Start({DRIFT_RENDER, "--vga", "--dump", picture, dumpPath}, {}, dumpPath + ".log") ||
+        !render.Wait(30) || render.ExitStatus() != 0) {
+        return {};
+    }
+    std::string dump = ReadWholeFile(dumpPath);
+    return std::vector<uint8_t>(dump.begin(), dump.end());
 }
 
 TEST(DosBoxEndToEnd, GlidesToTheLastRowTheVgaHoldsAndShowsOnlyRowsItDrew) {
@@ -214,21 +223,35 @@ TEST(DosBoxEndToEnd, GlidesToTheLastRowTheVgaHoldsAndShowsOnlyRowsItDrew) {
     ASSERT_TRUE(session.StartDosBox(RunBatchCommands(session))) << ReadWholeFile(session.Scratch / "dosbox.log");
     ASSERT_TRUE(session.LearnChart(60)) << ReadWholeFile(session.Scratch / "dosbox.log");
 
-    SimPlan plan{GlideFixture(), "C:\\BIG"};
-    std::vector<uint8_t> canvas = LoadedCanvas(plan, "C:\\BIG\\BIG.ANS");
-    ASSERT_EQ(MaxRow, 255);
+    std::vector<uint8_t> canvas = RenderedVideoMemory(session, session.Scratch / "c/BIG/BIG.ANS");
+    ASSERT_EQ(canvas.size(), 65536u) << ReadWholeFile(session.Scratch / "dump.bin.log");
     const int HeldRows = 204;  // of the 255: what the VGA's 32 KB hold whole
     const int Bottom = (HeldRows - 25) * 16;
     ASSERT_EQ(session.WaitForScreen({ScreenAt(canvas.data(), 0, 0, "the picture's top")}, 30), "");
 
     // PgDn after PgDn to the bottom: every screen the glide rests at shows rows of
     // the canvas, none past the last one held, until PgDn only bounces there.
+    // The top is on the screen while the rest still loads, and an extended key typed
+    // ahead of the viewer leaves only its scan code, which moves nothing: the first
+    // PgDn is pressed again until the glide starts. Each PgDn then waits for the
+    // screen to move (at the bottom it stays) before waiting for rest.
     int line = 0;
     std::string lines = "0";
-    for (int press = 0; press < 14; press++) {
+    Screenshot rest;
+    ASSERT_TRUE(session.Shoot(rest));
+    for (int tries = 0;; tries++) {
+        ASSERT_LT(tries, 10) << "PgDn never started the glide";
         ASSERT_TRUE(session.Keys({"Next"}));
+        if (session.WaitForChange(rest, 3)) break;
+    }
+    for (int press = 0; press < 14; press++) {
+        if (press > 0) {
+            ASSERT_TRUE(session.Keys({"Next"}));
+            session.WaitForChange(rest, 5);
+        }
         Screenshot shot;
         ASSERT_TRUE(session.ShootAtRest(shot, 30)) << "the glide never came to rest";
+        rest = shot;
         int shown = CanvasLineShown(shot, session.Font, canvas);
         ASSERT_GE(shown, 0) << "after PgDn " << press + 1 << " the screen shows rows the canvas does not hold there";
         EXPECT_LE(shown, Bottom) << "PgDn " << press + 1 << " went past row " << HeldRows;
@@ -272,6 +295,50 @@ bool WaitForWidth(DosBoxSession& session, int width, Screenshot& shot) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     } while (Clock::now() < end);
     return false;
+}
+
+// The characters whose 8-dot glyphs differ between the font DOSBox draws (learnt
+// from the chart) and the one drift-render draws.
+std::vector<bool> GlyphsDiffering(const TextFont& shown, const VgaFont& drawn) {
+    std::vector<bool> differing(256, false);
+    for (int c = 0; c < 256; c++) {
+        for (int y = 0; y < VgaGlyphHeight; y++) {
+            if (shown.Glyphs[c][y] != (drawn.Lines[c][y] & 0xFF)) differing[static_cast<size_t>(c)] = true;
+        }
+    }
+    return differing;
+}
+
+// Whether a screenshot of an 80 x 25 screen of 8-dot cells and drift-render's
+// drawing of the same cells show the same colour, as its number, in every pixel of
+// the 25 rows, each picture's colours read by its own palette (DOSBox's DAC values
+// are not a PNG's). Cells of a character whose glyph the two fonts draw
+// differently are left out. "" then, else the first pixel that differs.
+std::string SameColourNumbers(const Screenshot& shown, const uint32_t (&shownPalette)[16], const Screenshot& drawn,
+                              const uint32_t (&drawnPalette)[16], const ExpectedScreen& cells,
+                              const std::vector<bool>& leftOut) {
+    const int Lines = 25 * static_cast<int>(ScanLinesPerRow);
+    if (shown.Width != 640 || drawn.Width != 640 || shown.Height < Lines || drawn.Height < Lines) {
+        return "sizes " + std::to_string(shown.Width) + "x" + std::to_string(shown.Height) + " and " +
+               std::to_string(drawn.Width) + "x" + std::to_string(drawn.Height);
+    }
+    auto number = [](uint32_t rgb, const uint32_t (&palette)[16]) {
+        for (int i = 0; i < 16; i++) {
+            if (palette[i] == rgb) return i;
+        }
+        return -1;
+    };
+    for (int y = 0; y < Lines; y++) {
+        for (int x = 0; x < shown.Width; x++) {
+            if (leftOut[cells.Cells[2 * ((y / ScanLinesPerRow) * 80 + x / 8)]]) continue;
+            int a = number(shown.Pixel(x, y), shownPalette), b = number(drawn.Pixel(x, y), drawnPalette);
+            if (a < 0 || a != b) {
+                return "pixel " + std::to_string(x) + "," + std::to_string(y) + ": colour " + std::to_string(a) +
+                       " on the screen, " + std::to_string(b) + " drawn";
+            }
+        }
+    }
+    return "";
 }
 
 // Screenshots for up to seconds until the rows have been seen with their blinking
@@ -356,6 +423,27 @@ TEST(DosBoxEndToEnd, ShowsARecordsBrightBackgroundsInNarrowCellsAndTheBrowserBli
         EXPECT_EQ(CompareScreen(shot, session.Font, picture, BrightBackground), "") << "screenshot " << i;
         std::this_thread::sleep_for(std::chrono::milliseconds(250));
     }
+    // drift-render draws the same picture on the VGA's canvas in the cells its record
+    // asks for: the screen is its drawing, pixel for pixel, but where the two fonts
+    // draw a glyph differently (those cells match DOSBox's own glyphs above).
+    std::string drawnPath = session.Scratch / "ice8.png";
+    ChildProcess render;
+    ASSERT_TRUE(render.Start({DRIFT_RENDER, "--vga", session.Scratch / "c/LOOK/ICE8.ANS", drawnPath}, {},
+                             drawnPath + ".log"));
+    ASSERT_TRUE(render.Wait(30) && render.ExitStatus() == 0) << ReadWholeFile(drawnPath + ".log");
+    Screenshot drawn;
+    ASSERT_TRUE(ReadImageFile(drawnPath, session.Scratch / "ice8.ppm", drawn));
+    VgaFont font;
+    std::string fontError;
+    ASSERT_TRUE(LoadVgaFont(8, font, fontError)) << fontError;
+    std::vector<bool> differing = GlyphsDiffering(session.Font, font);
+    std::string glyphs;
+    for (int c = 0; c < 256; c++) {
+        if (differing[static_cast<size_t>(c)]) glyphs += " " + std::to_string(c);
+    }
+    std::cout << "glyphs DOSBox and drift-render draw differently:" << (glyphs.empty() ? " none" : glyphs) << "\n";
+    EXPECT_EQ(SameColourNumbers(shot, session.Font.Palette, drawn, VgaPalette, picture, differing), "")
+        << "drift-render --vga";
 
     // Esc: the browser in 9-pixel cells again, and the picture's last row, which
     // it leaves on the screen, blinking.

@@ -40,6 +40,13 @@ bool TakeScreenshot(const std::string& display, const std::string& window, const
     return ParsePpm(ReadWholeFile(scratchPath), shot);
 }
 
+bool ReadImageFile(const std::string& path, const std::string& scratchPath, Screenshot& shot) {
+    ChildProcess convert;
+    convert.Start({"convert", path, "-depth", "8", "ppm:" + scratchPath}, {}, scratchPath + ".log");
+    if (!convert.Wait(20) || convert.ExitStatus() != 0) return false;
+    return ParsePpm(ReadWholeFile(scratchPath), shot);
+}
+
 bool ShowsTextScreen(const Screenshot& shot) {
     return shot.Height == CellHeight * ScreenRows &&
            (shot.Width == 8 * ScreenColumns || shot.Width == 9 * ScreenColumns);

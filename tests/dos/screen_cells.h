@@ -20,6 +20,9 @@ struct Screenshot {
 // The window of display, through ImageMagick's import, whatever its size.
 bool TakeScreenshot(const std::string& display, const std::string& window, const std::string& scratchPath,
                     Screenshot& shot);
+// A picture file (a PNG, say) read through ImageMagick's convert, scratchPath its
+// PPM on the way.
+bool ReadImageFile(const std::string& path, const std::string& scratchPath, Screenshot& shot);
 // Whether the screenshot is an 80 x 25 text screen of 16-line rows: 640 or 720 x 400.
 bool ShowsTextScreen(const Screenshot& shot);
 

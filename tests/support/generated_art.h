@@ -17,3 +17,13 @@ std::string GeneratedArt(int rows, uint32_t seed = 1);
 // Plain text of the given number of rows: words of letters and punctuation,
 // about 70 columns a row, CR LF line ends, no escape sequences.
 std::string GeneratedPlainText(int rows, uint32_t seed = 1);
+
+// Blocks and shades in 24-bit colours (ESC [ 1 ; R ; G ; B t and ESC [ 0 ; R ; G ;
+// B t), 79 cells a row: the foreground a new step of a gradient every three
+// cells, the background every six, each row a little further on. About 700 bytes
+// a row.
+std::string GeneratedTrueColourArt(int rows);
+
+// Two of GeneratedArt's rows side by side in each row, the second from column 81
+// on: art 160 columns wide, for a canvas as wide as its record says.
+std::string GeneratedWideArt(int rows);
