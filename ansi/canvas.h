@@ -41,9 +41,16 @@ void InitInterpreter();
 // Keeps the bits of column and row that Canvas.PositionMask names: on a VGA every
 // move through here takes row and column modulo 256.
 void CursorTo(uint16_t column, uint16_t row);
+// A column or row as CursorTo keeps it.
+inline int16_t KeptPosition(uint16_t position) { return static_cast<int16_t>(position & Canvas.PositionMask); }
 
 void FeedByte(uint8_t b);
 void FeedText(TextRef text);
+// Feeds the text from its start, in the text state, as FeedText would, up to the
+// first byte that is neither a cell nor in a whole ESC [ sequence of digits and
+// semicolons ending in m, C or D; gives how many bytes it fed (none outside the text
+// state). Such bytes move the cursor along its row, and down only where a cell wraps.
+uint8_t FeedRowText(TextRef text);
 
 // Ends the sequence being collected: ParserState 0, ParamText empty.
 void EndSequence();

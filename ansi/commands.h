@@ -84,6 +84,13 @@ inline int16_t TakeParam() {
 void CursorUp();         // ESC [ n A — CUU
 void CursorDown();       // ESC [ n B — CUD
 void CursorForward();    // ESC [ n C — CUF
+// The column CUF moves to from column by count columns (0 counts as 1), before
+// CursorTo keeps it. A move past the right edge lands on column 1 of the same row,
+// not on the last column.
+inline int16_t ColumnForward(int16_t column, int16_t count) {
+    column = static_cast<int16_t>(column + (count == 0 ? 1 : count));
+    return column > static_cast<int16_t>(Canvas.Columns) ? 1 : column;
+}
 void CursorBack();       // ESC [ n D — CUB
 void CursorPosition();   // ESC [ row ; column H and f — CUP
 void EraseScreen();      // ESC [ n J — ED
@@ -104,9 +111,18 @@ inline void TakePen(const RenditionPen& pen) {
 }
 // SelectRendition on length parameter bytes at chars.
 void ApplyRenditions(const uint8_t* chars, uint8_t length);
-// The SGR sequence whose parameters begin at chars[at], when it has its most common
-// form and ends within length: its codes applied, the index after its "m". Else 0,
-// nothing changed.
-uint8_t RunShortRendition(const uint8_t* chars, uint8_t at, uint8_t length);
+// SGR codes 0 to 47 as changes of the attribute: attribute := (attribute and Mask)
+// or Bits, and the 24-bit colours named in Effects end. Every other code changes
+// nothing.
+struct RenditionCode {
+    uint8_t Mask;
+    uint8_t Bits;
+    uint8_t Effects;  // EndsForeground, EndsBackground, SwapsColours
+};
+const uint8_t EndsForeground = 1;  // the 24-bit foreground ends
+const uint8_t EndsBackground = 2;  // the 24-bit background ends
+const uint8_t SwapsColours = 4;    // code 7: the attribute reversed, the 24-bit colours swapped
+const uint8_t RenditionCodeCount = 48;
+extern const RenditionCode RenditionCodes[RenditionCodeCount];
 void SelectTrueColour();  // ESC [ 0|1 ; R ; G ; B t — 24-bit background or foreground
 void ReverseAttribute();  // SGR 7: foreground and background swap once

@@ -52,12 +52,9 @@ void CursorDown() {
     CursorTo(static_cast<uint16_t>(CursorColumn), static_cast<uint16_t>(row));
 }
 
-// ESC [ n C — CUF, cursor forward. A move past the right edge lands on column 1 of
-// the same row, not on the last column.
+// ESC [ n C — CUF, cursor forward.
 void CursorForward() {
-    int16_t column = static_cast<int16_t>(CursorColumn + NextCount());
-    if (column > static_cast<int16_t>(Canvas.Columns)) column = 1;
-    CursorTo(static_cast<uint16_t>(column), static_cast<uint16_t>(CursorRow));
+    CursorTo(static_cast<uint16_t>(ColumnForward(CursorColumn, TakeParam())), static_cast<uint16_t>(CursorRow));
 }
 
 // ESC [ n D — CUB, cursor back.

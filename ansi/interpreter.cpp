@@ -26,8 +26,8 @@ const int16_t TabStopColumns = 8;
 void InitInterpreter() { VideoSegment = ColourTextSegment; }
 
 void CursorTo(uint16_t column, uint16_t row) {
-    CursorColumn = static_cast<int16_t>(column & Canvas.PositionMask);
-    CursorRow = static_cast<int16_t>(row & Canvas.PositionMask);
+    CursorColumn = KeptPosition(column);
+    CursorRow = KeptPosition(row);
 }
 
 void StoreCell(uint32_t offset, uint8_t character) {
@@ -174,13 +174,10 @@ void FeedByte(uint8_t b) {
 
 static bool IsParameterByte(uint8_t b) { return (b >= '0' && b <= '9') || b == ';'; }
 
-// A run of bytes from 20h up in the text state: every one is a cell. The run is
-// written a row's part at a time, straight into the canvas where that part lies
-// within what the canvas holds, else cell by cell as WriteCell writes them.
 // The end of the run of bytes from 20h up that begins at chars[i]: a machine word at
 // a time, a byte below 20h found by the borrow it leaves when 20h is taken from it.
 // The lowest such borrow is the first such byte (the machines are little-endian).
-static uint8_t GlyphRunEnd(const uint8_t* chars, uint8_t i, uint8_t length) {
+static inline uint8_t GlyphRunEnd(const uint8_t* chars, uint8_t i, uint8_t length) {
     typedef unsigned long Word;
     const Word Blanks = ~0UL / 255 * Blank, HighBits = ~0UL / 255 * 0x80;
     while (i + sizeof(Word) <= length) {
@@ -194,8 +191,11 @@ static uint8_t GlyphRunEnd(const uint8_t* chars, uint8_t i, uint8_t length) {
     return i;
 }
 
-static uint8_t WriteGlyphRun(const uint8_t* chars, uint8_t i, uint8_t length) {
-    uint8_t end = GlyphRunEnd(chars, i, length);
+// The cells chars[i .. end) from the cursor on, where they do not all lie in the
+// cursor's row within what the canvas shows: a row's part at a time, straight into
+// the canvas where that part lies within what it shows, else cell by cell as
+// WriteCell writes them.
+static void WriteGlyphsAcrossRows(const uint8_t* chars, uint8_t i, uint8_t end) {
     int16_t column = CursorColumn;
     int16_t row = CursorRow;
     uint16_t maxRow = MaxRow;
@@ -229,7 +229,6 @@ static uint8_t WriteGlyphRun(const uint8_t* chars, uint8_t i, uint8_t length) {
     CursorColumn = column;
     CursorRow = row;
     MaxRow = maxRow;
-    return i;
 }
 
 // A run of digits, semicolons and "?" inside an ESC [ sequence.
@@ -248,6 +247,25 @@ static uint8_t CollectParameters(const uint8_t* chars, uint8_t i, uint8_t length
     return i;
 }
 
+// One code of the short form at chars[at]: one or two digits and the byte after
+// them, which the code is read up to. False when there is no digit there or the
+// text ends first.
+static inline bool ReadShortCode(const uint8_t* chars, uint8_t& at, uint8_t length, uint8_t& code,
+                                 uint8_t& after) {
+    if (length - at < 2) return false;
+    code = static_cast<uint8_t>(chars[at] - '0');
+    if (code > 9) return false;
+    after = chars[at + 1];
+    uint8_t second = static_cast<uint8_t>(after - '0');
+    at = static_cast<uint8_t>(at + 2);
+    if (second <= 9) {
+        if (at == length) return false;
+        code = static_cast<uint8_t>(code * 10 + second);
+        after = chars[at++];
+    }
+    return true;
+}
+
 // ESC [ at chars[i] with its whole sequence in the text, digits and semicolons up
 // to its final byte: the command runs on the parameters where they lie, exactly as
 // if they had been collected into ParamText. Gives the index after the sequence, or
@@ -255,8 +273,6 @@ static uint8_t CollectParameters(const uint8_t* chars, uint8_t i, uint8_t length
 // machine takes byte by byte.
 static uint8_t RunWholeSequence(const uint8_t* chars, uint8_t i, uint8_t length) {
     uint8_t first = static_cast<uint8_t>(i + 2);
-    uint8_t after = RunShortRendition(chars, first, length);
-    if (after != 0) return after;
     uint8_t end = first;
     while (end < length && IsParameterByte(chars[end])) end++;
     if (end == length || chars[end] == '?') return i;
@@ -269,6 +285,155 @@ static uint8_t RunWholeSequence(const uint8_t* chars, uint8_t i, uint8_t length)
     return static_cast<uint8_t>(end + 1);
 }
 
+// The cursor, MaxRow and the attribute, held in locals while the text state runs,
+// and put back before anything else reads them.
+struct TextPen {
+    int16_t Column;
+    int16_t Row;
+    uint16_t MaxRow;
+    uint8_t Attribute;
+};
+
+static inline TextPen TakeTextPen() { return TextPen{CursorColumn, CursorRow, MaxRow, CurrentAttribute}; }
+
+static inline void PutTextPen(const TextPen& pen) {
+    CursorColumn = pen.Column;
+    CursorRow = pen.Row;
+    MaxRow = pen.MaxRow;
+    CurrentAttribute = pen.Attribute;
+}
+
+// The run of cells chars[i .. end) where it lies in the pen's row, up to its last
+// column at most, and within what the canvas shows, as most runs do: in one store,
+// the cursor moving on by as many columns, to column 1 of the next row after the
+// last column. False, nothing written, for any other run.
+__attribute__((always_inline)) static inline bool WriteRowRun(TextPen& pen, const uint8_t* chars, uint8_t i, uint8_t end) {
+    uint16_t count = static_cast<uint16_t>(end - i);
+    const int16_t columns = static_cast<int16_t>(Canvas.Columns);
+    if (pen.Column < 1 || pen.Column > columns + 1 - static_cast<int16_t>(count)) return false;
+    uint32_t offset = CellOffset(pen.Column, pen.Row);
+    uint32_t shown = Canvas.ShownBytes;
+    if (offset >= shown || 2UL * count > shown - offset) return false;
+    StoreCanvasRun(offset, chars + i, count, pen.Attribute);
+    if (ColoursInUse) FillCanvasColours(offset, count, ForegroundColour, BackgroundColour);
+    pen.Column = static_cast<int16_t>(pen.Column + count);
+    if (pen.Column == columns + 1) {
+        pen.Column = 1;
+        pen.Row++;
+    }
+    if (static_cast<uint16_t>(pen.Row) > pen.MaxRow) pen.MaxRow = static_cast<uint16_t>(pen.Row);
+    return true;
+}
+
+// The forms most sequences of a picture take, run in one pass on the pen where
+// their parameters begin at chars[at]: SGR of codes of one or two digits, each
+// followed by ";" or the "m", and CUF of one such number. Their codes read as
+// ReadParam reads them. Gives the index after the sequence, or 0 when the sequence
+// has another form or goes on past the text, nothing changed.
+__attribute__((always_inline)) static inline uint8_t RunShortSequence(TextPen& pen, const uint8_t* chars, uint8_t at, uint8_t length) {
+    uint8_t code, after;
+    if (!ReadShortCode(chars, at, length, code, after)) return 0;
+    if (after == 'C') {
+        pen.Column = KeptPosition(static_cast<uint16_t>(ColumnForward(pen.Column, code)));
+        pen.Row = KeptPosition(static_cast<uint16_t>(pen.Row));
+        return at;
+    }
+    // The attribute is changed in a local, and which 24-bit colours end is
+    // gathered, until the "m" shows the form is whole; code 7, which swaps the
+    // colours, is left to SelectRendition.
+    uint8_t attribute = pen.Attribute;
+    uint8_t effects = 0;
+    for (;;) {
+        if (code < RenditionCodeCount) {
+            const RenditionCode& r = RenditionCodes[code];
+            attribute = static_cast<uint8_t>((attribute & r.Mask) | r.Bits);
+            effects = static_cast<uint8_t>(effects | r.Effects);
+        }
+        if (after == 'm') break;
+        if (after != ';' || !ReadShortCode(chars, at, length, code, after)) return 0;
+    }
+    if (effects & SwapsColours) return 0;
+    pen.Attribute = attribute;
+    if (effects & EndsForeground) ForegroundColour = 0;
+    if (effects & EndsBackground) BackgroundColour = 0;
+    return at;
+}
+
+// The bytes FeedTextState takes: every byte the text state takes, or a row's bytes
+// alone (see FeedRowText).
+enum TextBytes : uint8_t { AllText, RowText };
+
+// ESC [ at chars[i] begins a whole sequence of digits and semicolons that ends in
+// m, C or D within the text.
+static bool IsRowSequence(const uint8_t* chars, uint8_t i, uint8_t length) {
+    uint8_t end = static_cast<uint8_t>(i + 2);
+    while (end < length && IsParameterByte(chars[end])) end++;
+    return end < length && (chars[end] == 'm' || chars[end] == 'C' || chars[end] == 'D');
+}
+
+// The text state's bytes from chars[i] on, up to the end of the text or the first
+// byte that leaves the text state (an ESC whose sequence the text does not hold
+// whole): runs of cells, whole sequences and control bytes in turn, as FeedByte
+// takes them. Taking a row's bytes alone, it stops before any other byte instead,
+// in the text state. Gives the index after the last byte taken.
+template <TextBytes Takes>
+static uint8_t FeedTextState(const uint8_t* chars, uint8_t i, uint8_t length) {
+    TextPen pen = TakeTextPen();
+    while (i < length) {
+        uint8_t b = chars[i];
+        if (b >= Blank) {
+            uint8_t end = GlyphRunEnd(chars, i, length);
+            if (!WriteRowRun(pen, chars, i, end)) {
+                PutTextPen(pen);
+                WriteGlyphsAcrossRows(chars, i, end);
+                pen = TakeTextPen();
+            }
+            i = end;
+            continue;
+        }
+        if (b == Escape) {
+            if (i + 1 == length || chars[i + 1] != '[') {
+                if (Takes == RowText) break;
+                ParserState = ParserEscape;
+                i++;
+                break;
+            }
+            uint8_t after = RunShortSequence(pen, chars, static_cast<uint8_t>(i + 2), length);
+            if (after != 0) {
+                i = after;
+                continue;
+            }
+            if (Takes == RowText && !IsRowSequence(chars, i, length)) break;
+            PutTextPen(pen);
+            after = RunWholeSequence(chars, i, length);
+            pen = TakeTextPen();
+            if (after == i) {
+                StartSequence();
+                i = static_cast<uint8_t>(i + 2);
+                break;
+            }
+            i = after;
+            continue;
+        }
+        if (Takes == RowText) break;
+        PutTextPen(pen);
+        if (b == Tab) {
+            TabForward();
+        } else {
+            RenderByte(b);
+        }
+        pen = TakeTextPen();
+        i++;
+    }
+    PutTextPen(pen);
+    return i;
+}
+
+uint8_t FeedRowText(TextRef text) {
+    if (ParserState != ParserText) return 0;
+    return FeedTextState<RowText>(text.Chars, 0, text.Length);
+}
+
 void FeedText(TextRef text) {
     const uint8_t* chars = text.Chars;
     uint8_t length = text.Length;
@@ -276,20 +441,7 @@ void FeedText(TextRef text) {
     while (i < length) {
         uint8_t b = chars[i];
         if (ParserState == ParserText) {
-            if (b >= Blank) {
-                i = WriteGlyphRun(chars, i, length);
-                continue;
-            }
-            if (b == Escape && i + 1 < length && chars[i + 1] == '[') {
-                uint8_t after = RunWholeSequence(chars, i, length);
-                if (after != i) {
-                    i = after;
-                    continue;
-                }
-                StartSequence();
-                i += 2;
-                continue;
-            }
+            i = FeedTextState<AllText>(chars, i, length);
         } else if (ParserState == ParserSequence) {
             if (IsParameterByte(b) || b == '?') {
                 i = CollectParameters(chars, i, length);
@@ -297,9 +449,9 @@ void FeedText(TextRef text) {
                 FinalByte(b);
                 i++;
             }
-            continue;
+        } else {
+            FeedByte(b);
+            i++;
         }
-        FeedByte(b);
-        i++;
     }
 }

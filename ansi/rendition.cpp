@@ -20,48 +20,38 @@ void ReverseAttribute() {
     BackgroundColour = foreground;
 }
 
-// Codes 0 to 47 as a mask and bits: attribute := (attribute and mask) or bits.
-// 0: 07h; 1: intensity on; 5: blink on; 30-37: the foreground colour (bits 0-2);
-// 40-47: the background colour (bits 4-6; 43 and 47 are 14 and 15 for the BIOS,
-// of which only the low three bits count). Every other code changes nothing.
-// Code 0 and the colour codes also end the 24-bit colours they set.
-struct RenditionCode {
-    uint8_t Mask;
-    uint8_t Bits;
-    uint8_t EndsColours;  // EndsForeground and EndsBackground
-};
-
-const uint8_t EndsForeground = 1;
-const uint8_t EndsBackground = 2;
-
+// 0: 07h; 1: intensity on; 5: blink on; 7: reverse; 30-37: the foreground colour
+// (bits 0-2); 40-47: the background colour (bits 4-6; 43 and 47 are 14 and 15 for
+// the BIOS, of which only the low three bits count). Every other code changes
+// nothing. Code 0 and the colour codes also end the 24-bit colours they set.
+const uint8_t Fg = EndsForeground, Bg = EndsBackground;
 // clang-format off
-static const RenditionCode RenditionCodes[48] = {
-    {0x00, 0x07, 3}, {0xFF, 0x08, 0}, {0xFF, 0x00, 0}, {0xFF, 0x00, 0}, {0xFF, 0x00, 0}, {0xFF, 0x80, 0},
+const RenditionCode RenditionCodes[RenditionCodeCount] = {
+    {0x00, 0x07, Fg | Bg}, {0xFF, 0x08, 0}, {0xFF, 0x00, 0}, {0xFF, 0x00, 0}, {0xFF, 0x00, 0}, {0xFF, 0x80, 0},
+    {0xFF, 0x00, 0}, {0xFF, 0x00, SwapsColours}, {0xFF, 0x00, 0}, {0xFF, 0x00, 0}, {0xFF, 0x00, 0}, {0xFF, 0x00, 0},
     {0xFF, 0x00, 0}, {0xFF, 0x00, 0}, {0xFF, 0x00, 0}, {0xFF, 0x00, 0}, {0xFF, 0x00, 0}, {0xFF, 0x00, 0},
     {0xFF, 0x00, 0}, {0xFF, 0x00, 0}, {0xFF, 0x00, 0}, {0xFF, 0x00, 0}, {0xFF, 0x00, 0}, {0xFF, 0x00, 0},
     {0xFF, 0x00, 0}, {0xFF, 0x00, 0}, {0xFF, 0x00, 0}, {0xFF, 0x00, 0}, {0xFF, 0x00, 0}, {0xFF, 0x00, 0},
-    {0xFF, 0x00, 0}, {0xFF, 0x00, 0}, {0xFF, 0x00, 0}, {0xFF, 0x00, 0}, {0xFF, 0x00, 0}, {0xFF, 0x00, 0},
-    {0xF8, 0x00, 1}, {0xF8, 0x04, 1}, {0xF8, 0x02, 1}, {0xF8, 0x06, 1}, {0xF8, 0x01, 1}, {0xF8, 0x05, 1},
-    {0xF8, 0x03, 1}, {0xF8, 0x07, 1}, {0xFF, 0x00, 0}, {0xFF, 0x00, 0},
-    {0x8F, 0x00, 2}, {0x8F, 0x40, 2}, {0x8F, 0x20, 2}, {0x8F, 0x60, 2}, {0x8F, 0x10, 2}, {0x8F, 0x50, 2},
-    {0x8F, 0x30, 2}, {0x8F, 0x70, 2},
+    {0xF8, 0x00, Fg}, {0xF8, 0x04, Fg}, {0xF8, 0x02, Fg}, {0xF8, 0x06, Fg}, {0xF8, 0x01, Fg}, {0xF8, 0x05, Fg},
+    {0xF8, 0x03, Fg}, {0xF8, 0x07, Fg}, {0xFF, 0x00, 0}, {0xFF, 0x00, 0},
+    {0x8F, 0x00, Bg}, {0x8F, 0x40, Bg}, {0x8F, 0x20, Bg}, {0x8F, 0x60, Bg}, {0x8F, 0x10, Bg}, {0x8F, 0x50, Bg},
+    {0x8F, 0x30, Bg}, {0x8F, 0x70, Bg},
 };
 // clang-format on
 
-const int16_t ReverseCode = 7;
-
-__attribute__((always_inline)) static inline void ApplyCode(RenditionPen& pen, uint32_t code) {
-    if (code == ReverseCode) {
+static void ApplyCode(RenditionPen& pen, uint32_t code) {
+    if (code >= RenditionCodeCount) return;
+    const RenditionCode& r = RenditionCodes[code];
+    if (r.Effects & SwapsColours) {
         pen.Attribute = Reversed(pen.Attribute);
         uint32_t swapped = pen.Foreground;
         pen.Foreground = pen.Background;
         pen.Background = swapped;
-    } else if (code < 48) {
-        const RenditionCode& r = RenditionCodes[code];
-        pen.Attribute = static_cast<uint8_t>((pen.Attribute & r.Mask) | r.Bits);
-        if (r.EndsColours & EndsForeground) pen.Foreground = 0;
-        if (r.EndsColours & EndsBackground) pen.Background = 0;
+        return;
     }
+    pen.Attribute = static_cast<uint8_t>((pen.Attribute & r.Mask) | r.Bits);
+    if (r.Effects & EndsForeground) pen.Foreground = 0;
+    if (r.Effects & EndsBackground) pen.Background = 0;
 }
 
 // The codes are read and applied in one pass, the pen held in locals meanwhile;
@@ -82,38 +72,6 @@ void ApplyRenditions(const uint8_t* chars, uint8_t length) {
 }
 
 void SelectRendition() { ApplyRenditions(CommandParameters, CommandParameterLength); }
-
-// The form most SGR sequences of a picture take, read in one pass: codes of one or
-// two digits, each followed by ";" or the "m" (a trailing ";" adds nothing, and an
-// "m" alone is code 0). Such codes read as ReadParam reads them.
-uint8_t RunShortRendition(const uint8_t* chars, uint8_t at, uint8_t length) {
-    RenditionPen pen = CurrentPen();
-    if (at < length && chars[at] == 'm') {
-        ApplyCode(pen, 0);
-        TakePen(pen);
-        return static_cast<uint8_t>(at + 1);
-    }
-    for (;;) {
-        if (at + 1 >= length) return 0;
-        uint32_t code = static_cast<uint8_t>(chars[at] - '0');
-        if (code > 9) return 0;
-        uint8_t second = static_cast<uint8_t>(chars[at + 1] - '0');
-        if (second <= 9) {
-            code = code * 10 + second;
-            at++;
-            if (at + 1 >= length || static_cast<uint8_t>(chars[at + 1] - '0') <= 9) return 0;
-        }
-        uint8_t after = chars[at + 1];
-        at = static_cast<uint8_t>(at + 2);
-        if (after != ';' && after != 'm') return 0;
-        ApplyCode(pen, code);
-        if (after == ';' && at < length && chars[at] == 'm') after = chars[at++];
-        if (after == 'm') {
-            TakePen(pen);
-            return at;
-        }
-    }
-}
 
 const uint8_t TrueColourParameters = 4;
 const int16_t TrueColourBackground = 0;

@@ -74,12 +74,63 @@ static uint16_t PlainKeptRun(const uint8_t* bytes, uint16_t count) {
     return run;
 }
 
+// The rest of a piece whose bytes from bytes[0] on are to be fed, read on from
+// bytes[taken .. ahead): kept bytes of it so far, the last of them last, gathered
+// in PieceText or not. A piece that lies within one block and holds no 0Ch is fed
+// from the block itself; any other is gathered in PieceText.
+static void FeedRestOfPiece(const uint8_t* bytes, uint16_t ahead, uint16_t taken, uint16_t kept, uint8_t last,
+                            bool gathered) {
+    for (;;) {
+        if (taken == ahead) {
+            // The block is used up: the piece goes on in the next one.
+            if (!gathered) Keep(bytes, taken);
+            gathered = true;
+            ConsumeText(taken);
+            taken = 0;
+            ahead = TextAhead(bytes);
+            if (ahead == 0) break;
+        }
+        uint8_t b = bytes[taken];
+        if (PlainKept(b)) {
+            uint16_t room = static_cast<uint16_t>(PieceBytes - kept);
+            uint16_t run = PlainKeptRun(bytes + taken, ahead - taken < room ? ahead - taken : room);
+            if (gathered) {
+                for (uint16_t k = 0; k < run; k++) PieceText.Chars[PieceText.Length++] = bytes[taken + k];
+            }
+            taken = static_cast<uint16_t>(taken + run);
+            kept = static_cast<uint16_t>(kept + run);
+            last = bytes[taken - 1];
+            if (kept == PieceBytes) break;
+            continue;
+        }
+        ByteRole role = RoleOf(b);
+        // The LF of a CR LF taken into the piece belongs to its CR.
+        if (role == Boundary && b == LineFeed && last == CarriageReturn) role = Kept;
+        if (role == Boundary) break;
+        taken++;
+        last = b;
+        if (role == Dropped) {
+            if (!gathered) Keep(bytes, static_cast<uint16_t>(taken - 1));
+            gathered = true;
+            continue;
+        }
+        if (gathered) PieceText.Chars[PieceText.Length++] = b;
+        kept++;
+        if (role == EndsPiece || kept == PieceBytes) break;
+    }
+    LastByteRead = last;
+    ConsumeText(taken);
+    if (gathered) {
+        FeedText(PieceText);
+    } else {
+        FeedText(TextRef(bytes, static_cast<uint8_t>(taken)));
+    }
+}
+
 // One piece from bytes[0 .. ahead) on, fed. Its first byte is always taken, even a
-// CR. A piece that lies within one block and holds no 0Ch is fed from the block
-// itself; any other is gathered in PieceText.
+// CR.
 static void FeedPiece(const uint8_t* bytes, uint16_t ahead) {
-    uint16_t taken = 1;  // of bytes
-    uint16_t kept = 1;   // in the piece, 0Ch not counted
+    uint16_t kept = 1;  // in the piece, 0Ch not counted
     bool gathered = false;
     PieceText.Length = 0;
     uint8_t last = bytes[0];
@@ -95,54 +146,13 @@ static void FeedPiece(const uint8_t* bytes, uint16_t ahead) {
         kept = 0;
         gathered = true;
     }
-    if (role != EndsPiece) {
-        for (;;) {
-            if (taken == ahead) {
-                // The block is used up: the piece goes on in the next one.
-                if (!gathered) Keep(bytes, taken);
-                gathered = true;
-                ConsumeText(taken);
-                taken = 0;
-                ahead = TextAhead(bytes);
-                if (ahead == 0) break;
-            }
-            uint8_t b = bytes[taken];
-            if (PlainKept(b)) {
-                uint16_t room = static_cast<uint16_t>(PieceBytes - kept);
-                uint16_t run = PlainKeptRun(bytes + taken, ahead - taken < room ? ahead - taken : room);
-                if (gathered) {
-                    for (uint16_t k = 0; k < run; k++) PieceText.Chars[PieceText.Length++] = bytes[taken + k];
-                }
-                taken = static_cast<uint16_t>(taken + run);
-                kept = static_cast<uint16_t>(kept + run);
-                last = bytes[taken - 1];
-                if (kept == PieceBytes) break;
-                continue;
-            }
-            role = RoleOf(b);
-            // The LF of a CR LF taken into the piece belongs to its CR.
-            if (role == Boundary && b == LineFeed && last == CarriageReturn) role = Kept;
-            if (role == Boundary) break;
-            taken++;
-            last = b;
-            if (role == Dropped) {
-                if (!gathered) Keep(bytes, static_cast<uint16_t>(taken - 1));
-                gathered = true;
-                continue;
-            }
-            if (gathered) PieceText.Chars[PieceText.Length++] = b;
-            kept++;
-            if (role == EndsPiece || kept == PieceBytes) break;
-        }
+    if (role == EndsPiece) {
+        LastByteRead = last;
+        ConsumeText(1);
+        FeedText(TextRef(bytes, 1));
+        return;
     }
-    LastByteRead = last;
-    if (gathered) {
-        ConsumeText(taken);
-        FeedText(PieceText);
-    } else {
-        ConsumeText(taken);
-        FeedText(TextRef(bytes, static_cast<uint8_t>(kept)));
-    }
+    FeedRestOfPiece(bytes, ahead, 1, kept, last, gathered);
 }
 
 static bool PastByteLimit() { return Canvas.ByteLimit != 0 && TextConsumed() >= Canvas.ByteLimit; }
@@ -153,42 +163,24 @@ static bool PastByteLimit() { return Canvas.ByteLimit != 0 && TextConsumed() >= 
 // line end comes next; nothing else. Where none of these can stop it or change its
 // course, a run of whole pieces fed in one go draws exactly what the pieces fed one
 // by one draw, since the interpreter carries its state from one fed text to the
-// next. Such a stretch begins in the text state, holds only cells (bytes from 20h
-// up) and complete ESC [ sequences that set colours or move the cursor along its
-// row (m, C, D), and ends after its last space or "m" (where a piece ends). Then
-// only a cell written past the row's last column moves the cursor down, one row,
-// and the next such wrap takes at least StretchBytesPerWrap more bytes (a cell, and
-// the canvas's other cells or a move); so the stretch is kept short enough for every
-// row it can reach to lie below the row limit. It also ends before the byte limit.
-// Most of a picture goes this way: rows of cells and colours.
-
-// How many of the count bytes from bytes on are cells, a machine word at a time: a
-// byte below 20h leaves a borrow when 20h is taken from it, and the lowest borrow
-// marks the first such byte (the machines are little-endian).
-static uint16_t CellRun(const uint8_t* bytes, uint16_t count) {
-    typedef unsigned long Word;
-    const Word Ones = ~0UL / 255, HighBits = Ones * 0x80;
-    uint16_t run = 0;
-    while (run + sizeof(Word) <= count) {
-        Word word;
-        __builtin_memcpy(&word, bytes + run, sizeof word);
-        Word below = (word - Ones * Blank) & ~word & HighBits;
-        if (below != 0) return static_cast<uint16_t>(run + (__builtin_ctzl(below) >> 3));
-        run = static_cast<uint16_t>(run + sizeof(Word));
-    }
-    while (run < count && bytes[run] >= Blank) run++;
-    return run;
-}
+// next. Such a stretch begins in the text state and holds only cells (bytes from
+// 20h up) and complete ESC [ sequences that set colours or move the cursor along
+// its row (m, C, D): the interpreter feeds them and stops before anything else
+// (FeedRowText). Where that is inside a piece, the piece is read on from there to
+// its end as it would have been read from its start, and fed; the pieces' ends and
+// what is fed stay the same. Within a stretch only a cell written past the row's
+// last column moves the cursor down, one row, and the next such wrap takes at least
+// StretchBytesPerWrap more bytes (a cell, and the canvas's other cells or a move);
+// so the stretch is kept short enough for every row it can reach to lie below the
+// row limit. It also ends before the byte limit. Most of a picture goes this way:
+// rows of cells and colours.
 
 // The fewest bytes between two wraps: a cell and ESC [ C.
 const uint8_t StretchBytesPerWrap = 4;
 
-static bool IsParameterByte(uint8_t b) { return static_cast<uint8_t>(b - '0') <= 9 || b == ';'; }
-static bool IsStretchFinal(uint8_t b) { return b == 'm' || b == 'C' || b == 'D'; }
-
-// The bytes from bytes[0 .. ahead) on that may be fed as one stretch; 0 when a
-// piece has to be read as a piece.
-static uint16_t StretchLength(const uint8_t* bytes, uint16_t ahead) {
+// How many bytes from the read position on, of the ahead in the block, a stretch may
+// take; none where the pieces have to be read one by one.
+static uint16_t StretchWindow(uint16_t ahead) {
     if (ParserState != ParserText) return 0;
     int32_t top = CursorRow > static_cast<int32_t>(MaxRow) ? CursorRow : static_cast<int32_t>(MaxRow);
     int32_t rowsLeft = static_cast<int32_t>(Canvas.RowLimit) - top - 1;
@@ -200,27 +192,26 @@ static uint16_t StretchLength(const uint8_t* bytes, uint16_t ahead) {
     if (Canvas.ByteLimit != 0 && window > Canvas.ByteLimit - TextConsumed()) {
         window = Canvas.ByteLimit - TextConsumed();
     }
-    uint16_t length = static_cast<uint16_t>(window);
-    uint16_t at = 0;
-    for (;;) {
-        at = static_cast<uint16_t>(at + CellRun(bytes + at, static_cast<uint16_t>(length - at)));
-        uint16_t final = static_cast<uint16_t>(at + 2);
-        if (final >= length || bytes[at] != Escape || bytes[at + 1] != '[') break;
-        while (final < length && IsParameterByte(bytes[final])) final++;
-        if (final == length || !IsStretchFinal(bytes[final])) break;
-        at = static_cast<uint16_t>(final + 1);
-    }
-    while (at > 0 && bytes[at - 1] != ' ' && bytes[at - 1] != 'm') at--;
-    return at;
+    return static_cast<uint16_t>(window);
 }
 
-// Feeds a stretch from bytes[0 .. ahead) on, if one begins there.
+// Feeds a stretch from bytes[0 .. ahead) on, if one begins there: the interpreter
+// takes what it can of the window as a row's bytes, and where it stops inside a
+// piece, the rest of that piece is read and fed as the piece's own.
 static bool FeedStretch(const uint8_t* bytes, uint16_t ahead) {
-    uint16_t length = StretchLength(bytes, ahead);
-    if (length == 0) return false;
-    LastByteRead = bytes[length - 1];
-    ConsumeText(length);
-    FeedText(TextRef(bytes, static_cast<uint8_t>(length)));
+    uint16_t window = StretchWindow(ahead);
+    if (window == 0) return false;
+    uint16_t fed = FeedRowText(TextRef(bytes, static_cast<uint8_t>(window)));
+    if (fed == 0) return false;
+    uint16_t pieceStart = fed;
+    while (pieceStart > 0 && bytes[pieceStart - 1] != ' ' && bytes[pieceStart - 1] != 'm') pieceStart--;
+    LastByteRead = bytes[fed - 1];
+    ConsumeText(fed);
+    uint16_t kept = static_cast<uint16_t>(fed - pieceStart);
+    if (kept != 0 && kept != PieceBytes) {
+        PieceText.Length = 0;
+        FeedRestOfPiece(bytes + fed, static_cast<uint16_t>(ahead - fed), 0, kept, bytes[fed - 1], false);
+    }
     return true;
 }
 

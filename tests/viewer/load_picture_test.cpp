@@ -205,8 +205,9 @@ TEST_F(Loading, DrawsALongRunAsTheInterpreterDrawsItWhereverItIsSplit) {
 }
 
 // Rows of cells and colours are fed many pieces at a time; near the row limit,
-// where a wrap decides whether the next piece is read at all, the picture must be
-// the one the pieces give when fed one by one as the rules say.
+// where a wrap decides whether the next piece is read at all, and where such a row
+// stops inside a piece whose 255th byte ends it, the picture must be the one the
+// pieces give when fed one by one as the rules say.
 struct RowLimitCase {
     const char* Name;
     std::string Tail;  // after short lines up to 7 rows above the limit
@@ -227,6 +228,8 @@ const RowLimitCase RowLimitCases[] = {
     {"spaces", Repeat(' ', 900), 0},
     {"a canvas one column wide", Times(40, "ab m "), 1},
     {"a canvas three columns wide", Times(40, "\x1b[2Cx m"), 3},
+    {"a saved cursor inside pieces that end at 255 bytes", Times(40, Repeat('c', 60) + "\x1b[s"), 0},
+    {"tabs inside pieces that end at 255 bytes", Times(50, Repeat('c', 50) + "\t"), 0},
 };
 
 class RowLimit : public Loading, public ::testing::WithParamInterface<RowLimitCase> {

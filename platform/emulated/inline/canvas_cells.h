@@ -41,23 +41,48 @@ static inline void StoreSixteenCells(uint8_t* cell, const uint8_t* characters, C
     __builtin_memcpy(cell + 16, &high, 16);
 }
 
-// A run of sixteen cells or more goes sixteen at a time, its last sixteen
-// overlapping the ones before where the count is no multiple of sixteen.
-inline void StoreCanvasRun(uint32_t offset, const uint8_t* characters, uint16_t count, uint8_t attribute) {
+// n cells from n characters, n of 4 or 8: the characters interleaved with the
+// attribute in one vector, stored at once.
+template <int N>
+static inline void StoreCellsOf(uint8_t* cell, const uint8_t* characters, CanvasBytes16 attributes) {
+    CanvasBytes16 chars = {};
+    __builtin_memcpy(&chars, characters, N);
+    CanvasBytes16 cells =
+        __builtin_shufflevector(chars, attributes, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
+    __builtin_memcpy(cell, &cells, 2 * N);
+}
+
+// A run goes sixteen, eight or four cells at a time, its last group overlapping
+// the ones before where the count is no multiple of the group; up to three cells
+// go as three words, the first, the middle and the last, which may coincide.
+__attribute__((always_inline)) inline void StoreCanvasRun(uint32_t offset, const uint8_t* characters, uint16_t count, uint8_t attribute) {
     uint8_t* cell = CanvasCells + offset;
     NoteReach(CanvasReach, offset + 2UL * count);
-    if (count >= 16) {
-        CanvasBytes16 attributes = {};
-        attributes += attribute;
-        uint16_t i = 0;
-        for (; i + 16 <= count; i += 16) StoreSixteenCells(cell + 2 * i, characters + i, attributes);
-        if (i < count) StoreSixteenCells(cell + 2 * (count - 16), characters + count - 16, attributes);
+    if (count < 4) {
+        if (count == 0) return;
+        uint16_t first = static_cast<uint16_t>(characters[0] | (attribute << 8));
+        uint16_t middle = static_cast<uint16_t>(characters[count / 2] | (attribute << 8));
+        uint16_t last = static_cast<uint16_t>(characters[count - 1] | (attribute << 8));
+        __builtin_memcpy(cell, &first, 2);
+        __builtin_memcpy(cell + 2 * (count / 2), &middle, 2);
+        __builtin_memcpy(cell + 2 * (count - 1), &last, 2);
         return;
     }
-    for (uint16_t i = 0; i < count; i++) {
-        uint16_t word = static_cast<uint16_t>(characters[i] | (attribute << 8));
-        __builtin_memcpy(cell + 2 * i, &word, 2);
+    CanvasBytes16 attributes = {};
+    attributes += attribute;
+    if (count < 8) {
+        StoreCellsOf<4>(cell, characters, attributes);
+        StoreCellsOf<4>(cell + 2 * (count - 4), characters + count - 4, attributes);
+        return;
     }
+    if (count < 16) {
+        StoreCellsOf<8>(cell, characters, attributes);
+        StoreCellsOf<8>(cell + 2 * (count - 8), characters + count - 8, attributes);
+        return;
+    }
+    uint16_t i = 0;
+    for (; i + 16 <= count; i += 16) StoreSixteenCells(cell + 2 * i, characters + i, attributes);
+    if (i < count) StoreSixteenCells(cell + 2 * (count - 16), characters + count - 16, attributes);
 }
 
 // The first size bytes at bytes, repeated up to total bytes: what is there so far
