@@ -136,11 +136,11 @@ enum FuzzCanvas : uint8_t {
 const uint8_t FuzzCanvasKinds = 4;
 const uint32_t FuzzFullCanvasBudget = 256 * 1024;
 
-// The most bytes of a canvas a whole snapshot, or the costly check past the
-// reach, looks at: all of a small canvas, and on the Linux program's the first
-// megabyte past the reach (a run stores up to where it reaches; the small
-// canvases hold the stores to every byte).
-const uint32_t FuzzCanvasCheckedBytes = 1UL << 20;
+// How far past the reach a whole snapshot, and the costly check, look, in offsets
+// of the cells (the colours take four bytes an offset): far enough for all of
+// video memory and of the small budget's canvas (52 KB), and on the Linux
+// program's for the next 32,768 cells, 409 rows of 80.
+const uint32_t FuzzCanvasCheckedBytes = 64UL << 10;
 
 // A fresh machine with the interpreter started, as before a view: video memory
 // cleared, the cursor at (1, 1), MaxRow 0, light grey on black; pictures go on the

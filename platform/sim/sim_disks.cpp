@@ -270,8 +270,10 @@ static int MakePath(const std::string& path, uint8_t attributes, bool directory,
 
 void SimAddDirectory(const std::string& path, uint8_t attributes) { MakePath(path, attributes, true, nullptr); }
 
+// Empty files share one empty text: directories of many names need no more.
 void SimAddFile(const std::string& path, const std::string& bytes, uint8_t attributes) {
-    MakePath(path, attributes, false, std::make_shared<const std::string>(bytes));
+    static const std::shared_ptr<const std::string> Empty = std::make_shared<const std::string>();
+    MakePath(path, attributes, false, bytes.empty() ? Empty : std::make_shared<const std::string>(bytes));
 }
 
 void SimAddFile(const std::string& path, std::shared_ptr<const std::string> bytes, uint8_t attributes) {
