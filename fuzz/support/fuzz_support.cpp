@@ -9,13 +9,34 @@
 #include "platform/emulated/canvas_memory.h"
 #include "platform/sim/sim.h"
 
+// Four lanes, so that one lane's multiplications need not wait for another's;
+// the last few bytes in a word of their own with the length; every bit of the
+// result mixed from every bit of the lanes.
+static uint64_t MixedIn(uint64_t lane, uint64_t word) {
+    uint64_t h = (lane ^ word) * 0x9E3779B97F4A7C15ull;
+    return h ^ (h >> 29);
+}
+
 uint64_t InputHash(const uint8_t* data, size_t size) {
-    uint64_t hash = 0xCBF29CE484222325ull;
-    for (size_t i = 0; i < size; i++) {
-        hash ^= data[i];
-        hash *= 0x100000001B3ull;
+    uint64_t lanes[4] = {0xCBF29CE484222325ull, 1, 2, 3};
+    size_t at = 0;
+    for (; at + 32 <= size; at += 32) {
+        uint64_t words[4];
+        memcpy(words, data + at, 32);
+        for (int lane = 0; lane < 4; lane++) lanes[lane] = MixedIn(lanes[lane], words[lane]);
     }
-    return hash;
+    for (; at + 8 <= size; at += 8) {
+        uint64_t word;
+        memcpy(&word, data + at, 8);
+        lanes[0] = MixedIn(lanes[0], word);
+    }
+    uint64_t last = 0;
+    if (at < size) memcpy(&last, data + at, size - at);
+    uint64_t hash = MixedIn(MixedIn(lanes[0], last), size);
+    for (int lane = 1; lane < 4; lane++) hash = MixedIn(hash, lanes[lane]);
+    hash ^= hash >> 31;
+    hash *= 0xBF58476D1CE4E5B9ull;
+    return hash ^ (hash >> 27);
 }
 
 uint64_t Choices::Next() {

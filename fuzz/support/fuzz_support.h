@@ -45,8 +45,8 @@ class FuzzBytes {
     size_t At;
 };
 
-// FNV-1a of the input: a seed for choices the input does not spell out, so that
-// every mutation of it also varies them.
+// A hash of the input, eight bytes at a time: a seed for choices the input does
+// not spell out, so that every mutation of it also varies them.
 uint64_t InputHash(const uint8_t* data, size_t size);
 
 // splitmix64.
