@@ -182,7 +182,10 @@ const uint8_t StretchBytesPerWrap = 4;
 // take; none where the pieces have to be read one by one.
 static uint16_t StretchWindow(uint16_t ahead) {
     if (ParserState != ParserText) return 0;
-    int32_t top = CursorRow > static_cast<int32_t>(MaxRow) ? CursorRow : static_cast<int32_t>(MaxRow);
+    // The cursor's row as MaxRow takes it: a row past 32767, negative in CursorRow,
+    // is past the row limit.
+    uint16_t cursorRow = static_cast<uint16_t>(CursorRow);
+    int32_t top = cursorRow > MaxRow ? cursorRow : MaxRow;
     int32_t rowsLeft = static_cast<int32_t>(Canvas.RowLimit) - top - 1;
     if (rowsLeft <= 0) return 0;
     uint32_t window = ahead < PieceBytes ? ahead : PieceBytes;

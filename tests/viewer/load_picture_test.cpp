@@ -230,6 +230,10 @@ const RowLimitCase RowLimitCases[] = {
     {"a canvas three columns wide", Times(40, "\x1b[2Cx m"), 3},
     {"a saved cursor inside pieces that end at 255 bytes", Times(40, Repeat('c', 60) + "\x1b[s"), 0},
     {"tabs inside pieces that end at 255 bytes", Times(50, Repeat('c', 50) + "\t"), 0},
+    // A row past 32767 is negative as CursorRow holds it, and past the limit as
+    // MaxRow holds it: the piece that draws there is the last one read.
+    {"a move to a row past 32767, then cells", "\x1b[99300H" + Times(20, "ab "), 80},
+    {"a move to row 40000, then colours and cells", "\x1b[40000H" + Times(20, "\x1b[1;32mab "), 80},
 };
 
 class RowLimit : public Loading, public ::testing::WithParamInterface<RowLimitCase> {
@@ -257,11 +261,7 @@ TEST_P(RowLimit, IsMetWhereThePiecesFedOneByOneMeetIt) {
     Start(c.Columns);
     std::string file = Times(Canvas.RowLimit - 7, "L\r\n") + c.Tail + "\r\nafter\r\n";
     if (c.Columns != 0) {
-        std::string record = SauceRecord("Narrow", "drift");
-        record[94] = 1;  // character art
-        record[95] = 1;  // ANSi
-        record[96] = static_cast<char>(c.Columns);
-        file += "\x1a" + record;
+        file += "\x1a" + CharacterArtRecord("Narrow", c.Columns);
     }
     Start(c.Columns);
     Load(file);
