@@ -14,7 +14,6 @@
 #include <fstream>
 #include <string>
 
-#include "platform/sauce_record.h"
 #include "tests/support/generated_art.h"
 #include "tests/support/sauce_record.h"
 
@@ -26,14 +25,9 @@ static bool Write(const std::string& path, const std::string& bytes) {
     return static_cast<bool>(out);
 }
 
-// The record of character art (ANSi) the given number of columns wide.
+// The record of character art (ANSi) the given number of columns wide, after its 1Ah.
 static std::string AnsiRecord(int columns) {
-    std::string record = SauceRecord("Benchmark", "drift");
-    record[SauceDataTypeOffset] = SauceCharacterData;
-    record[SauceFileTypeOffset] = 1;  // ANSi
-    record[SauceWidthOffset] = static_cast<char>(columns & 0xFF);
-    record[SauceWidthOffset + 1] = static_cast<char>(columns >> 8);
-    return "\x1a" + record;
+    return "\x1a" + CharacterArtRecord("Benchmark", static_cast<uint16_t>(columns));
 }
 
 int main(int argc, char** argv) {

@@ -19,3 +19,8 @@ std::string SauceRecord(const std::string& title, const std::string& author, cha
 // as a 4:3 screen showed them.
 std::string CharacterArtRecord(const std::string& title, uint16_t columns, uint8_t cellDots = 0, bool nonBlink = false,
                                bool stretched = false);
+
+// A record with its type fields, width (TInfo1) and TFlags given as they are
+// stored, for the rules that read them.
+std::string TypedSauceRecord(const std::string& title, uint8_t dataType, uint8_t fileType, uint16_t width,
+                             uint8_t flags);

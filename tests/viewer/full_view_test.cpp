@@ -9,6 +9,7 @@
 #include "platform/canvas.h"
 #include "platform/emulated/canvas_memory.h"
 #include "platform/emulated/pc.h"
+#include "platform/sauce_record.h"
 #include "shell/shell.h"
 #include "viewer/picture.h"
 
@@ -20,13 +21,7 @@ std::string Picture(int rows, uint16_t width = 0, uint8_t flags = 0) {
     std::string file;
     for (int r = 1; r <= rows; r++) file += std::to_string(r) + "\r\n";
     if (width == 0) return file;
-    std::string record = SauceRecord("Wide", "Author");
-    record[94] = 1;
-    record[95] = 1;
-    record[96] = static_cast<char>(width & 0xFF);
-    record[97] = static_cast<char>(width >> 8);
-    record[105] = static_cast<char>(flags);
-    return file + record;
+    return file + TypedSauceRecord("Wide", SauceCharacterData, 1 /* ANSi */, width, flags);
 }
 
 // The display origin of each frame, as the CRT controller was written for it.

@@ -11,13 +11,7 @@ namespace {
 // A picture file of a few rows that ends in a record of character art with the
 // given file type, flags and width.
 std::string PictureWithRecord(uint8_t flags, uint16_t width = 0, uint8_t dataType = 1, uint8_t fileType = 1) {
-    std::string record = SauceRecord("Flags", "Author");
-    record[94] = static_cast<char>(dataType);
-    record[95] = static_cast<char>(fileType);
-    record[96] = static_cast<char>(width & 0xFF);
-    record[97] = static_cast<char>(width >> 8);
-    record[105] = static_cast<char>(flags);
-    return "\x1b[5;44mblink or bright\r\n\x1b[0mnext\r\n" + record;
+    return "\x1b[5;44mblink or bright\r\n\x1b[0mnext\r\n" + TypedSauceRecord("Flags", dataType, fileType, width, flags);
 }
 
 // What the display was asked for while the viewer waited for its first key.
