@@ -111,9 +111,9 @@ inline void TakePen(const RenditionPen& pen) {
 }
 // SelectRendition on length parameter bytes at chars.
 void ApplyRenditions(const uint8_t* chars, uint8_t length);
-// SGR codes 0 to 47 as changes of the attribute: attribute := (attribute and Mask)
-// or Bits, and the 24-bit colours named in Effects end. Every other code changes
-// nothing.
+// SGR codes 0 to 47 as changes of the attribute, which becomes
+// (attribute & Mask) | Bits, and of the 24-bit colours named in Effects, which end.
+// Every other code changes nothing.
 struct RenditionCode {
     uint8_t Mask;
     uint8_t Bits;

@@ -1,9 +1,10 @@
 // Loading: the file's text is read in pieces that end after a space or an "m",
 // before a line end, or once they hold 255 bytes, and each piece is fed to the
-// interpreter (most of them many at once, in stretches; see below). The viewer consumes a line end itself and moves the cursor to column
-// 1 of the next row, keeping the colours. Reading stops at the end of the text,
-// at the first piece boundary where the picture is as tall as the canvas allows,
-// or where the canvas's byte limit is passed.
+// interpreter (most of them many at once, in stretches; see below). The viewer
+// consumes a line end itself and moves the cursor to column 1 of the next row,
+// keeping the colours. Reading stops at the end of the text, at the first piece
+// boundary where the picture is as tall as the canvas allows, or where the
+// canvas's byte limit is passed.
 //
 // A file whose first line end is an LF without a CR is read as if every LF that
 // does not follow a CR were CR LF, so that it looks as the same picture with CR LF

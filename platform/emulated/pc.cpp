@@ -2,6 +2,7 @@
 
 #include <string.h>
 
+#include "../canvas.h"
 #include "../control_bytes.h"
 #include "../display.h"
 #include "../machine.h"
@@ -67,24 +68,13 @@ void FillVideoWords(uint16_t segment, uint16_t offset, uint16_t word, uint16_t c
             uint8_t* first = Pc.VideoMemory + at;
             first[0] = static_cast<uint8_t>(done % 2 == 0 ? word : word >> 8);
             if (stored > 1) first[1] = static_cast<uint8_t>(done % 2 == 0 ? word >> 8 : word);
-            for (uint32_t filled = 2; filled < stored; filled *= 2) {
-                memcpy(first + filled, first, filled < stored - filled ? filled : stored - filled);
-            }
+            RepeatBytes(first, 2, stored);
         }
         done += part;
     }
 }
 
 uint8_t GetVideoMode() { return Pc.VideoMode; }
-
-// 20h on 07h in every cell of the VGA's window: the first cell, then the cells so
-// far copied after themselves until the window is full.
-static void BlankVgaWindow() {
-    static_assert((VgaWindowBytes & (VgaWindowBytes - 1)) == 0, "the window doubles up to its size");
-    Pc.VideoMemory[0] = Blank;
-    Pc.VideoMemory[1] = 0x07;
-    for (uint32_t done = 2; done < VgaWindowBytes; done *= 2) memcpy(Pc.VideoMemory + done, Pc.VideoMemory, done);
-}
 
 static bool IsTextMode(uint8_t mode) { return mode <= 3 || mode == MonochromeTextMode; }
 
@@ -101,7 +91,7 @@ void SetVideoMode(uint8_t mode) {
     Pc.ScreenRows = 25;
     Pc.TextScanLines = ChosenScanLines();
     Pc.CellHeight = IsTextMode(Pc.VideoMode) ? static_cast<uint8_t>(Pc.TextScanLines / 25) : 8;
-    if ((mode & 0x80) == 0) BlankVgaWindow();
+    if ((mode & 0x80) == 0) FillVideoWords(ColourTextSegment, 0, 0x0700 | Blank, VgaWindowBytes / 2);
     Pc.CursorColumn = 0;
     Pc.CursorRow = 0;
     Pc.CursorStart = 6;
@@ -118,7 +108,6 @@ void SetVideoMode(uint8_t mode) {
     Pc.AttributeRegisters[AttributeModeControl] = 0x0C;  // blinking, line graphics in the 9th column
     Pc.AttributeRegisters[AttributePelPanning] = 0x08;
     Pc.AttributeDataNext = false;
-    Pc.Blinking = true;
     Pc.PixelsStretched = false;
     VideoModeSet(mode);
 }
@@ -128,14 +117,9 @@ void SetCursorShape(uint8_t start, uint8_t end) {
     Pc.CursorEnd = end;
 }
 
-static void SetModeControl(uint8_t value) {
-    Pc.AttributeRegisters[AttributeModeControl] = value;
-    Pc.Blinking = (value & AttributeBlinkBit) != 0;
-}
-
 void SetBlinking(bool blink) {
-    uint8_t control = Pc.AttributeRegisters[AttributeModeControl] & static_cast<uint8_t>(~AttributeBlinkBit);
-    SetModeControl(blink ? control | AttributeBlinkBit : control);
+    uint8_t& control = Pc.AttributeRegisters[AttributeModeControl];
+    control = static_cast<uint8_t>(blink ? control | AttributeBlinkBit : control & ~AttributeBlinkBit);
 }
 
 void ShowPixelAspect(bool stretched) { Pc.PixelsStretched = stretched; }
@@ -192,9 +176,7 @@ void WritePortByte(uint16_t port, uint8_t value) {
             Pc.GraphicsRegisters[Pc.GraphicsIndex & 15] = value;
             break;
         case AttributeControllerPort:
-            if (Pc.AttributeDataNext && (Pc.AttributeIndex & 31) == AttributeModeControl) {
-                SetModeControl(value);
-            } else if (Pc.AttributeDataNext) {
+            if (Pc.AttributeDataNext) {
                 Pc.AttributeRegisters[Pc.AttributeIndex & 31] = value;
             } else {
                 Pc.AttributeIndex = value;

@@ -10,6 +10,8 @@
 
 #include <stdint.h>
 
+#include "../display.h"
+
 struct EmulatedPc {
     uint8_t VideoMemory[65536];
     // A standard VGA backs only the first 32 KB of the colour text window; with
@@ -37,7 +39,6 @@ struct EmulatedPc {
     uint8_t AttributeIndex;
     bool AttributeDataNext;          // the next byte to 3C0h is data; reading 3DAh resets it
     uint8_t AttributeRegisters[32];  // 10h mode control (bit 3 blink), 13h horizontal panning
-    bool Blinking;                   // attribute bit 7 blinks (else it brightens the background): 10h bit 3
     bool PixelsStretched;            // shown as a 4:3 screen showed them
 
     uint8_t SpeakerGate;    // port 61h: bit 0 timer 2 gate, bit 1 speaker data
@@ -51,6 +52,10 @@ struct EmulatedPc {
 };
 
 extern EmulatedPc Pc;
+
+// Whether attribute bit 7 blinks (else it brightens the background): bit 3 of the
+// attribute controller's mode control register.
+inline bool PcBlinking() { return (Pc.AttributeRegisters[AttributeModeControl] & AttributeBlinkBit) != 0; }
 
 // A PC as after power-on and DOS start: mode 3 with a blank screen (20h on 07h),
 // 400 scan lines and 16-line cells, cursor (0, 0) with the colour text shape 0607h,

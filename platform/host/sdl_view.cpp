@@ -74,7 +74,7 @@ void TakeWindowView(WindowView& view, uint32_t startCell, uint8_t rowScan, uint8
     if (view.FullCanvas) TakeFullCanvas(view, startCell, panning);
     else TakeVideoMemory(view, startCell, forcedDots);
     view.RowScan = rowScan & 0x1F;
-    view.NonBlink = !Pc.Blinking;
+    view.NonBlink = !PcBlinking();
     view.Stretched = Pc.PixelsStretched;
     view.AnyBlinking = false;
     for (size_t i = 1; i < view.Cells.size() && !view.NonBlink; i += 2) {

@@ -42,7 +42,7 @@ static void ScreenCells(TerminalView& view, uint32_t startCell, uint8_t rowScan,
         uint16_t offset = static_cast<uint16_t>((first + i) * 2);
         view.Cells[i] =
             CellOf(LoadVideoByte(ColourTextSegment, offset),
-                   LoadVideoByte(ColourTextSegment, static_cast<uint16_t>(offset + 1)), blinkVisible, Pc.Blinking);
+                   LoadVideoByte(ColourTextSegment, static_cast<uint16_t>(offset + 1)), blinkVisible, PcBlinking());
     }
 }
 
@@ -68,7 +68,7 @@ static void FullCanvasCells(TerminalView& view, uint32_t startCell, uint8_t rowS
             uint32_t foreground = CanvasColourCells ? CanvasColourCells[offset] : 0;
             uint32_t background = CanvasColourCells ? CanvasColourCells[offset + 1] : 0;
             cell =
-                CellOf(CanvasCells[offset], CanvasCells[offset + 1], blinkVisible, Pc.Blinking, foreground, background);
+                CellOf(CanvasCells[offset], CanvasCells[offset + 1], blinkVisible, PcBlinking(), foreground, background);
         }
     }
 }

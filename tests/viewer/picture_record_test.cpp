@@ -31,13 +31,13 @@ class Record : public SystemTest {
         SimOnKeyWait([&] {
             if (seen) return;
             seen = true;
-            shown = Look{Pc.Blinking, CellDots(), Pc.PixelsStretched};
+            shown = Look{PcBlinking(), CellDots(), Pc.PixelsStretched};
         });
         std::vector<int> typed = keys;
         typed.push_back(SimEsc);
         SimKeys(2, typed);
         SimCall([] { ViewPicture("PIC.ANS"); });
-        after = Look{Pc.Blinking, CellDots(), Pc.PixelsStretched};
+        after = Look{PcBlinking(), CellDots(), Pc.PixelsStretched};
         return shown;
     }
 };
@@ -138,13 +138,13 @@ TEST_F(Record, BTogglesBlinkAndBrightBackgroundsUntilTheViewEnds) {
         SetUp();
         SimAddFile("C:\\PIC.ANS", PictureWithRecord(c.Flags));
         bool blinking = true;
-        SimOnKeyWait([&] { blinking = Pc.Blinking; });
+        SimOnKeyWait([&] { blinking = PcBlinking(); });
         std::vector<int> keys = c.Keys;
         SimKeys(2, keys);
         SimKeysLater(2, {SimEsc});
         SimCall([] { ViewPicture("PIC.ANS"); });
         EXPECT_EQ(blinking, c.Blinking) << int(c.Flags) << " " << c.Keys.size();
-        EXPECT_TRUE(Pc.Blinking);
+        EXPECT_TRUE(PcBlinking());
     }
 }
 
@@ -153,14 +153,14 @@ TEST_F(Record, BTogglesWhileGliding) {
     for (int r = 0; r < 60; r++) tall += "row\r\n";
     SimAddFile("C:\\TALL.ANS", tall);
     std::vector<bool> blinking;
-    SimOnFrame([&] { blinking.push_back(Pc.Blinking); });
+    SimOnFrame([&] { blinking.push_back(PcBlinking()); });
     SimKeys(3, {'b'});
     SimKeys(6, {SimEsc});
     SimCall([] { ViewPicture("TALL.ANS"); });
     ASSERT_GT(blinking.size(), 6u);
     EXPECT_TRUE(blinking[2]);
     EXPECT_FALSE(blinking[5]);
-    EXPECT_TRUE(Pc.Blinking);
+    EXPECT_TRUE(PcBlinking());
 }
 
 TEST_F(Record, GivesTheWidthOfCharacterArtOnly) {
