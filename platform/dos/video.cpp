@@ -42,7 +42,7 @@ static void FillWindowWords(uint32_t from, uint32_t to, uint16_t word) {
 void FillVideoWords(uint16_t segment, uint16_t offset, uint16_t word, uint16_t count) {
     if (segment != ColourTextSegment) return;
     if (offset & 1) {
-        // Words across the window's end or the 64 KB wrap: byte by byte.
+        // Words that begin at odd offsets straddle two cells: byte by byte.
         for (uint16_t i = 0; i < count; i++) {
             uint16_t at = static_cast<uint16_t>(offset + 2 * i);
             StoreVideoByte(segment, at, static_cast<uint8_t>(word));

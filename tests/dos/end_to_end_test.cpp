@@ -12,16 +12,13 @@
 #include <iostream>
 #include <thread>
 
-#include "ansi/canvas.h"
 #include "dos_fixtures.h"
 #include "dosbox_session.h"
 #include "platform/display.h"
 #include "platform/emulated/pc.h"
 #include "platform/host/vga_font.h"
 #include "platform/host/vga_palette.h"
-#include "platform/host/vga_palette.h"
 #include "platform/sim/sim.h"
-#include "viewer/picture.h"
 
 namespace {
 
