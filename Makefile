@@ -1,6 +1,6 @@
 # The commands a user types, over the presets of CMakePresets.json. Each
 # configures its build directory first; on a fresh Debian machine that configure
-# finds packages missing, and scripts/install-packages.sh installs them, saying
+# finds packages missing, and scripts/install_packages.sh installs them, saying
 # which first. Where everything is installed, nothing is installed.
 
 BUILD ?= build
@@ -27,7 +27,7 @@ all: build
 
 # Installs every Debian package that is missing, saying which first.
 packages:
-	@sh scripts/install-packages.sh
+	@sh scripts/install_packages.sh
 
 configure:
 	@$(CONFIGURE) normal $(BUILD) $(WARNINGS)
@@ -63,7 +63,7 @@ test-fuzz:
 # build everything from nothing, the default one's tests pass, and an edited
 # header rebuilds DRIFT.EXE under each.
 check-build:
-	@sh scripts/check-build.sh $(JOBS)
+	@sh scripts/check_build.sh $(JOBS)
 
 # Every fuzz target at once, each for FUZZ_LONG_RUNS inputs (at the rates of
 # docs/performance.md, under an hour) or FUZZ_LONG_SECONDS, whichever ends first,

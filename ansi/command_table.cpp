@@ -1,6 +1,6 @@
 // The CommandTable, from final byte to command.
 
-#include "commands.h"
+#include "ansi/commands.h"
 
 // clang-format off
 const Command CommandTable[LastFinalByte - FirstFinalByte + 1] = {

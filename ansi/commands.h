@@ -5,8 +5,8 @@
 
 #include <stdint.h>
 
-#include "canvas.h"
-#include "../platform/console.h"
+#include "ansi/interpreter.h"
+#include "platform/console.h"
 
 typedef void (*Command)();
 

@@ -2,12 +2,12 @@
 // final byte. The parser state lives here, never in locals, so a sequence split
 // between two fed texts acts as if it came in one.
 
-#include "canvas.h"
-#include "commands.h"
-#include "../platform/console.h"
-#include "../platform/control_bytes.h"
-#include "../platform/display.h"
-#include "../platform/speaker.h"
+#include "ansi/interpreter.h"
+#include "ansi/commands.h"
+#include "platform/console.h"
+#include "platform/control_bytes.h"
+#include "platform/display.h"
+#include "platform/speaker.h"
 
 int16_t CursorColumn;
 int16_t CursorRow;

@@ -3,9 +3,9 @@
 // Beside it, the 24-bit colours of ESC [ 0 ; R ; G ; B t (background) and
 // ESC [ 1 ; R ; G ; B t (foreground) last until a code that sets that colour.
 
-#include "canvas.h"
-#include "commands.h"
-#include "../platform/console.h"
+#include "ansi/interpreter.h"
+#include "ansi/commands.h"
+#include "platform/console.h"
 
 // Intensity off, then foreground and background swapped; blink stays.
 static uint8_t Reversed(uint8_t a) {

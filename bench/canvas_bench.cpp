@@ -11,13 +11,13 @@
 #include <iterator>
 #include <string>
 
-#include "ansi/canvas.h"
+#include "ansi/interpreter.h"
 #include "platform/canvas.h"
 #include "platform/emulated/canvas_memory.h"
 #include "platform/sim/sim.h"
 #include "tests/support/generated_art.h"
 #include "tests/support/sauce_record.h"
-#include "viewer/picture.h"
+#include "viewer/viewer.h"
 
 namespace {
 

@@ -12,7 +12,7 @@ extern "C" {
 #include <iterator>
 #include <string>
 
-#include "ansi/canvas.h"
+#include "ansi/interpreter.h"
 #include "platform/console.h"
 #include "platform/sim/sim.h"
 #include "shell/shell.h"

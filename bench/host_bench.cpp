@@ -12,13 +12,13 @@
 #include <fstream>
 #include <string>
 
-#include "ansi/canvas.h"
+#include "ansi/interpreter.h"
 #include "browser/browser.h"
 #include "platform/emulated/pc.h"
 #include "platform/sim/scripted_clock.h"
 #include "shell/shell.h"
 #include "tests/support/generated_art.h"
-#include "viewer/picture.h"
+#include "viewer/viewer.h"
 
 namespace fs = std::filesystem;
 

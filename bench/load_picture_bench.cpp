@@ -5,11 +5,11 @@
 
 #include <string>
 
-#include "ansi/canvas.h"
+#include "ansi/interpreter.h"
 #include "platform/sim/sim.h"
 #include "shell/shell.h"
 #include "tests/support/generated_art.h"
-#include "viewer/picture.h"
+#include "viewer/viewer.h"
 
 namespace {
 

@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "ansi/canvas.h"
+#include "ansi/interpreter.h"
 #include "platform/canvas.h"
 #include "platform/emulated/canvas_memory.h"
-#include "platform/host/text_screen.h"
+#include "platform/vga_text/text_screen.h"
 #include "platform/sim/sim.h"
 #include "shell/shell.h"
 #include "tests/support/generated_art.h"
-#include "viewer/picture.h"
+#include "viewer/viewer.h"
 
 namespace {
 

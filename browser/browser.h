@@ -6,9 +6,9 @@
 
 #include <stdint.h>
 
-#include "../platform/bounded_text.h"
-#include "../platform/catalogue_room.h"
-#include "../platform/display.h"
+#include "platform/bounded_text.h"
+#include "platform/catalogue_room.h"
+#include "platform/display.h"
 
 // ---- inputs, set at start-up ----
 

@@ -2,14 +2,14 @@
 // 15 to 21, the highlighted entry in bright white on green, its neighbours in
 // light grey, the rest in dark grey.
 
-#include "browser.h"
+#include "browser/browser.h"
 
-#include "../platform/console.h"
-#include "../platform/display.h"
-#include "../platform/dos_files.h"
-#include "../platform/keyboard.h"
-#include "../platform/program.h"
-#include "../platform/sauce_record.h"
+#include "platform/console.h"
+#include "platform/display.h"
+#include "platform/dos_files.h"
+#include "platform/keyboard.h"
+#include "platform/program.h"
+#include "platform/sauce_record.h"
 
 BoundedText<14> SelectedName;
 int16_t TopIndex;

@@ -3,10 +3,10 @@
 // record moves. At most CatalogueRoom.MostEntries directories and files are held
 // (225 on a PC): of a larger directory, the first in this order.
 
-#include "browser.h"
+#include "browser/browser.h"
 
-#include "../platform/dos_files.h"
-#include "../platform/program.h"
+#include "platform/dos_files.h"
+#include "platform/program.h"
 
 BoundedText<14> FileMask;
 uint8_t LastDrive;

@@ -3,9 +3,9 @@
 // reads, so it opens the file read-only: read-only files and files on read-only
 // media show their title and author like any other.
 
-#include "browser.h"
+#include "browser/browser.h"
 
-#include "../platform/dos_files.h"
+#include "platform/dos_files.h"
 
 const uint8_t SauceRecordBytes = 128;
 

@@ -2,12 +2,12 @@
 # targets name the imported targets. What is looked for follows what is built:
 # drift and the tools need SDL2, libX11, FreeType, libdeflate and zlib; the tests add
 # GoogleTest, libpng, libvterm, Python and the programs the end-to-end tests drive; the benchmarks add
-# Google Benchmark and libvterm. scripts/install-packages.sh installs them all on
+# Google Benchmark and libvterm. scripts/install_packages.sh installs them all on
 # Debian.
 
 # Stops the configure with what is missing and where it comes from.
 function(drift_missing what package)
-    message(FATAL_ERROR "${what} is missing (Debian package ${package}; scripts/install-packages.sh installs "
+    message(FATAL_ERROR "${what} is missing (Debian package ${package}; scripts/install_packages.sh installs "
                         "every package the build and the tests need). ${ARGN}")
 endfunction()
 

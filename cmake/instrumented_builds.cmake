@@ -43,7 +43,7 @@ if(DRIFT_SANITIZE OR DRIFT_FUZZ)
     unset(CMAKE_REQUIRED_LINK_OPTIONS)
     if(NOT DRIFT_SANITIZER_RUNTIME)
         message(FATAL_ERROR "clang cannot link with the sanitizers: their run-time is missing (Debian package "
-                            "libclang-rt-dev; scripts/install-packages.sh installs every package the tests need)")
+                            "libclang-rt-dev; scripts/install_packages.sh installs every package the tests need)")
     endif()
     add_compile_options(${DRIFT_SANITIZER_FLAGS})
     add_link_options(-fsanitize=address,undefined)

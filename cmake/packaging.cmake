@@ -41,14 +41,14 @@ set(DRIFT_DOS_ZIP ${DRIFT_DOS_DIR}/DRIFT.ZIP)
 file(GLOB_RECURSE DRIFT_ART_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/art/*)
 add_custom_command(
     OUTPUT ${DRIFT_DOS_ZIP}
-    COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/scripts/make-dos-release.py
+    COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/packaging/dos/make_dos_release.py
             --exe ${DRIFT_DOS_DIR}/DRIFT.EXE
             --text ${DRIFT_PACKAGING_DIR}/dos/DRIFT.TXT
             --diz ${DRIFT_PACKAGING_DIR}/dos/FILE_ID.DIZ
             --art ${CMAKE_SOURCE_DIR}/art
             --version ${DRIFT_VERSION}
             --output ${DRIFT_DOS_ZIP}
-    DEPENDS drift_dos ${DRIFT_DOS_DIR}/DRIFT.EXE ${CMAKE_SOURCE_DIR}/scripts/make-dos-release.py
+    DEPENDS drift_dos ${DRIFT_DOS_DIR}/DRIFT.EXE ${CMAKE_SOURCE_DIR}/packaging/dos/make_dos_release.py
             ${DRIFT_PACKAGING_DIR}/dos/DRIFT.TXT ${DRIFT_PACKAGING_DIR}/dos/FILE_ID.DIZ ${DRIFT_ART_FILES}
     COMMENT "Packing DRIFT.ZIP")
 add_custom_target(drift_dos_release ALL DEPENDS ${DRIFT_DOS_ZIP})

@@ -20,8 +20,9 @@ function(drift_real_mode_library name)
     add_library(${name} OBJECT ${ARGN})
     target_compile_options(${name} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:${DRIFT_REAL_MODE_CXX_OPTIONS}>"
                                            "$<$<COMPILE_LANGUAGE:ASM>:${DRIFT_REAL_MODE_ASM_OPTIONS}>")
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
     # The canvas's inline stores of the PC (platform/canvas.h).
-    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/platform/dos/inline)
+    target_link_libraries(${name} PRIVATE drift_dos_cell_stores)
     set_target_properties(${name} PROPERTIES CXX_EXTENSIONS OFF)
 endfunction()
 

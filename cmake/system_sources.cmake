@@ -34,6 +34,6 @@ set(DRIFT_PLATFORM_COMMON_SOURCES
     platform/common/speaker.cpp
     platform/common/dos_files.cpp
     platform/common/command_line.cpp
-    platform/common/program_end.cpp
+    platform/common/start_state.cpp
     platform/common/cell_width.cpp
 )

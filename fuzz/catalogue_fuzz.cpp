@@ -20,7 +20,7 @@
 #include "platform/dos_files.h"
 #include "platform/sim/sim.h"
 #include "shell/shell.h"
-#include "support/fuzz_support.h"
+#include "fuzz/support/fuzz_support.h"
 
 namespace {
 

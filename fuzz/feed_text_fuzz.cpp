@@ -13,10 +13,10 @@
 // hash; the inputs of the costly sample in every cutting, with the parameters
 // checked after every text.
 
-#include "ansi/canvas.h"
+#include "ansi/interpreter.h"
 #include "platform/control_bytes.h"
 #include "platform/sim/sim.h"
-#include "support/fuzz_support.h"
+#include "fuzz/support/fuzz_support.h"
 
 namespace {
 

@@ -11,13 +11,13 @@
 // twin. The text reader reads in blocks, so the file's bytes reach it in an order
 // of reads the pieces never see.
 
-#include "ansi/canvas.h"
+#include "ansi/interpreter.h"
 #include "platform/console.h"
 #include "platform/dos_files.h"
 #include "platform/sim/sim.h"
-#include "support/fuzz_support.h"
+#include "fuzz/support/fuzz_support.h"
 #include "tests/support/loading_rules.h"
-#include "viewer/picture.h"
+#include "viewer/viewer.h"
 #include "viewer/text_reader.h"
 
 namespace {

@@ -23,12 +23,12 @@
 #include <utility>
 #include <vector>
 
-#include "ansi/canvas.h"
+#include "ansi/interpreter.h"
 #include "browser/browser.h"
 #include "platform/keyboard.h"
 #include "platform/sim/sim.h"
-#include "support/fuzz_support.h"
-#include "viewer/picture.h"
+#include "fuzz/support/fuzz_support.h"
+#include "viewer/viewer.h"
 #include "tests/support/generated_art.h"
 #include "tests/support/sauce_record.h"
 

@@ -16,7 +16,7 @@
 #include "browser/browser.h"
 #include "platform/dos_files.h"
 #include "platform/sim/sim.h"
-#include "support/fuzz_support.h"
+#include "fuzz/support/fuzz_support.h"
 #include "tests/support/generated_art.h"
 #include "tests/support/sauce_record.h"
 

@@ -3,7 +3,7 @@
 
 #include <stdint.h>
 
-#include "bounded_text.h"
+#include "platform/bounded_text.h"
 
 // An argument is a run of characters above 20h; there is no quoting.
 uint8_t ArgumentCount();

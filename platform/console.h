@@ -6,7 +6,7 @@
 
 #include <stdint.h>
 
-#include "bounded_text.h"
+#include "platform/bounded_text.h"
 
 // CellAttribute: bits 0-2 foreground, bit 3 intensity, bits 4-6 background, bit 7 blink.
 extern uint8_t CurrentAttribute;

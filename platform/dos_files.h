@@ -9,7 +9,7 @@
 
 #include <stdint.h>
 
-#include "bounded_text.h"
+#include "platform/bounded_text.h"
 
 // DOS error codes: those the system meets, and those the machines' disks give
 // as DOS does, which the system only passes on.

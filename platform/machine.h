@@ -14,8 +14,8 @@
 
 #include <stdint.h>
 
-#include "bounded_text.h"
-#include "dos_files.h"
+#include "platform/bounded_text.h"
+#include "platform/dos_files.h"
 
 // ---- Video BIOS, int 10h (rows and columns 0-based, as the BIOS counts) ----
 

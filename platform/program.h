@@ -3,7 +3,7 @@
 
 #include <stdint.h>
 
-#include "bounded_text.h"
+#include "platform/bounded_text.h"
 
 const uint8_t NormalExitCode = 0;
 const uint8_t BreakExitCode = 255;  // after Ctrl-Break, or a Ctrl-C that DOS reports

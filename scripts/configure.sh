@@ -4,7 +4,7 @@
 # CMake's own output goes to DIRECTORY/configure.log, and is shown when the
 # configure fails. A configure that fails on a Debian machine where packages
 # drift needs are missing (a fresh machine) installs them through
-# install-packages.sh, which says so first, and runs once more; on a machine that
+# install_packages.sh, which says so first, and runs once more; on a machine that
 # has everything nothing is ever installed.
 set -e
 preset=$1
@@ -15,9 +15,9 @@ mkdir -p "$directory"
 log="$directory/configure.log"
 
 cmake --preset "$preset" -B "$directory" "$@" > "$log" 2>&1 && exit 0
-if sh "$here/install-packages.sh" --check > /dev/null 2>&1 || [ $? -eq 2 ]; then
+if sh "$here/install_packages.sh" --check > /dev/null 2>&1 || [ $? -eq 2 ]; then
     cat "$log" >&2
     exit 1
 fi
-sh "$here/install-packages.sh"
+sh "$here/install_packages.sh"
 cmake --preset "$preset" -B "$directory" "$@" > "$log" 2>&1 || { cat "$log" >&2; exit 1; }

@@ -1,11 +1,11 @@
 // The loop between browser and viewer. The browser and the viewer never call each
 // other; they meet only in SelectedName.
 
-#include "shell.h"
+#include "shell/shell.h"
 
-#include "../browser/browser.h"
-#include "../platform/dos_files.h"
-#include "../viewer/picture.h"
+#include "browser/browser.h"
+#include "platform/dos_files.h"
+#include "viewer/viewer.h"
 
 void RunMainLoop() {
     BuildCatalogue();

@@ -2,11 +2,11 @@
 // Ctrl-C and critical-error handling in place before it gets here. What the end
 // puts back is recorded first, as the user had it.
 
-#include "shell.h"
+#include "shell/shell.h"
 
-#include "../ansi/canvas.h"
-#include "../platform/console.h"
-#include "../platform/program.h"
+#include "ansi/interpreter.h"
+#include "platform/console.h"
+#include "platform/program.h"
 
 void ProgramEntry() {
     RecordStartState();  // what the end puts back, before the console changes the screen

@@ -7,8 +7,8 @@
 
 #include <stdint.h>
 
-#include "../browser/browser.h"
-#include "../platform/program.h"
+#include "browser/browser.h"
+#include "platform/program.h"
 
 void StartUp();
 void ShutDown();

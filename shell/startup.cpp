@@ -3,12 +3,12 @@
 // recorded already). An
 // argument naming exactly one file is viewed at once and the program ends.
 
-#include "shell.h"
+#include "shell/shell.h"
 
-#include "../platform/command_line.h"
-#include "../platform/display.h"
-#include "../platform/dos_files.h"
-#include "../viewer/picture.h"
+#include "platform/command_line.h"
+#include "platform/display.h"
+#include "platform/dos_files.h"
+#include "viewer/viewer.h"
 
 void ClearVideoMemory() { FillVideoWords(ColourTextSegment, 0, 0x0000, VideoMemoryCells); }
 

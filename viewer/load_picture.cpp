@@ -10,13 +10,13 @@
 // does not follow a CR were CR LF, so that it looks as the same picture with CR LF
 // line ends does.
 
-#include "picture.h"
+#include "viewer/viewer.h"
 
-#include "text_reader.h"
-#include "../platform/control_bytes.h"
-#include "../ansi/canvas.h"
-#include "../platform/canvas.h"
-#include "../platform/console.h"
+#include "viewer/text_reader.h"
+#include "platform/control_bytes.h"
+#include "ansi/interpreter.h"
+#include "platform/canvas.h"
+#include "platform/console.h"
 
 BoundedText<255> PieceText;
 uint8_t LastByteRead;

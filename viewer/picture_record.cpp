@@ -2,10 +2,10 @@
 // 1, file types ASCII, ANSi and ANSiMation) carries a width and display flags; the
 // record changes nothing the interpreter writes, only how the display shows it.
 
-#include "picture.h"
+#include "viewer/viewer.h"
 
-#include "text_reader.h"
-#include "../platform/display.h"
+#include "viewer/text_reader.h"
+#include "platform/display.h"
 
 bool BlinkShown;
 static bool CellWidthChanged;

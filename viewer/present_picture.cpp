@@ -4,12 +4,12 @@
 // wider than the display by pixel columns, both with the same momentum, friction
 // and bounce.
 
-#include "picture.h"
+#include "viewer/viewer.h"
 
-#include "../ansi/canvas.h"
-#include "../platform/canvas.h"
-#include "../platform/display.h"
-#include "../platform/keyboard.h"
+#include "ansi/interpreter.h"
+#include "platform/canvas.h"
+#include "platform/display.h"
+#include "platform/keyboard.h"
 
 int32_t ScrollPosition;
 int8_t ScrollVelocity;

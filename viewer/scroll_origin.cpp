@@ -5,10 +5,10 @@
 // whole cells through the start address, the rest through the attribute
 // controller's horizontal panning, written in the retrace too.
 
-#include "picture.h"
+#include "viewer/viewer.h"
 
-#include "../platform/canvas.h"
-#include "../platform/display.h"
+#include "platform/canvas.h"
+#include "platform/display.h"
 
 static void WriteCrtc(uint8_t index, uint8_t value) {
     WritePortWord(CrtcIndexPort, static_cast<uint16_t>((value << 8) | index));

@@ -1,7 +1,7 @@
-#include "text_reader.h"
-#include "../platform/control_bytes.h"
+#include "viewer/text_reader.h"
+#include "platform/control_bytes.h"
 
-#include "../platform/dos_files.h"
+#include "platform/dos_files.h"
 
 uint8_t PictureRecord[SauceRecordBytes];
 bool PictureHasRecord;

@@ -8,9 +8,9 @@
 
 #include <stdint.h>
 
-#include "../platform/bounded_text.h"
-#include "../platform/control_bytes.h"
-#include "../platform/sauce_record.h"
+#include "platform/bounded_text.h"
+#include "platform/control_bytes.h"
+#include "platform/sauce_record.h"
 
 const uint16_t ReaderBlockSize = 4096;
 

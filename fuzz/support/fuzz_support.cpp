@@ -1,8 +1,8 @@
-#include "fuzz_support.h"
+#include "fuzz/support/fuzz_support.h"
 
 #include <string.h>
 
-#include "ansi/canvas.h"
+#include "ansi/interpreter.h"
 #include "platform/canvas.h"
 #include "platform/console.h"
 #include "platform/display.h"

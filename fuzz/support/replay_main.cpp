@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "platform/sim/sim.h"
-#include "support/fuzz_support.h"
+#include "fuzz/support/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 

@@ -1,4 +1,4 @@
-#include "../bounded_text.h"
+#include "platform/bounded_text.h"
 
 int CompareText(TextRef a, TextRef b) {
     uint8_t shorter = a.Length < b.Length ? a.Length : b.Length;

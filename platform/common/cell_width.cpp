@@ -3,7 +3,7 @@
 // sequencer is held in synchronous reset, together with its clocking mode; the
 // horizontal panning then follows, since 9-pixel cells count it from 8.
 
-#include "../display.h"
+#include "platform/display.h"
 
 const uint8_t DotClockBits = 0x0C;   // miscellaneous output bits 2-3
 const uint8_t DotClock28MHz = 0x04;  // 720 pixels a line

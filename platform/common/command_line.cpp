@@ -1,9 +1,9 @@
 // Arguments are runs of characters above 20h in the command tail; paths split at
 // the last "\" or ":" and at the first "." after it.
 
-#include "../command_line.h"
+#include "platform/command_line.h"
 
-#include "../machine.h"
+#include "platform/machine.h"
 
 static bool Separates(uint8_t c) { return c <= 0x20; }
 

@@ -1,15 +1,15 @@
 // The console layer: colours, cursor and text output over the BIOS cursor and the
 // first rows of video memory, written directly, as fast text output on a PC is.
 
-#include "../console.h"
+#include "platform/console.h"
 
-#include "../control_bytes.h"
-#include "../display.h"
-#include "../dos_files.h"
-#include "../machine.h"
-#include "../speaker.h"
-#include "console_internal.h"
-#include "vga_canvas.h"
+#include "platform/control_bytes.h"
+#include "platform/display.h"
+#include "platform/dos_files.h"
+#include "platform/machine.h"
+#include "platform/speaker.h"
+#include "platform/common/console_internal.h"
+#include "platform/common/vga_canvas.h"
 
 uint8_t CurrentAttribute;
 

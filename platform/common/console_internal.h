@@ -3,7 +3,7 @@
 
 #include <stdint.h>
 
-#include "../bounded_text.h"
+#include "platform/bounded_text.h"
 
 // Console output without the Ctrl-Break and pending-error checks. glyphsOnly: every
 // byte is a cell, control bytes included.

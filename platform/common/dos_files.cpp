@@ -2,9 +2,9 @@
 // I/O error: a failure replaces the pending code, success leaves it, only
 // PendingIoError clears it.
 
-#include "../dos_files.h"
+#include "platform/dos_files.h"
 
-#include "../machine.h"
+#include "platform/machine.h"
 
 DosSearchRecord SearchRecord;
 uint8_t LastFindError;

@@ -1,9 +1,9 @@
 // Key bytes from the BIOS key words: an extended key (character byte 0) gives 0
 // first and its scan code at the next read.
 
-#include "../keyboard.h"
+#include "platform/keyboard.h"
 
-#include "../machine.h"
+#include "platform/machine.h"
 
 static bool ScanCodeWaiting;
 static uint8_t WaitingScanCode;

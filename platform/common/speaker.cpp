@@ -2,9 +2,9 @@
 // takes the divisor of the timer clock, and the gate bits of port 61h gate the
 // timer and connect it to the speaker.
 
-#include "../speaker.h"
+#include "platform/speaker.h"
 
-#include "../display.h"
+#include "platform/display.h"
 
 void StartTone(uint16_t hz) {
     if (hz <= 18) return;  // the divisor would not fit 16 bits

@@ -1,6 +1,6 @@
-#include "vga_canvas.h"
+#include "platform/common/vga_canvas.h"
 
-#include "../canvas.h"
+#include "platform/canvas.h"
 
 void ShapeVgaCanvas(uint32_t shownBytes) {
     Canvas.Columns = VgaTextColumns;

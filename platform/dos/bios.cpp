@@ -1,8 +1,8 @@
 // The video BIOS's cursor, screen size and scrolling, and the keyboard BIOS.
 
-#include "../machine.h"
+#include "platform/machine.h"
 
-#include "real_mode.h"
+#include "platform/dos/real_mode.h"
 
 const uint16_t BiosColumnsOffset = 0x004A;       // word: character columns on the screen
 const uint16_t BiosRowsOffset = 0x0084;          // byte: character rows less one (EGA and later)

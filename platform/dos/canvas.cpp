@@ -1,9 +1,9 @@
 // The PC's canvas: colour text video memory, reached through FS at CanvasSegment.
 
-#include "../canvas.h"
+#include "platform/canvas.h"
 
-#include "../common/vga_canvas.h"
-#include "../display.h"
+#include "platform/common/vga_canvas.h"
+#include "platform/display.h"
 
 CanvasShape Canvas;
 uint16_t CanvasSegment;

@@ -1,9 +1,9 @@
 // The PC's catalogue room: 225 directories and files, as much as the data segment
 // spares for it.
 
-#include "../catalogue_room.h"
+#include "platform/catalogue_room.h"
 
-#include "real_mode.h"
+#include "platform/dos/real_mode.h"
 
 const uint16_t PcCatalogueEntries = 225;
 

@@ -1,8 +1,8 @@
 // The int 21h services with DOS's own results and codes, and the command tail.
 
-#include "../machine.h"
+#include "platform/machine.h"
 
-#include "real_mode.h"
+#include "platform/dos/real_mode.h"
 
 const uint16_t CommandTailOffset = 0x80;  // in the PSP: length byte, then the tail up to CR
 

@@ -1,9 +1,9 @@
 // Millisecond waits: a busy loop whose speed is measured at start against the BIOS
 // timer tick (18.2 a second, 54.9 ms each).
 
-#include "../speaker.h"
+#include "platform/speaker.h"
 
-#include "real_mode.h"
+#include "platform/dos/real_mode.h"
 
 static uint32_t LoopsPerMillisecond;
 

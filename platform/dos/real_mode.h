@@ -107,7 +107,7 @@ inline void StoreFarWord(uint16_t segment, uint16_t offset, uint16_t value) {
 const uint16_t BiosDataSegment = 0x0040;
 const uint16_t BiosTickCountOffset = 0x006C;  // timer ticks since midnight, 18.2 a second
 
-// ---- start-up (start.S, program_ends.cpp) ----
+// ---- start-up (start.S, entry_and_exit.cpp) ----
 
 // The program segment prefix DOS built for the program; set by start.S.
 extern "C" uint16_t ProgramSegmentPrefix;
@@ -123,7 +123,7 @@ extern "C" void CtrlBreakHandler();
 extern "C" void CtrlCHandler();
 extern "C" void CriticalErrorHandler();
 
-// The provider's start-up once the globals are zeroed (program_ends.cpp).
+// The provider's start-up once the globals are zeroed (entry_and_exit.cpp).
 extern "C" [[noreturn]] void StartDosProgram();
 // A replaced vector (1Bh, 23h or 24h) as it was before the program replaced it,
 // segment high and offset low: what EndProgram puts back.

@@ -1,9 +1,9 @@
 // The colour text display of a VGA: video memory at B800h, the video BIOS and the
 // I/O ports.
 
-#include "../display.h"
+#include "platform/display.h"
 
-#include "real_mode.h"
+#include "platform/dos/real_mode.h"
 
 // A VGA in colour text mode maps only B800:0000-7FFF; the rest of the 64 KB the
 // system addresses is dropped on store and reads as 0, so that nothing behind the

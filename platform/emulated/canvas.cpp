@@ -4,17 +4,17 @@
 // its pages back when there are many, so a picture costs the memory of the rows it
 // draws.
 
-#include "canvas_memory.h"
+#include "platform/emulated/canvas_memory.h"
 
 #include <string.h>
 #include <sys/mman.h>
 
 #include <atomic>
 
-#include "../canvas.h"
-#include "../common/vga_canvas.h"
-#include "../display.h"
-#include "pc.h"
+#include "platform/canvas.h"
+#include "platform/common/vga_canvas.h"
+#include "platform/display.h"
+#include "platform/emulated/pc.h"
 
 CanvasShape Canvas;
 uint8_t* CanvasCells;

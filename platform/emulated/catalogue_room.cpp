@@ -3,9 +3,9 @@
 // MostListedEntries). The records are reserved once, for the most; the pages a
 // listing never reaches are never touched.
 
-#include "../catalogue_room.h"
+#include "platform/catalogue_room.h"
 
-#include "pc.h"
+#include "platform/emulated/pc.h"
 
 CatalogueRoomShape CatalogueRoom;
 static uint8_t Records[(MostListedEntries + CatalogueDriveEntries) * CatalogueRecordBytes];

@@ -1,4 +1,4 @@
-#include "dos_disk.h"
+#include "platform/emulated/dos_disk.h"
 
 uint8_t SeekPosition(uint32_t& position, uint32_t length, int32_t offset, uint8_t origin) {
     if (origin > 2) return DosInvalidFunction;

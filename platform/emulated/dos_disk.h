@@ -7,7 +7,7 @@
 #include <stdint.h>
 #include <string.h>
 
-#include "../dos_files.h"
+#include "platform/dos_files.h"
 
 // DOS's handles 0 to 4 are the standard devices; a file gets the lowest free
 // number from 5 on, and a program has 20 handles in all.

@@ -1,6 +1,6 @@
-#include "dos_names.h"
+#include "platform/emulated/dos_names.h"
 
-#include "../dos_files.h"
+#include "platform/dos_files.h"
 
 static char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 

@@ -5,12 +5,12 @@
 
 #include <stdlib.h>
 
-#include "../display.h"
-#include "../keyboard.h"
-#include "../machine.h"
-#include "../program.h"
-#include "../speaker.h"
-#include "pc.h"
+#include "platform/display.h"
+#include "platform/keyboard.h"
+#include "platform/machine.h"
+#include "platform/program.h"
+#include "platform/speaker.h"
+#include "platform/emulated/pc.h"
 
 static bool InRetrace;
 

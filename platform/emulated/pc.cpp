@@ -1,13 +1,13 @@
-#include "pc.h"
+#include "platform/emulated/pc.h"
 
 #include <string.h>
 
-#include "../canvas.h"
-#include "../control_bytes.h"
-#include "../display.h"
-#include "../machine.h"
-#include "canvas_memory.h"
-#include "../speaker.h"
+#include "platform/canvas.h"
+#include "platform/control_bytes.h"
+#include "platform/display.h"
+#include "platform/machine.h"
+#include "platform/emulated/canvas_memory.h"
+#include "platform/speaker.h"
 
 EmulatedPc Pc;
 

@@ -10,7 +10,7 @@
 
 #include <stdint.h>
 
-#include "../display.h"
+#include "platform/display.h"
 
 struct EmulatedPc {
     uint8_t VideoMemory[65536];

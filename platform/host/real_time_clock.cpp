@@ -16,12 +16,12 @@
 #include <mutex>
 #include <thread>
 
-#include "../emulated/pc.h"
-#include "../display.h"
-#include "../machine.h"
-#include "../program.h"
-#include "../speaker.h"
-#include "host.h"
+#include "platform/emulated/pc.h"
+#include "platform/display.h"
+#include "platform/machine.h"
+#include "platform/program.h"
+#include "platform/speaker.h"
+#include "platform/host/real_time_clock.h"
 
 using Clock = std::chrono::steady_clock;
 

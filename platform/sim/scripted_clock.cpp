@@ -1,18 +1,18 @@
 // The scripted clock and keyboard: frames by the retrace, keys from the script,
 // records, and runs that end in the test instead of the process.
 
-#include "scripted_clock.h"
+#include "platform/sim/scripted_clock.h"
 
 #include <ctype.h>
 #include <setjmp.h>
 
 #include <deque>
 
-#include "../display.h"
-#include "../emulated/pc.h"
-#include "../machine.h"
-#include "../program.h"
-#include "../speaker.h"
+#include "platform/display.h"
+#include "platform/emulated/pc.h"
+#include "platform/machine.h"
+#include "platform/program.h"
+#include "platform/speaker.h"
 
 struct ScriptedKey {
     uint32_t Frame;

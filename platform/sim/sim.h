@@ -9,9 +9,9 @@
 
 #include <string>
 
-#include "../emulated/pc.h"
-#include "scripted_clock.h"
-#include "sim_disks.h"
+#include "platform/emulated/pc.h"
+#include "platform/sim/scripted_clock.h"
+#include "platform/sim/sim_disks.h"
 
 // A fresh machine: mode 3 with a blank screen, no keys, no records, every global of
 // the system zeroed, drive C: present and empty and current, A: and B: absent, no

@@ -2,16 +2,16 @@
 // attributes and injected failures, served through the int 21h calls of machine.h
 // with DOS's results and error codes.
 
-#include "sim_disks.h"
+#include "platform/sim/sim_disks.h"
 
 #include <string.h>
 
 #include <memory>
 #include <unordered_map>
 
-#include "../emulated/dos_disk.h"
-#include "../emulated/dos_names.h"
-#include "../machine.h"
+#include "platform/emulated/dos_disk.h"
+#include "platform/emulated/dos_names.h"
+#include "platform/machine.h"
 
 struct SimNode {
     std::string Name;  // as stored, "PIC.ANS"

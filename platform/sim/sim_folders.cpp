@@ -5,8 +5,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "../emulated/dos_names.h"
-#include "sim_disks.h"
+#include "platform/emulated/dos_names.h"
+#include "platform/sim/sim_disks.h"
 
 bool SimMirrorFolder(const std::string& linuxFolder, const std::string& dosFolder) {
     std::error_code error;

@@ -1,16 +1,16 @@
 // The simulated PC as a whole: its reset, the system's state zeroed between runs,
 // and the canvas read back from video memory.
 
-#include "sim.h"
+#include "platform/sim/sim.h"
 
 #include <stddef.h>
 
-#include "../canvas.h"
-#include "../display.h"
-#include "../emulated/canvas_memory.h"
-#include "../machine.h"
-#include "../common/vga_canvas.h"
-#include "../program.h"
+#include "platform/canvas.h"
+#include "platform/display.h"
+#include "platform/emulated/canvas_memory.h"
+#include "platform/machine.h"
+#include "platform/common/vga_canvas.h"
+#include "platform/program.h"
 
 // Every global of the system lives in the section "drift_state": the build moves
 // the zero-initialised data of the core and of platform/common/ there.

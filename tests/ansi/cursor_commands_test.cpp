@@ -1,6 +1,6 @@
 // NextParam and the cursor and erase commands.
 
-#include "support/system_test.h"
+#include "tests/support/system_test.h"
 #include "ansi/commands.h"
 #include "platform/console.h"
 

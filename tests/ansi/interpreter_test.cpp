@@ -3,7 +3,7 @@
 
 #include <string.h>
 
-#include "support/system_test.h"
+#include "tests/support/system_test.h"
 #include "shell/shell.h"
 #include "platform/console.h"
 

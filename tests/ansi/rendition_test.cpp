@@ -1,6 +1,6 @@
 // Graphic rendition: each code applied from left to right to CurrentAttribute.
 
-#include "support/system_test.h"
+#include "tests/support/system_test.h"
 #include "platform/console.h"
 
 namespace {

@@ -6,10 +6,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "support/system_test.h"
+#include "tests/support/system_test.h"
 #include "browser/browser.h"
 #include "shell/shell.h"
-#include "viewer/picture.h"
+#include "viewer/viewer.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The browser screen: its image, the seven list lines, their colours, the keys and
 // the index rules.
 
-#include "support/system_test.h"
+#include "tests/support/system_test.h"
 #include "browser/browser.h"
 #include "platform/console.h"
 #include "platform/dos_files.h"

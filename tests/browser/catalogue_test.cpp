@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "support/system_test.h"
+#include "tests/support/system_test.h"
 #include "browser/browser.h"
 #include "platform/dos_files.h"
 #include "shell/shell.h"

@@ -9,12 +9,12 @@
 #include <iostream>
 #include <sstream>
 
-#include "dos_fixtures.h"
-#include "dosbox_run.h"
+#include "tests/dos/dos_fixtures.h"
+#include "tests/dos/dosbox_run.h"
 #include "platform/machine.h"
 #include "platform/sim/sim.h"
-#include "scenarios.h"
-#include "sim_scenario_sink.h"
+#include "tests/dos/scenarios.h"
+#include "tests/dos/sim_scenario_sink.h"
 
 namespace {
 
@@ -113,7 +113,7 @@ SimRun RunOnSim(const std::vector<FixtureEntry>& fixture) {
 }
 
 TEST(DosBoxDifferential, TheScenariosGiveTheSameResultsInDosBoxAsOnTheSimulatedPc) {
-    ASSERT_TRUE(CommandExists("dosbox")) << "DOSBox is needed: scripts/install-packages.sh installs it";
+    ASSERT_TRUE(CommandExists("dosbox")) << "DOSBox is needed: scripts/install_packages.sh installs it";
     std::vector<FixtureEntry> fixture = DifferentialFixture();
     DosSide dos = RunInDosBox(fixture);
     ASSERT_TRUE(dos.Complete) << "DRIFTTST.EXE did not finish its results (" << dos.Records.size()

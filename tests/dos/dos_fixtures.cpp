@@ -1,8 +1,8 @@
-#include "dos_fixtures.h"
+#include "tests/dos/dos_fixtures.h"
 
 #include <string>
 
-#include "dosbox_run.h"
+#include "tests/dos/dosbox_run.h"
 #include "platform/sauce_record.h"
 #include "platform/sim/sim.h"
 #include "tests/support/generated_art.h"

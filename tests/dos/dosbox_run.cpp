@@ -1,4 +1,4 @@
-#include "dosbox_run.h"
+#include "tests/dos/dosbox_run.h"
 
 #include <fcntl.h>
 #include <signal.h>

@@ -1,4 +1,4 @@
-#include "dosbox_session.h"
+#include "tests/dos/dosbox_session.h"
 
 #include <unistd.h>
 

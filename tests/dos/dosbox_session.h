@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "dosbox_run.h"
-#include "screen_cells.h"
+#include "tests/dos/dosbox_run.h"
+#include "tests/dos/screen_cells.h"
 
 class DosBoxSession {
   public:

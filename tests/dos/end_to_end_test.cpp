@@ -12,12 +12,12 @@
 #include <iostream>
 #include <thread>
 
-#include "dos_fixtures.h"
-#include "dosbox_session.h"
+#include "tests/dos/dos_fixtures.h"
+#include "tests/dos/dosbox_session.h"
 #include "platform/display.h"
 #include "platform/emulated/pc.h"
-#include "platform/host/vga_font.h"
-#include "platform/host/vga_palette.h"
+#include "platform/vga_text/vga_font.h"
+#include "platform/vga_text/vga_palette.h"
 #include "platform/sim/sim.h"
 
 namespace {
@@ -122,7 +122,7 @@ void RunSteps(DosBoxSession& session, const SimPlan& plan, const ProgramRun& run
 bool ToolsThere() {
     for (const char* tool : {"dosbox", "Xvfb", "xdotool", "import"}) {
         if (!CommandExists(tool)) {
-            ADD_FAILURE() << tool << " is needed: scripts/install-packages.sh installs it";
+            ADD_FAILURE() << tool << " is needed: scripts/install_packages.sh installs it";
             return false;
         }
     }

@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "dosbox_run.h"
+#include "tests/dos/dosbox_run.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ class OnMachine : public ::testing::TestWithParam<MachineCase> {};
 
 TEST_P(OnMachine, DriftRunsOnAVgaAndRefusesAnythingElse) {
     const MachineCase& c = GetParam();
-    ASSERT_TRUE(CommandExists("dosbox")) << "DOSBox is needed: scripts/install-packages.sh installs it";
+    ASSERT_TRUE(CommandExists("dosbox")) << "DOSBox is needed: scripts/install_packages.sh installs it";
     ScratchDirectory scratch;
     MakeDirectories(scratch / "c");
     MakeDirectories(scratch / "d");

@@ -11,7 +11,7 @@
 
 #include "tests/dos/scenarios.h"
 
-#include "ansi/canvas.h"
+#include "ansi/interpreter.h"
 #include "platform/command_line.h"
 #include "platform/console.h"
 #include "platform/display.h"
@@ -20,7 +20,7 @@
 #include "platform/program.h"
 #include "platform/speaker.h"
 #include "shell/shell.h"
-#include "viewer/picture.h"
+#include "viewer/viewer.h"
 
 // From the linker script: the end of the bss, where the stack's lowest byte lies,
 // and the top of the stack.

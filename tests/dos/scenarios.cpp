@@ -5,7 +5,7 @@
 
 #include "tests/dos/scenarios.h"
 
-#include "ansi/canvas.h"
+#include "ansi/interpreter.h"
 #include "browser/browser.h"
 #include "platform/command_line.h"
 #include "platform/console.h"
@@ -16,7 +16,7 @@
 #include "platform/machine.h"
 #include "platform/program.h"
 #include "shell/shell.h"
-#include "viewer/picture.h"
+#include "viewer/viewer.h"
 
 namespace {
 

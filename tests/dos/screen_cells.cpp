@@ -1,9 +1,9 @@
-#include "screen_cells.h"
+#include "tests/dos/screen_cells.h"
 
 #include <cstdio>
 #include <sstream>
 
-#include "dosbox_run.h"
+#include "tests/dos/dosbox_run.h"
 
 const int GlyphWidth = 8;
 const int CellHeight = 16;

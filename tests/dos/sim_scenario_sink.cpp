@@ -1,11 +1,11 @@
 // The scenarios' records on the simulated PC, kept in memory in order, and the
 // result files of the DOS test program read back.
 
-#include "sim_scenario_sink.h"
+#include "tests/dos/sim_scenario_sink.h"
 
 #include "platform/emulated/pc.h"
 #include "platform/sim/sim.h"
-#include "scenarios.h"
+#include "tests/dos/scenarios.h"
 
 std::vector<ScenarioRecord> SimScenarioRecords;
 

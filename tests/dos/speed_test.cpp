@@ -10,13 +10,13 @@
 #include <filesystem>
 #include <iostream>
 
-#include "ansi/canvas.h"
-#include "dos_fixtures.h"
-#include "dosbox_run.h"
+#include "ansi/interpreter.h"
+#include "tests/dos/dos_fixtures.h"
+#include "tests/dos/dosbox_run.h"
 #include "platform/sim/sim.h"
 #include "platform/speaker.h"
-#include "sim_scenario_sink.h"
-#include "viewer/picture.h"
+#include "tests/dos/sim_scenario_sink.h"
+#include "viewer/viewer.h"
 
 namespace {
 
@@ -72,7 +72,7 @@ size_t FileBytes(const std::string& dosName) {
 }
 
 TEST(DosBoxSpeed, ClearingAndLoadingTimedAt3000And8000And20000Cycles) {
-    ASSERT_TRUE(CommandExists("dosbox")) << "DOSBox is needed: scripts/install-packages.sh installs it";
+    ASSERT_TRUE(CommandExists("dosbox")) << "DOSBox is needed: scripts/install_packages.sh installs it";
     for (int cycles : {3000, 8000, 20000}) {
         std::vector<Timing> timings;
         std::string log;

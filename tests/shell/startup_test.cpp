@@ -1,7 +1,7 @@
 // Start-up, the command line, shutdown and the exit codes, on whole runs of the
 // program.
 
-#include "support/system_test.h"
+#include "tests/support/system_test.h"
 #include "browser/browser.h"
 #include "platform/console.h"
 #include "platform/display.h"

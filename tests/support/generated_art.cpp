@@ -1,4 +1,4 @@
-#include "generated_art.h"
+#include "tests/support/generated_art.h"
 
 namespace {
 

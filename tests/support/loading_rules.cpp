@@ -1,8 +1,8 @@
-#include "loading_rules.h"
+#include "tests/support/loading_rules.h"
 
 #include <vector>
 
-#include "ansi/canvas.h"
+#include "ansi/interpreter.h"
 #include "platform/console.h"
 
 namespace {

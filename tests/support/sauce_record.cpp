@@ -1,4 +1,4 @@
-#include "sauce_record.h"
+#include "tests/support/sauce_record.h"
 
 #include "platform/sauce_record.h"
 

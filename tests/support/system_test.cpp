@@ -1,4 +1,4 @@
-#include "system_test.h"
+#include "tests/support/system_test.h"
 
 #include "browser/browser.h"
 #include "shell/shell.h"

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "ansi/canvas.h"
+#include "ansi/interpreter.h"
 #include "platform/sim/sim.h"
 #include "tests/support/sauce_record.h"
 

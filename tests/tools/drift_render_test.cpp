@@ -19,9 +19,9 @@
 #include "platform/emulated/canvas_memory.h"
 #include "platform/sauce_record.h"
 #include "shell/shell.h"
-#include "support/system_test.h"
-#include "support/vga_glyphs.h"
-#include "viewer/picture.h"
+#include "tests/support/system_test.h"
+#include "tests/support/vga_glyphs.h"
+#include "viewer/viewer.h"
 
 namespace {
 

@@ -5,13 +5,13 @@
 
 #include <algorithm>
 
-#include "support/system_test.h"
+#include "tests/support/system_test.h"
 #include "platform/canvas.h"
 #include "platform/emulated/canvas_memory.h"
 #include "platform/emulated/pc.h"
 #include "platform/sauce_record.h"
 #include "shell/shell.h"
-#include "viewer/picture.h"
+#include "viewer/viewer.h"
 
 namespace {
 

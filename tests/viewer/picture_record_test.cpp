@@ -2,9 +2,9 @@
 // the aspect and the width, and the key that toggles blink. The record changes how
 // the display shows the picture, never what is drawn into the canvas.
 
-#include "support/system_test.h"
+#include "tests/support/system_test.h"
 #include "platform/emulated/pc.h"
-#include "viewer/picture.h"
+#include "viewer/viewer.h"
 
 namespace {
 

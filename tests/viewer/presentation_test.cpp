@@ -1,9 +1,9 @@
 // Presenting a picture: the frame loop's momentum, friction and bounce, its keys,
 // and the CRT controller writes of every frame.
 
-#include "support/system_test.h"
+#include "tests/support/system_test.h"
 #include "platform/keyboard.h"
-#include "viewer/picture.h"
+#include "viewer/viewer.h"
 
 namespace {
 

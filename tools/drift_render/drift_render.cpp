@@ -21,9 +21,9 @@
 #include <string>
 #include <vector>
 
-#include "loaded_picture.h"
-#include "picture_outputs.h"
-#include "render_batch.h"
+#include "tools/drift_render/loaded_picture.h"
+#include "tools/drift_render/picture_outputs.h"
+#include "tools/drift_render/render_batch.h"
 
 const int MostJobs = 1024;
 

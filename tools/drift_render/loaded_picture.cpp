@@ -1,4 +1,4 @@
-#include "loaded_picture.h"
+#include "tools/drift_render/loaded_picture.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -6,12 +6,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "../../ansi/canvas.h"
-#include "../../platform/emulated/canvas_memory.h"
-#include "../../platform/emulated/pc.h"
-#include "../../shell/shell.h"
-#include "../../viewer/picture.h"
-#include "../../platform/host/one_file_disk.h"
+#include "ansi/interpreter.h"
+#include "platform/emulated/canvas_memory.h"
+#include "platform/emulated/pc.h"
+#include "shell/shell.h"
+#include "viewer/viewer.h"
+#include "platform/host/linux_disk/one_file_disk.h"
 
 // Every global of the system lives in the section "drift_state", into which the
 // build moves the zero-initialised data of the core and of platform/common/.

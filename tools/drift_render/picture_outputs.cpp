@@ -1,4 +1,4 @@
-#include "picture_outputs.h"
+#include "tools/drift_render/picture_outputs.h"
 
 #include <errno.h>
 #include <stdio.h>
@@ -9,8 +9,8 @@
 #include <cmath>
 #include <vector>
 
-#include "png_file.h"
-#include "text_screen.h"
+#include "tools/drift_render/png_file.h"
+#include "platform/vga_text/text_screen.h"
 
 // Pixels drawn at a time before they go to the PNG writer: a band of whole rows.
 const size_t BandPixels = 1 << 20;

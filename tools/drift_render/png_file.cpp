@@ -1,4 +1,4 @@
-#include "png_file.h"
+#include "tools/drift_render/png_file.h"
 
 #include <errno.h>
 #include <libdeflate.h>

@@ -1,4 +1,4 @@
-#include "render_batch.h"
+#include "tools/drift_render/render_batch.h"
 
 #include <errno.h>
 #include <sched.h>

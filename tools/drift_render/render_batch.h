@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "picture_outputs.h"
+#include "tools/drift_render/picture_outputs.h"
 
 // The output file names in a directory for the inputs, in their order: the input's
 // name without its directory and its last extension, then extension (".png"). A

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "platform/display.h"
-#include "platform/host/text_screen.h"
-#include "platform/host/vga_font.h"
+#include "platform/vga_text/text_screen.h"
+#include "platform/vga_text/vga_font.h"
 #include "platform/sim/sim.h"
 #include "tools/drift_render/png_file.h"
 

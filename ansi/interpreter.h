@@ -1,0 +1,69 @@
+// The text canvas and the byte interpreter. The canvas is the machine's (see
+// platform/canvas.h): on a VGA, colour text video memory itself, 80 cells a row,
+// row 1 at offset 0 and every row directly below the one before, so a picture may
+// run far below the 25 rows the screen shows; elsewhere as wide as the picture's
+// record asks and thousands of rows tall. Wherever a VGA has 80 columns and 255
+// rows, the canvas's own width and row limit count.
+#pragma once
+
+#include <stdint.h>
+
+#include "platform/bounded_text.h"
+#include "platform/canvas.h"
+
+extern int16_t CursorColumn;        // column of the next cell write, 1-based, normally 1..Columns
+extern int16_t CursorRow;           // row of the next cell write, 1-based, not limited
+extern uint16_t MaxRow;             // largest CursorRow after a rendered byte: the picture's height
+extern uint16_t VideoSegment;       // segment of colour text video memory, B800h after InitInterpreter
+extern uint8_t ParserState;         // 0 text, 1 after ESC, 2 inside ESC [
+extern BoundedText<255> ParamText;  // digits and semicolons of the sequence being collected
+extern uint16_t SavedColumn;        // saved by ESC [ s, kept as CursorTo keeps a position
+extern uint16_t SavedRow;
+
+// The 24-bit colours cells are written in, beside CurrentAttribute: 0 for none,
+// else CanvasColourSet or'ed with 0xRRGGBB. Only a canvas with Colours keeps them.
+extern uint32_t ForegroundColour;
+extern uint32_t BackgroundColour;
+// True once a 24-bit colour has been set in this picture: from then on every cell
+// written also stores its colour pair.
+extern bool ColoursInUse;
+
+const uint8_t ParserText = 0;
+const uint8_t ParserEscape = 1;
+const uint8_t ParserSequence = 2;
+
+// The screen the cursor commands model, whatever the canvas's height: absolute
+// moves and cursor-down stop at its last row, erasing the screen blanks its rows.
+const int16_t ScreenRows = 25;
+
+void InitInterpreter();
+
+// Keeps the bits of column and row that Canvas.PositionMask names: on a VGA every
+// move through here takes row and column modulo 256.
+void CursorTo(uint16_t column, uint16_t row);
+// A column or row as CursorTo keeps it.
+inline int16_t KeptPosition(uint16_t position) { return static_cast<int16_t>(position & Canvas.PositionMask); }
+
+void FeedByte(uint8_t b);
+void FeedText(TextRef text);
+// Feeds the text from its start, in the text state, as FeedText would, up to the
+// first byte that is neither a cell nor in a whole ESC [ sequence of digits and
+// semicolons ending in m, C or D; gives how many bytes it fed (none outside the text
+// state). Such bytes move the cursor along its row, and down only where a cell wraps.
+uint8_t FeedRowText(TextRef text);
+
+// Ends the sequence being collected: ParserState 0, ParamText empty.
+void EndSequence();
+
+// Byte offset of the cell (column, row), both 1-based, taken modulo
+// Canvas.OffsetMask + 1 (64 KB on a VGA).
+inline uint32_t CellOffset(int16_t column, int16_t row) {
+    int32_t offset = (static_cast<int32_t>(row) - 1) * (Canvas.Columns * 2) + (static_cast<int32_t>(column) - 1) * 2;
+    return static_cast<uint32_t>(offset) & Canvas.OffsetMask;
+}
+
+// One cell in CurrentAttribute and, once colours are in use, the current colours.
+void StoreCell(uint32_t offset, uint8_t character);
+// count cells of character from the cell (column, row) on, to the right along the
+// canvas's offsets, as that many StoreCell calls would write them.
+void FillCells(int16_t column, int16_t row, uint16_t count, uint8_t character);

@@ -1,0 +1,187 @@
+// The command line of the Linux program. Its one argument is a Linux path as a
+// Linux user types it ("~/art", "pics/*.ans", "/srv/art/x.ans", "../dir/"), or a
+// DOS one ("ART\", "C:\ART\*.ANS"), which the Linux disk takes in DOS's form
+// (linux_disk/dos_form.h). Before that it is checked as a Linux program checks its
+// arguments: what names nothing, cannot be read or is no file at all gets one line
+// on standard error and exit code 1, where the system on DOS would fall back
+// silently.
+
+#include "platform/host/command_line.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/host/linux_disk/dos_form.h"
+#include "platform/host/linux_disk/linux_disk.h"
+#include "platform/machine.h"
+
+// ---- checking the argument ----
+
+static bool IsPattern(const std::string& name) { return name.find_first_of("*?") != std::string::npos; }
+
+static std::string Refusal(const std::string& typed, const std::string& reason) {
+    return "drift: " + typed + ": " + reason;
+}
+
+// A directory drift can list: readable and searchable. One on the way to what the
+// path names is named in the reason.
+static bool CheckDirectory(const std::string& typed, const std::string& path, std::string& error,
+                           bool onTheWay = false) {
+    if (faccessat(AT_FDCWD, path.c_str(), R_OK | X_OK, AT_EACCESS) == 0) return true;
+    error = Refusal(typed, onTheWay ? path + ": " + strerror(errno) : strerror(errno));
+    return false;
+}
+
+// An entry a path names: a directory (whether drift can list it is for the caller
+// to check), or for the last component a regular file drift can read. FIFOs,
+// sockets and devices are no pictures, and opening one could wait forever or never
+// end.
+static bool CheckEntry(const std::string& typed, const std::string& path, bool asDirectory, std::string& error,
+                       bool& file, bool& directory) {
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0) {
+        struct stat link;
+        bool dangling = errno == ENOENT && lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode);
+        error = Refusal(typed, dangling ? "broken symbolic link" : strerror(errno));
+        return false;
+    }
+    directory = S_ISDIR(info.st_mode);
+    if (directory) return true;
+    if (asDirectory) {
+        error = Refusal(typed, strerror(ENOTDIR));
+        return false;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        const char* kind = S_ISFIFO(info.st_mode)                           ? "a FIFO"
+                           : S_ISSOCK(info.st_mode)                         ? "a socket"
+                           : S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode) ? "a device"
+                                                                            : "a special file";
+        error = Refusal(typed, std::string("not a picture file but ") + kind);
+        return false;
+    }
+    file = true;
+    // DOS shows such a file as hidden, and the system views only a file its search
+    // for ordinary files finds.
+    if (path[path.rfind('/') + 1] == '.') {
+        error = Refusal(typed, "a hidden file (its name begins with \".\"), which drift does not show");
+        return false;
+    }
+    if (faccessat(AT_FDCWD, path.c_str(), R_OK, AT_EACCESS) == 0) return true;
+    error = Refusal(typed, strerror(errno));
+    return false;
+}
+
+// A Linux path, walked as DosFormOf walks it: "." and ".." by name, each component
+// an entry of the directory before it, which DOS's names of it come from, so that
+// directory must be readable.
+static bool CheckLinuxPath(const std::string& typed, std::string& error, bool& file) {
+    std::vector<std::string> parts = PathComponents(typed);
+    std::string directory = typed[0] == '/' ? "/" : CurrentLinuxDirectory();
+    for (size_t i = 0; i < parts.size(); i++) {
+        const std::string& part = parts[i];
+        bool last = i + 1 == parts.size();
+        if (part == ".") continue;
+        if (part == "..") {
+            directory = ParentPath(directory);
+            continue;
+        }
+        if (!CheckDirectory(typed, directory, error, !(last && IsPattern(part)))) return false;
+        if (last && IsPattern(part)) return true;
+        std::string path = JoinPath(directory, part);
+        bool isDirectory = false;
+        if (!CheckEntry(typed, path, !last || typed.back() == '/', error, file, isDirectory)) return false;
+        if (!isDirectory) return true;  // the last component, a file
+        directory = path;
+    }
+    return CheckDirectory(typed, directory, error);
+}
+
+// A DOS path, resolved as the file services resolve it.
+static bool CheckDosPath(const std::string& typed, std::string& error, bool& file) {
+    std::string directory, last;
+    uint8_t code = ResolveDosParent(Unbroken(typed).c_str(), directory, last);
+    if (code == DosInvalidDrive) {
+        error = Refusal(typed, "no such drive (on Linux, C: is the root of the file system and the only drive)");
+        return false;
+    }
+    if (code != 0) {
+        error = Refusal(typed, strerror(ENOENT));
+        return false;
+    }
+    if (last == "..") {
+        if (directory == "/") {
+            error = Refusal(typed, strerror(ENOENT));
+            return false;
+        }
+        directory = ParentPath(directory);
+    }
+    if (last.empty() || last == "." || last == ".." || IsPattern(last)) return CheckDirectory(typed, directory, error);
+    std::string real;
+    if (!FindRealName(directory, last, real)) {
+        error = Refusal(typed, strerror(ENOENT));
+        return false;
+    }
+    std::string path = JoinPath(directory, real);
+    bool isDirectory = false;
+    if (!CheckEntry(typed, path, false, error, file, isDirectory)) return false;
+    return !isDirectory || CheckDirectory(typed, path, error);
+}
+
+// The DOS form must fit what the system takes of a path: of a file's whole name,
+// and of the directory that the browser changes to.
+static bool CheckDosForm(const std::string& typed, const std::string& form, bool file, std::string& error) {
+    size_t directoryPart = form.find_last_of("\\:");
+    directoryPart = directoryPart == std::string::npos ? 0 : directoryPart + 1;
+    if (form.size() <= LongestDosName && (file || directoryPart <= LongestDosDirectory)) return true;
+    error = Refusal(typed, "too long for DOS: " + form + " has " + std::to_string(form.size()) +
+                               " characters, DOS takes " + std::to_string(LongestDosName) + " (" +
+                               std::to_string(LongestDosDirectory) + " for a directory)");
+    return false;
+}
+
+static bool CheckArgument(const std::string& typed, std::string& error) {
+    if (typed.empty()) {
+        error = Refusal(typed, strerror(ENOENT));
+        return false;
+    }
+    bool file = false;
+    bool named = IsDosStyle(typed) ? CheckDosPath(typed, error, file) : CheckLinuxPath(typed, error, file);
+    return named && CheckDosForm(typed, DosFormOf(typed), file, error);
+}
+
+HostCommandLine ReadHostCommandLine(int argc, char** argv) {
+    HostCommandLine line = {HostRun, nullptr, "", false};
+    std::vector<const char*> paths;
+    bool options = true;
+    for (int i = 1; i < argc; i++) {
+        const char* word = argv[i];
+        if (options && strcmp(word, "--") == 0) {
+            options = false;
+        } else if (options && word[0] == '-' && word[1] != 0) {
+            if (strcmp(word, "--help") == 0 || strcmp(word, "-h") == 0) return {HostShowHelp, nullptr, "", false};
+            if (strcmp(word, "--version") == 0) return {HostShowVersion, nullptr, "", false};
+            if (strcmp(word, "--vga") == 0) {
+                line.Vga = true;
+                continue;
+            }
+            return {HostRefuse, nullptr, Refusal(word, "unknown option (drift --help lists the options)"), false};
+        } else {
+            paths.push_back(word);
+        }
+    }
+    // An unquoted pattern that the shell expanded arrives as several names.
+    if (paths.size() > 1) {
+        return {HostRefuse, nullptr,
+                "drift: " + std::to_string(paths.size()) +
+                    " arguments: drift takes one file, pattern or directory (quote a pattern: drift '*.ans')",
+                false};
+    }
+    if (paths.empty()) return line;
+    if (!CheckArgument(paths[0], line.Error)) line.Request = HostRefuse;
+    line.Argument = paths[0];
+    return line;
+}
+

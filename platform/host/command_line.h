@@ -1,0 +1,24 @@
+// The Linux program's command line (command_line.cpp): the options and the one
+// path, checked before the screen is touched.
+#pragma once
+
+#include <string>
+
+enum HostRequest {
+    HostRun,          // run drift, with Argument or without one
+    HostShowHelp,     // --help, -h
+    HostShowVersion,  // --version
+    HostRefuse,       // a bad command line: Error says why
+};
+
+struct HostCommandLine {
+    HostRequest Request;
+    const char* Argument;  // the one file, pattern or directory; null for none
+    std::string Error;     // the whole line for standard error, "drift: PATH: reason"
+    bool Vga;              // --vga: the picture exactly as DRIFT.EXE shows it on a VGA
+};
+
+// Reads argv as a Linux program does: the options, "--" before a path that begins
+// with "-", and at most one path, which must name a readable directory, a readable
+// regular file, or a pattern in a readable directory (a pattern may match nothing).
+HostCommandLine ReadHostCommandLine(int argc, char** argv);

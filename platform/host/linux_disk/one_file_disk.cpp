@@ -1,0 +1,47 @@
+// The one-file disk. Drive C: is current, its root directory lists nothing and
+// cannot be left, and every open of PictureName reads the one file from its start,
+// each handle at its own position.
+
+#include "platform/host/linux_disk/one_file_disk.h"
+
+#include <string.h>
+
+#include "platform/machine.h"
+#include "platform/host/linux_disk/linux_file.h"
+
+const char PictureName[] = "PICTURE";
+
+static int PictureFile = -1;
+static HandleTable<LinuxFile> Handles;
+
+void HoldPictureFile(int fd) {
+    PictureFile = fd;
+    Handles.CloseAll();
+}
+
+uint8_t DosOpen(const char* name, uint8_t, uint16_t& handle) {
+    if (strcmp(name, PictureName) != 0 || PictureFile < 0) return DosFileNotFound;
+    return Handles.Open(LinuxFile{PictureFile, 0}, handle);
+}
+
+uint8_t DosRead(uint16_t handle, uint8_t* buffer, uint16_t count, uint16_t& done) {
+    return ReadLinuxFile(Handles, handle, buffer, count, done);
+}
+
+uint8_t DosSeek(uint16_t handle, int32_t offset, uint8_t origin, uint32_t& position) {
+    return SeekLinuxFile(Handles, handle, offset, origin, position);
+}
+
+uint8_t DosClose(uint16_t handle) { return Handles.Close(handle); }
+
+uint8_t DosCurrentDrive() { return 2; }
+void DosSelectDrive(uint8_t) {}
+uint8_t DosGetDirectory(uint8_t, char path[64]) {
+    path[0] = 0;
+    return 0;
+}
+uint8_t DosChangeDirectory(const char*) { return DosPathNotFound; }
+uint8_t DosFindFirst(const char*, uint8_t, DosSearchRecord&) { return DosNoMoreFiles; }
+uint8_t DosFindNext(DosSearchRecord&) { return DosNoMoreFiles; }
+int32_t DosDriveCapacity(uint8_t) { return -1; }
+void DosCommandTail(BoundedText<127>& tail) { tail.Length = 0; }

@@ -1,0 +1,101 @@
+// DOS paths over Linux ones: C: is the root of the Linux file system, its current
+// directory the process's own, and each component of a DOS path a DOS name (an
+// upper-case 8.3 name or an alias) of an entry in the directory before it.
+
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/dos_files.h"
+#include "platform/host/linux_disk/linux_disk.h"
+
+std::string JoinPath(const std::string& directory, const std::string& name) {
+    return directory == "/" ? "/" + name : directory + "/" + name;
+}
+
+std::string ParentPath(const std::string& path) {
+    size_t slash = path.rfind('/');
+    return slash == 0 || slash == std::string::npos ? "/" : path.substr(0, slash);
+}
+
+std::vector<std::string> PathComponents(const std::string& path) {
+    std::vector<std::string> parts;
+    size_t at = 0;
+    while (at < path.size()) {
+        size_t slash = path.find('/', at);
+        if (slash == std::string::npos) slash = path.size();
+        if (slash > at) parts.push_back(path.substr(at, slash - at));
+        at = slash + 1;
+    }
+    return parts;
+}
+
+static std::string Current;
+
+static bool SameDirectory(const std::string& a, const char* b) {
+    struct stat x, y;
+    return stat(a.c_str(), &x) == 0 && stat(b, &y) == 0 && x.st_dev == y.st_dev && x.st_ino == y.st_ino;
+}
+
+const std::string& CurrentLinuxDirectory() {
+    if (Current.empty() || !SameDirectory(Current, ".")) {
+        char path[PATH_MAX];
+        // A directory removed under the process keeps its last known name.
+        if (getcwd(path, sizeof path) && path[0] == '/') Current = path;
+        if (Current.empty()) Current = "/";
+    }
+    return Current;
+}
+
+bool EnterLinuxDirectory(const std::string& path) {
+    if (chdir(path.c_str()) != 0) return false;
+    Current = path;
+    return true;
+}
+
+bool IsLinuxDirectory(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+uint8_t ResolveDosParent(const char* dosPath, std::string& directory, std::string& last) {
+    std::string text(dosPath);
+    if (text.size() >= 2 && text[1] == ':') {
+        if (text[0] != 'C' && text[0] != 'c') return DosInvalidDrive;
+        text = text.substr(2);
+    }
+    directory = CurrentLinuxDirectory();
+    size_t at = 0;
+    if (!text.empty() && (text[0] == '\\' || text[0] == '/')) {
+        directory = "/";
+        at = 1;
+    }
+    for (;;) {
+        size_t end = text.find_first_of("\\/", at);
+        if (end == std::string::npos) break;
+        std::string part = text.substr(at, end - at);
+        at = end + 1;
+        if (part == ".") continue;
+        if (part == "..") {
+            if (directory == "/") return DosPathNotFound;
+            directory = ParentPath(directory);
+            continue;
+        }
+        std::string real;
+        if (!FindRealName(directory, part, real) || !IsLinuxDirectory(JoinPath(directory, real)))
+            return DosPathNotFound;
+        directory = JoinPath(directory, real);
+    }
+    last = text.substr(at);
+    return 0;
+}
+
+std::vector<std::string> DosComponentsOf(const std::string& path) {
+    std::vector<std::string> names;
+    std::string directory = "/";
+    for (const std::string& part : PathComponents(path)) {
+        names.push_back(DosNameIn(directory, part));
+        directory = JoinPath(directory, part);
+    }
+    return names;
+}

@@ -1,0 +1,273 @@
+// Drawing the emulated screen in a terminal, one changed cell at a time.
+
+#include "platform/host/terminal/terminal_screen.h"
+
+#include <langinfo.h>
+#include <locale.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "platform/display.h"
+#include "platform/canvas.h"
+#include "platform/emulated/canvas_memory.h"
+#include "platform/emulated/pc.h"
+#include "platform/vga_text/cp437.h"
+
+// The VGA orders its colours blue, green, red; the terminal's SGR colours red,
+// green, blue.
+static const uint8_t SgrColourOfVga[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+TerminalCell CellOf(uint8_t character, uint8_t attribute, bool blinkVisible, bool blinking, uint32_t foreground,
+                    uint32_t background) {
+    TerminalColour back = blinking ? (attribute >> 4) & 7 : attribute >> 4;
+    if (background) back = background;
+    bool hidden = blinking && (attribute & 0x80) && !blinkVisible;
+    if (character == 0x00 || character == 0x20 || hidden) return TerminalCell{0x20, BlankForeground, back};
+    TerminalColour fore = foreground ? foreground : attribute & 0x0F;
+    return TerminalCell{Cp437ToUnicode[character], fore, back};
+}
+
+const uint8_t HalfRowScanLines = 8;
+
+// Video memory's 80x25 from the display start: the cells' bytes wrap within the
+// 64 KB window.
+static void ScreenCells(TerminalView& view, uint32_t startCell, uint8_t rowScan, bool blinkVisible) {
+    view.Columns = TerminalColumns;
+    view.Rows = TerminalRows;
+    view.Cells.resize(TerminalColumns * TerminalRows);
+    uint16_t first = static_cast<uint16_t>(startCell);
+    // The preset row scan counts scan lines 0-15 of the top row (bits 0-4).
+    if ((rowScan & 0x1F) >= HalfRowScanLines) first = static_cast<uint16_t>(first + TerminalColumns);
+    for (int i = 0; i < TerminalRows * TerminalColumns; i++) {
+        uint16_t offset = static_cast<uint16_t>((first + i) * 2);
+        view.Cells[i] =
+            CellOf(LoadVideoByte(ColourTextSegment, offset),
+                   LoadVideoByte(ColourTextSegment, static_cast<uint16_t>(offset + 1)), blinkVisible, PcBlinking());
+    }
+}
+
+// The full canvas's view: the start cell counts from its first cell, a row being
+// Canvas.Columns cells.
+static void FullCanvasCells(TerminalView& view, uint32_t startCell, uint8_t rowScan, uint8_t panning,
+                            bool blinkVisible) {
+    view.Columns = Canvas.ViewColumns;
+    view.Rows = Canvas.ViewRows;
+    view.Cells.resize(static_cast<size_t>(view.Columns) * view.Rows);
+    uint32_t row = startCell / Canvas.Columns;
+    uint32_t column = startCell % Canvas.Columns;
+    if ((rowScan & 0x1F) >= HalfRowScanLines) row++;
+    if (panning * 2 >= Canvas.DotsPerColumn && column + view.Columns < Canvas.Columns) column++;
+    for (int r = 0; r < view.Rows; r++) {
+        for (int c = 0; c < view.Columns; c++) {
+            uint32_t offset = ((row + r) * Canvas.Columns + column + c) * 2;
+            TerminalCell& cell = view.Cells[static_cast<size_t>(r) * view.Columns + c];
+            if (column + c >= Canvas.Columns || offset >= Canvas.ShownBytes) {
+                cell = TerminalCell{0x20, BlankForeground, 0};
+                continue;
+            }
+            uint32_t foreground = CanvasColourCells ? CanvasColourCells[offset] : 0;
+            uint32_t background = CanvasColourCells ? CanvasColourCells[offset + 1] : 0;
+            cell =
+                CellOf(CanvasCells[offset], CanvasCells[offset + 1], blinkVisible, PcBlinking(), foreground, background);
+        }
+    }
+}
+
+void VisibleCells(TerminalView& view, uint32_t startCell, uint8_t rowScan, uint8_t panning, bool blinkVisible) {
+    if (FullCanvasShown()) {
+        FullCanvasCells(view, startCell, rowScan, panning, blinkVisible);
+    } else {
+        ScreenCells(view, startCell, rowScan, blinkVisible);
+    }
+}
+
+void ResetTerminalScreen(TerminalScreen& screen, TerminalColours colours, bool utf8, int columns, int rows) {
+    screen.Colours = colours;
+    screen.Utf8 = utf8;
+    screen.Known = false;
+    screen.Columns = columns;
+    screen.Rows = rows;
+    screen.Shown.assign(static_cast<size_t>(columns) * rows, TerminalCell{0, 0, 0});
+    screen.CursorRow = screen.CursorColumn = 0;
+    screen.Foreground = screen.Background = TerminalUnknown;
+}
+
+static void AppendNumber(std::string& output, unsigned value) {
+    char digits[10];
+    int count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value);
+    while (count) output += digits[--count];
+}
+
+static void AppendRgb(std::string& output, uint32_t rgb) {
+    AppendNumber(output, rgb >> 16);
+    output += ';';
+    AppendNumber(output, (rgb >> 8) & 0xFF);
+    output += ';';
+    AppendNumber(output, rgb & 0xFF);
+}
+
+static void AppendUtf8(std::string& output, uint32_t point) {
+    if (point < 0x80) {
+        output += static_cast<char>(point);
+    } else if (point < 0x800) {
+        output += static_cast<char>(0xC0 | point >> 6);
+        output += static_cast<char>(0x80 | (point & 0x3F));
+    } else {
+        output += static_cast<char>(0xE0 | point >> 12);
+        output += static_cast<char>(0x80 | ((point >> 6) & 0x3F));
+        output += static_cast<char>(0x80 | (point & 0x3F));
+    }
+}
+
+// The ASCII character that stands for a glyph of CP437.
+static char AsciiOf(uint32_t glyph) {
+    if (glyph >= 0x20 && glyph < 0x7F) return static_cast<char>(glyph);
+    for (int i = 0; i < 256; i++) {
+        if (Cp437ToUnicode[i] == glyph) return Cp437ToAscii[i];
+    }
+    return '?';
+}
+
+bool LocaleUsesUtf8() {
+    std::string before = setlocale(LC_CTYPE, nullptr);
+    bool utf8;
+    if (setlocale(LC_CTYPE, "")) {
+        utf8 = strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    } else {
+        const char* name = nullptr;
+        for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+            const char* value = getenv(variable);
+            if (value && *value) {
+                name = value;
+                break;
+            }
+        }
+        std::string lower = name ? name : "";
+        for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+        utf8 = lower.find("utf-8") != std::string::npos || lower.find("utf8") != std::string::npos;
+    }
+    setlocale(LC_CTYPE, before.c_str());
+    return utf8;
+}
+
+static void AppendSgrColour(std::string& output, TerminalColours colours, TerminalColour colour, bool background);
+
+// The nearest of the VGA's 16 colours to a 24-bit one.
+static uint8_t NearestVgaColour(uint32_t rgb) {
+    uint8_t best = 0;
+    uint32_t bestDistance = 0xFFFFFFFF;
+    for (uint8_t i = 0; i < 16; i++) {
+        int dr = static_cast<int>(rgb >> 16 & 0xFF) - static_cast<int>(VgaPalette[i] >> 16 & 0xFF);
+        int dg = static_cast<int>(rgb >> 8 & 0xFF) - static_cast<int>(VgaPalette[i] >> 8 & 0xFF);
+        int db = static_cast<int>(rgb & 0xFF) - static_cast<int>(VgaPalette[i] & 0xFF);
+        uint32_t distance = static_cast<uint32_t>(dr * dr + dg * dg + db * db);
+        if (distance < bestDistance) {
+            bestDistance = distance;
+            best = i;
+        }
+    }
+    return best;
+}
+
+// The nearest colour of xterm's 256 beyond the first 16: the 6x6x6 cube (levels 0,
+// 95, 135, 175, 215, 255) or the 24 greys (8 to 238 in steps of 10).
+static uint8_t Nearest256Colour(uint32_t rgb) {
+    static const int Levels[6] = {0, 95, 135, 175, 215, 255};
+    int channel[3] = {static_cast<int>(rgb >> 16 & 0xFF), static_cast<int>(rgb >> 8 & 0xFF),
+                      static_cast<int>(rgb & 0xFF)};
+    int cube[3], cubeDistance = 0;
+    for (int c = 0; c < 3; c++) {
+        int best = 0;
+        for (int l = 1; l < 6; l++) {
+            if (abs(Levels[l] - channel[c]) < abs(Levels[best] - channel[c])) best = l;
+        }
+        cube[c] = best;
+        cubeDistance += (Levels[best] - channel[c]) * (Levels[best] - channel[c]);
+    }
+    int mean = (channel[0] + channel[1] + channel[2]) / 3;
+    int grey = mean < 8 ? 0 : mean > 238 ? 23 : (mean - 8 + 5) / 10;
+    int greyLevel = 8 + 10 * grey, greyDistance = 0;
+    for (int c = 0; c < 3; c++) greyDistance += (greyLevel - channel[c]) * (greyLevel - channel[c]);
+    if (greyDistance < cubeDistance) return static_cast<uint8_t>(232 + grey);
+    return static_cast<uint8_t>(16 + 36 * cube[0] + 6 * cube[1] + cube[2]);
+}
+
+static void AppendSgrColour(std::string& output, TerminalColours colours, TerminalColour colour, bool background) {
+    if (colour == TerminalDefault) {
+        output += background ? "49" : "39";
+        return;
+    }
+    bool rgb = (colour & CanvasColourSet) != 0;
+    uint32_t value = colour & 0xFFFFFF;
+    if (colours == TrueColours) {
+        output += background ? "48;2;" : "38;2;";
+        AppendRgb(output, rgb ? value : VgaPalette[value & 15]);
+        return;
+    }
+    if (rgb && colours == Colours256) {
+        output += background ? "48;5;" : "38;5;";
+        AppendNumber(output, Nearest256Colour(value));
+        return;
+    }
+    uint8_t vga = rgb ? NearestVgaColour(value) : static_cast<uint8_t>(value & 15);
+    // The bright colours 8-15 are SGR 90-97, and 100-107 as backgrounds.
+    unsigned base = background ? (vga < 8 ? 40 : 100) : (vga < 8 ? 30 : 90);
+    AppendNumber(output, base + SgrColourOfVga[vga & 7]);
+}
+
+// Sets the colours a cell needs, leaving the foreground as it is for a blank one.
+static void SetColours(TerminalScreen& screen, const TerminalCell& cell, std::string& output) {
+    bool foreground = cell.Foreground != BlankForeground && cell.Foreground != screen.Foreground;
+    bool background = cell.Background != screen.Background;
+    if (!foreground && !background) return;
+    output += "\x1b[";
+    if (foreground) {
+        AppendSgrColour(output, screen.Colours, cell.Foreground, false);
+        screen.Foreground = cell.Foreground;
+        if (background) output += ';';
+    }
+    if (background) {
+        AppendSgrColour(output, screen.Colours, cell.Background, true);
+        screen.Background = cell.Background;
+    }
+    output += 'm';
+}
+
+void DrawTerminalScreen(TerminalScreen& screen, const TerminalView& view, std::string& output) {
+    if (!screen.Known) {
+        output += "\x1b[0m\x1b[2J";
+        screen.Foreground = screen.Background = TerminalUnknown;
+        screen.CursorRow = screen.CursorColumn = 0;
+    }
+    const TerminalCell around = {0x20, BlankForeground, TerminalDefault};
+    int left = screen.Columns > view.Columns ? (screen.Columns - view.Columns) / 2 : 0;
+    int top = screen.Rows > view.Rows ? (screen.Rows - view.Rows) / 2 : 0;
+    for (int row = 1; row <= screen.Rows; row++) {
+        for (int column = 1; column <= screen.Columns; column++) {
+            int r = row - 1 - top, c = column - 1 - left;
+            bool inside = r >= 0 && r < view.Rows && c >= 0 && c < view.Columns;
+            const TerminalCell& cell = inside ? view.Cells[static_cast<size_t>(r) * view.Columns + c] : around;
+            size_t i = static_cast<size_t>(row - 1) * screen.Columns + column - 1;
+            if (screen.Known && cell == screen.Shown[i]) continue;
+            if (row != screen.CursorRow || column != screen.CursorColumn) {
+                output += "\x1b[";
+                AppendNumber(output, row);
+                output += ';';
+                AppendNumber(output, column);
+                output += 'H';
+            }
+            SetColours(screen, cell, output);
+            if (screen.Utf8) AppendUtf8(output, cell.Glyph);
+            else output += AsciiOf(cell.Glyph);
+            screen.Shown[i] = cell;
+            // Without autowrap the cursor stays on the last column once it is written.
+            screen.CursorRow = row;
+            screen.CursorColumn = column < screen.Columns ? column + 1 : 0;
+        }
+    }
+    screen.Known = true;
+}

@@ -1,0 +1,179 @@
+#include "platform/vga_text/text_screen.h"
+
+#include <string.h>
+
+#include <vector>
+
+#include "platform/canvas.h"
+
+// A cell's colour as the drawing finds it: a VGA colour number (0-15), or a 24-bit
+// colour marked with CanvasColourSet.
+typedef uint32_t ColourKey;
+
+static uint32_t RgbOf(ColourKey key) { return key & CanvasColourSet ? key & 0xFFFFFF : VgaPalette[key]; }
+
+// One cell of a row as it is drawn: its character, and its ink and paper.
+struct CellLook {
+    uint8_t Character;
+    ColourKey Ink, Paper;
+    bool Hidden;  // only the paper is drawn: a blinking cell in its hidden phase, a cell not held
+};
+
+static CellLook LookOf(const CanvasView& view, uint64_t row, uint64_t column) {
+    CellLook look = {0, 0, 0, true};
+    if (column >= view.RowWidth) return look;
+    uint32_t offset = static_cast<uint32_t>((row * view.RowCells + column) * 2 & view.OffsetMask);
+    if (offset >= view.HeldBytes) return look;
+    uint8_t attribute = view.Cells[offset + 1];
+    look.Character = view.Cells[offset];
+    look.Ink = attribute & 0x0F;
+    look.Paper = view.NonBlink ? attribute >> 4 : (attribute >> 4) & 0x07;
+    look.Hidden = !view.NonBlink && (attribute & 0x80) && !view.BlinkVisible;
+    if (view.Colours) {
+        uint32_t foreground = view.Colours[offset], background = view.Colours[offset + 1];
+        if (foreground & CanvasColourSet) look.Ink = foreground;
+        if (background & CanvasColourSet) look.Paper = background;
+    }
+    return look;
+}
+
+// The byte masks of 8 pixels, one byte a pixel in memory order: byte x is FFh where
+// bit 7 - x of the glyph's line is set.
+struct DotMasks {
+    uint64_t Of[256];
+    DotMasks() {
+        for (int dots = 0; dots < 256; dots++) {
+            uint8_t bytes[8];
+            for (int x = 0; x < 8; x++) bytes[x] = (dots >> (7 - x)) & 1 ? 0xFF : 0;
+            memcpy(&Of[dots], bytes, 8);
+        }
+    }
+};
+static const DotMasks Masks;
+
+static void PutCellLine(uint32_t* out, uint16_t dots, uint32_t ink, uint32_t paper, int width) {
+    for (int x = 0; x < width; x++) out[x] = (dots >> (width - 1 - x)) & 1 ? ink : paper;
+}
+
+// Eight pixels at a time; a ninth column is the line's lowest bit.
+static void PutCellLine(uint8_t* out, uint16_t dots, uint8_t ink, uint8_t paper, int width) {
+    const uint64_t Repeat = 0x0101010101010101ULL;
+    uint64_t mask = Masks.Of[(dots >> (width - 8)) & 0xFF];
+    uint64_t eight = (mask & (ink * Repeat)) | (~mask & (paper * Repeat));
+    memcpy(out, &eight, 8);
+    if (width == 9) out[8] = dots & 1 ? ink : paper;
+}
+
+// Draws lines scan lines of the view into pixels, each cell's colours made into
+// pixel values by shade once a row.
+template <typename Pixel, typename Shade>
+static void Draw(const CanvasView& view, const VgaFont& font, const Shade& shade, Pixel* pixels, long pitch,
+                 uint32_t lines) {
+    const int cellWidth = font.CellWidth;
+    const uint32_t width = view.Columns * cellWidth;
+    const uint32_t skip = view.DotColumn % cellWidth;  // pixel columns of the left cell not shown
+    const uint64_t firstColumn = static_cast<uint64_t>(view.FirstColumn) + view.DotColumn / cellWidth;
+    const uint32_t across = (skip + width + cellWidth - 1) / cellWidth;
+    struct Shaded {
+        const uint16_t* Glyph;
+        Pixel Ink, Paper;
+        bool Hidden;
+    };
+    std::vector<Shaded> row(across);
+    // With a cell cut at the left edge the line is drawn whole cells first, then copied.
+    std::vector<Pixel> line(skip ? static_cast<size_t>(across) * cellWidth : 0);
+    uint64_t shownRow = ~0ULL;
+    for (uint32_t y = 0; y < lines; y++) {
+        uint32_t scan = y + view.RowScan;
+        uint64_t canvasRow = static_cast<uint64_t>(view.FirstRow) + scan / VgaGlyphHeight;
+        int glyphLine = scan % VgaGlyphHeight;
+        if (canvasRow != shownRow) {
+            for (uint32_t i = 0; i < across; i++) {
+                CellLook look = LookOf(view, canvasRow, firstColumn + i);
+                row[i] = Shaded{font.Lines[look.Character], shade(look.Ink), shade(look.Paper), look.Hidden};
+            }
+            shownRow = canvasRow;
+        }
+        Pixel* out = skip ? line.data() : pixels + y * pitch;
+        for (uint32_t i = 0; i < across; i++) {
+            const Shaded& cell = row[i];
+            PutCellLine(out + i * cellWidth, cell.Hidden ? 0 : cell.Glyph[glyphLine], cell.Ink, cell.Paper, cellWidth);
+        }
+        if (skip) memcpy(pixels + y * pitch, line.data() + skip, width * sizeof(Pixel));
+    }
+}
+
+void DrawCanvas(const CanvasView& view, const VgaFont& font, uint32_t* pixels, long pitch) {
+    Draw(view, font, RgbOf, pixels, pitch, ViewHeight(view));
+}
+
+// ---- palettes ----
+
+static unsigned SlotOf(uint32_t colour) { return (colour * 2654435761u) >> 23; }  // 9 bits: 512 slots
+
+int CanvasPalette::IndexOf(uint32_t colour) const {
+    for (unsigned slot = SlotOf(colour);; slot = (slot + 1) % (2 * Most)) {
+        if (Slots[slot] == 0) return 0;
+        if (Colours[Slots[slot] - 1] == colour) return Slots[slot] - 1;
+    }
+}
+
+// The colour's index, added when it is new; -1 when the palette is full.
+static int AddColour(CanvasPalette& palette, uint32_t colour) {
+    unsigned slot = SlotOf(colour);
+    for (; palette.Slots[slot] != 0; slot = (slot + 1) % (2 * CanvasPalette::Most)) {
+        if (palette.Colours[palette.Slots[slot] - 1] == colour) return palette.Slots[slot] - 1;
+    }
+    if (palette.Count == CanvasPalette::Most) return -1;
+    palette.Colours[palette.Count++] = colour;
+    palette.Slots[slot] = static_cast<uint16_t>(palette.Count);
+    return palette.Count - 1;
+}
+
+static bool AddKey(CanvasPalette& palette, ColourKey key) {
+    if (key & CanvasColourSet) return AddColour(palette, key & 0xFFFFFF) >= 0;
+    if (palette.VgaIndex[key] < 0) palette.VgaIndex[key] = static_cast<int16_t>(AddColour(palette, VgaPalette[key]));
+    return palette.VgaIndex[key] >= 0;
+}
+
+bool FindCanvasPalette(const CanvasView& view, CanvasPalette& palette) {
+    palette.Count = 0;
+    for (int16_t& index : palette.VgaIndex) index = -1;
+    memset(palette.Slots, 0, sizeof palette.Slots);
+    // Every cell the drawing reaches, were its cells of the narrowest kind.
+    uint32_t rows = (view.RowScan + ViewHeight(view) + VgaGlyphHeight - 1) / VgaGlyphHeight;
+    uint32_t columns = (view.DotColumn % 8 + view.Columns * 8 + 7) / 8;
+    uint64_t firstColumn = static_cast<uint64_t>(view.FirstColumn) + view.DotColumn / 8;
+    for (uint32_t r = 0; r < rows; r++) {
+        for (uint32_t c = 0; c < columns; c++) {
+            CellLook look = LookOf(view, static_cast<uint64_t>(view.FirstRow) + r, firstColumn + c);
+            if (!AddKey(palette, look.Ink) || !AddKey(palette, look.Paper)) return false;
+        }
+    }
+    return true;
+}
+
+void DrawCanvasIndexed(const CanvasView& view, const VgaFont& font, const CanvasPalette& palette, uint8_t* pixels,
+                       long pitch) {
+    auto shade = [&palette](ColourKey key) {
+        return static_cast<uint8_t>(key & CanvasColourSet ? palette.IndexOf(key & 0xFFFFFF) : palette.VgaIndex[key]);
+    };
+    Draw(view, font, shade, pixels, pitch, ViewHeight(view));
+}
+
+// ---- the 80-column screen of video memory ----
+
+void DrawTextScreen(const TextScreenView& screen, const VgaFont& font, int scanLines, uint32_t* pixels, int pitch) {
+    CanvasView view = {};
+    view.Cells = screen.VideoMemory;
+    view.RowCells = TextColumns;
+    view.RowWidth = NoRowEnd;
+    view.OffsetMask = 0xFFFF;
+    view.HeldBytes = screen.BackedBytes;
+    view.FirstColumn = screen.StartCell;
+    view.RowScan = screen.RowScan;
+    view.Rows = (scanLines + VgaGlyphHeight - 1) / VgaGlyphHeight;
+    view.Columns = TextColumns;
+    view.BlinkVisible = screen.BlinkVisible;
+    Draw(view, font, RgbOf, pixels, pitch, scanLines);
+}

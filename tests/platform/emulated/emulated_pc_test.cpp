@@ -1,0 +1,116 @@
+// The emulated PC's own shortcuts, held against the slow ways they replace: copies
+// and fills of video memory against StoreVideoByte byte by byte, and the full
+// canvas made blank again as far as the last picture reached.
+
+#include <string.h>
+
+#include <vector>
+
+#include "ansi/interpreter.h"
+#include "platform/display.h"
+#include "platform/emulated/canvas_memory.h"
+#include "tests/support/system_test.h"
+
+namespace {
+
+using EmulatedVideo = SystemTest;
+
+struct VideoCase {
+    uint16_t Offset;
+    uint16_t Count;
+};
+
+// Within the window, across its end at 32 KB, past it, across the wrap at 64 KB,
+// odd offsets, and fills long enough to wrap round all of video memory.
+const VideoCase VideoCases[] = {
+    {0, 0},     {0, 1},     {0, 2000},  {1, 7},      {32760, 20}, {32767, 3},
+    {40000, 9}, {65530, 4}, {65535, 5}, {65000, 2000}, {3, 65535},  {32768, 65535},
+};
+
+// Video memory as it stands, with every byte different from its neighbours, so
+// that a store in the wrong place shows.
+void Scribble() {
+    for (uint32_t i = 0; i < sizeof Pc.VideoMemory; i++) Pc.VideoMemory[i] = static_cast<uint8_t>(i * 7 + 3);
+}
+
+std::vector<uint8_t> VideoMemory() { return std::vector<uint8_t>(Pc.VideoMemory, Pc.VideoMemory + sizeof Pc.VideoMemory); }
+
+TEST_F(EmulatedVideo, CopiesAndFillsStoreWhatStoreVideoByteWould) {
+    std::vector<uint8_t> bytes(65535);
+    for (size_t i = 0; i < bytes.size(); i++) bytes[i] = static_cast<uint8_t>(i * 13 + 1);
+    for (bool full : {false, true}) {
+        for (const VideoCase& c : VideoCases) {
+            SCOPED_TRACE(testing::Message() << (full ? "64 KB" : "32 KB") << ", offset " << c.Offset << ", count "
+                                            << c.Count);
+            SimReset(full);
+            Scribble();
+            for (uint16_t i = 0; i < c.Count; i++) {
+                StoreVideoByte(ColourTextSegment, static_cast<uint16_t>(c.Offset + i), bytes[i]);
+            }
+            std::vector<uint8_t> byByte = VideoMemory();
+            Scribble();
+            CopyToVideo(ColourTextSegment, c.Offset, bytes.data(), c.Count);
+            EXPECT_EQ(VideoMemory(), byByte) << "CopyToVideo";
+
+            Scribble();
+            for (uint32_t i = 0; i < c.Count; i++) {
+                uint16_t at = static_cast<uint16_t>(c.Offset + 2 * i);
+                StoreVideoByte(ColourTextSegment, at, 0x4F);
+                StoreVideoByte(ColourTextSegment, static_cast<uint16_t>(at + 1), 0x1E);
+            }
+            byByte = VideoMemory();
+            Scribble();
+            FillVideoWords(ColourTextSegment, c.Offset, 0x1E4F, c.Count);
+            EXPECT_EQ(VideoMemory(), byByte) << "FillVideoWords";
+        }
+    }
+}
+
+TEST_F(EmulatedVideo, OtherSegmentsAreLeftAlone) {
+    Scribble();
+    std::vector<uint8_t> before = VideoMemory();
+    const uint8_t bytes[4] = {1, 2, 3, 4};
+    CopyToVideo(0xB000, 0, bytes, 4);
+    FillVideoWords(0xA000, 0, 0x0101, 100);
+    EXPECT_EQ(VideoMemory(), before);
+}
+
+using FullCanvasReach = SystemTest;
+
+// Every byte of the cells and colours a picture of the canvas's shape can hold.
+bool CanvasBlank() {
+    for (uint32_t i = 0; i < Canvas.ShownBytes; i++) {
+        if (CanvasCells[i] != 0 || CanvasColourCells[i] != 0) return false;
+    }
+    return true;
+}
+
+TEST_F(FullCanvasReach, EachPictureStartsBlankWhateverTheLastOneReached) {
+    // Small pictures are cleared in place, large ones hand their pages back.
+    for (uint32_t budget : {256u * 1024, 64u << 20}) {
+        SCOPED_TRACE(budget);
+        SimReset();
+        SimUseFullCanvas(80, 25, budget);
+        for (int picture = 0; picture < 3; picture++) {
+            OpenCanvas(80);
+            EXPECT_TRUE(CanvasBlank()) << "picture " << picture;
+            EXPECT_EQ(CanvasReach, 0u);
+            EXPECT_EQ(CanvasColourReach, 0u);
+            // Cells and colours at the top, then far below the row limit, where
+            // the last piece of a picture may still draw.
+            CursorTo(1, 1);
+            Feed("\x1b[1;10;20;30tA\x1b[0mB");
+            for (int row = 1; row < Canvas.RowLimit + 200; row++) Feed("\r\n");
+            Feed("\x1b[0;200;100;50tlow\x1b[20Cx");
+            EXPECT_EQ(CanvasReach, 2u * (80 * (Canvas.RowLimit + 199) + 24));
+            EXPECT_EQ(CanvasColourReach, CanvasReach);
+            CloseCanvas();
+        }
+        SimReset();
+        SimUseFullCanvas(80, 25, budget);
+        OpenCanvas(80);
+        EXPECT_TRUE(CanvasBlank()) << "after a reset";
+    }
+}
+
+}  // namespace

@@ -1,0 +1,226 @@
+#!/usr/bin/env python3
+"""drift's command line and environment end to end, on a real terminal (a pty).
+
+Every argument or setting drift cannot use, and every display it cannot open,
+gets one line on standard error and exit code 1, and the terminal receives not
+a byte: the line is said before the screen is touched. What drift can use (a
+pattern matching nothing, --help, --version) works.
+
+    command_line_end_to_end.py DRIFT VERSION
+
+Each drift is started in a session of its own and killed if it outlives its
+case; the fixture directory is removed at the end.
+"""
+
+import ctypes
+import fcntl
+import os
+import pty
+import re
+import select
+import shutil
+import signal
+import socket
+import struct
+import subprocess
+import sys
+import tempfile
+import termios
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
+from xvfb_session import dead_display  # noqa: E402
+
+DRIFT = os.path.abspath(sys.argv[1])
+VERSION = sys.argv[2]
+WAIT_SECONDS = 10
+NOBODY = 65534
+PR_SET_PDEATHSIG = 1
+
+# The alternate screen, the first thing drift sends a terminal it takes over.
+TAKE_OVER = b"\x1b[?1049h"
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+class Run:
+    """drift with standard input and output on a pty (or not), standard error
+    read apart."""
+
+    def __init__(self, arguments, directory, environment=None, tty_in=True, tty_out=True, user=None):
+        self.master, slave = pty.openpty()
+        fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 30, 100, 0, 0))
+        env = {key: value for key, value in os.environ.items()
+               if key not in ("DISPLAY", "WAYLAND_DISPLAY", "DRIFT_DISPLAY", "DRIFT_CELL_WIDTH", "SDL_VIDEODRIVER")}
+        env.update(TERM="xterm-256color", LC_ALL="C.UTF-8", SDL_AUDIODRIVER="dummy")
+        env.update(environment or {})
+        for key in [key for key, value in env.items() if value is None]:
+            del env[key]
+
+        def as_user():
+            # Ended by the kernel should this script die first.
+            ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
+            if user is not None:
+                os.setgroups([])
+                os.setgid(user)
+                os.setuid(user)
+
+        self.process = subprocess.Popen(
+            [DRIFT] + arguments, cwd=directory, env=env, start_new_session=True, preexec_fn=as_user,
+            stdin=slave if tty_in else subprocess.DEVNULL, stdout=slave if tty_out else subprocess.PIPE,
+            stderr=subprocess.PIPE)
+        os.close(slave)
+        self.terminal = b""
+
+    def read_terminal(self, seconds):
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            ready, _, _ = select.select([self.master], [], [], 0.05)
+            if ready:
+                try:
+                    data = os.read(self.master, 65536)
+                except OSError:  # the pty's other end is closed
+                    return
+                if not data:
+                    return
+                self.terminal += data
+            elif self.process.poll() is not None:
+                return
+
+    def text(self):
+        """What drift wrote to the terminal, without its escape sequences."""
+        return re.sub(rb"\x1b\[[0-9;?]*[A-Za-z]", b"", self.terminal).decode(errors="replace")
+
+    def wait_for_screen(self, text):
+        deadline = time.monotonic() + WAIT_SECONDS
+        while TAKE_OVER not in self.terminal or text not in self.text():
+            check(self.process.poll() is None, "drift ended before it drew its screen")
+            check(time.monotonic() < deadline, "drift never showed %r" % text)
+            self.read_terminal(0.1)
+
+    def type(self, data):
+        os.write(self.master, data)
+
+    def finish(self):
+        """Exit code, standard output (when not the terminal), standard error."""
+        try:
+            output, errors = self.process.communicate(timeout=WAIT_SECONDS)
+        except subprocess.TimeoutExpired:
+            os.killpg(self.process.pid, signal.SIGKILL)
+            self.process.communicate()
+            raise Failure("drift did not end within %d s" % WAIT_SECONDS)
+        finally:
+            self.read_terminal(0.1)
+            os.close(self.master)
+        return self.process.returncode, (output or b"").decode(), errors.decode()
+
+
+def make_fixture(root):
+    os.makedirs(os.path.join(root, "ART"))
+    art = os.path.join(root, "ART")
+    for name in ("A.ANS", "B.ANS"):
+        with open(os.path.join(art, name), "wb") as f:
+            f.write(b"\x1b[31mred\r\n")
+    with open(os.path.join(art, "LOCKED.ANS"), "wb") as f:
+        f.write(b"locked\r\n")
+    os.chmod(os.path.join(art, "LOCKED.ANS"), 0)
+    os.symlink("nowhere.ans", os.path.join(art, "BROKEN.ANS"))
+    os.mkfifo(os.path.join(art, "FIFO.ANS"))
+    listener = socket.socket(socket.AF_UNIX)
+    listener.bind(os.path.join(art, "SOCKET"))
+    return art, listener
+
+
+def refusals(art):
+    """(arguments, environment, what the terminal streams are, the line)."""
+    dead = dead_display()
+    unknown = "unknown option (drift --help lists the options)"
+    return [
+        (["/nonexistent/one.ans"], {}, "", "drift: /nonexistent/one.ans: No such file or directory"),
+        (["/nonexistent/dir/"], {}, "", "drift: /nonexistent/dir/: No such file or directory"),
+        (["nosuch.ans"], {}, "", "drift: nosuch.ans: No such file or directory"),
+        (["nosuch/*.ans"], {}, "", "drift: nosuch/*.ans: No such file or directory"),
+        (["BROKEN.ANS"], {}, "", "drift: BROKEN.ANS: broken symbolic link"),
+        (["LOCKED.ANS"], {}, "as nobody", "drift: LOCKED.ANS: Permission denied"),
+        (["FIFO.ANS"], {}, "", "drift: FIFO.ANS: not a picture file but a FIFO"),
+        (["SOCKET"], {}, "", "drift: SOCKET: not a picture file but a socket"),
+        (["/dev/zero"], {}, "", "drift: /dev/zero: not a picture file but a device"),
+        (["-x"], {}, "", "drift: -x: " + unknown),
+        (["A.ANS", "B.ANS"], {}, "",
+         "drift: 2 arguments: drift takes one file, pattern or directory (quote a pattern: drift '*.ans')"),
+        ([], {"DRIFT_DISPLAY": "vga"}, "", "drift: DRIFT_DISPLAY=vga: no such display (sdl or terminal)"),
+        ([], {"DRIFT_DISPLAY": "terminal", "DRIFT_CELL_WIDTH": "10"}, "",
+         "drift: DRIFT_CELL_WIDTH=10: the window's cells are 8 or 9 dots wide"),
+        # Displays that are not there: one line, no hang, no invisible window.
+        ([], {"DRIFT_DISPLAY": "sdl"}, "",
+         "drift: cannot open a window: no window system (DISPLAY and WAYLAND_DISPLAY are not set)"),
+        ([], {"DRIFT_DISPLAY": "sdl", "DISPLAY": dead}, "",
+         "drift: cannot open a window: no X server answers at DISPLAY=" + dead),
+        # Which stream is not a terminal.
+        ([], {"DRIFT_DISPLAY": "terminal"}, "input redirected", "drift: standard input is not a terminal"),
+        ([], {"DRIFT_DISPLAY": "terminal"}, "output redirected", "drift: standard output is not a terminal"),
+        ([], {"DISPLAY": dead}, "output redirected",
+         "drift: standard output is not a terminal, and no window opens: no X server answers at DISPLAY=" + dead),
+    ]
+
+
+def refused(art, arguments, environment, how, line):
+    user = NOBODY if how == "as nobody" and os.geteuid() == 0 else None
+    run = Run(arguments, art, environment, tty_in=how != "input redirected", tty_out=how != "output redirected",
+              user=user)
+    code, output, errors = run.finish()
+    check(code == 1, "exit code %d, wanted 1; drift said %r" % (code, errors))
+    check(errors == line + "\n", "drift said %r, wanted %r" % (errors, line))
+    check(run.terminal == b"" and output == "", "the terminal received %r" % (run.terminal or output.encode())[:80])
+
+
+def pattern_matching_nothing_opens_the_browser(art):
+    run = Run(["*.nothing"], art)
+    run.wait_for_screen("C:Drive")
+    run.type(b"\x1b")
+    code, _, errors = run.finish()
+    check(code == 0 and errors == "", "exit code %d, drift said %r" % (code, errors))
+
+
+def help_and_version(art):
+    code, output, errors = Run(["--version"], art, tty_out=False).finish()
+    check((code, output, errors) == (0, "drift %s\n" % VERSION, ""), "--version: %r" % ((code, output, errors),))
+    code, output, errors = Run(["--help"], art, tty_out=False).finish()
+    check(code == 0 and output.startswith("usage: drift") and errors == "", "--help: %r" % ((code, output, errors),))
+
+
+def main():
+    root = tempfile.mkdtemp(prefix="drift-args-")
+    os.chmod(root, 0o755)  # nobody runs drift in it as well
+    failures = passed = 0
+    try:
+        art, listener = make_fixture(root)
+        cases = [("refused: %s %s %s" % (" ".join(a) or "-", " ".join("%s=%s" % e for e in env.items()), how),
+                  lambda a=a, env=env, how=how, line=line: refused(art, a, env, how, line))
+                 for a, env, how, line in refusals(art)]
+        cases += [(f.__name__, lambda f=f: f(art)) for f in (pattern_matching_nothing_opens_the_browser,
+                                                             help_and_version)]
+        for name, case in cases:
+            try:
+                case()
+                passed += 1
+                print("ok   %s" % name)
+            except Failure as failure:
+                failures += 1
+                print("FAIL %s: %s" % (name, failure))
+        listener.close()
+    finally:
+        shutil.rmtree(root, ignore_errors=True)
+    print("%d passed, %d failed" % (passed, failures))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,166 @@
+// Files, directories and the drive: reading through handles, the error codes DOS
+// gives, drive C: as the only drive, and changes of directory.
+
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <chrono>
+
+#include "tests/platform/host/linux_disk/linux_disk_test.h"
+#include "shell/shell.h"
+
+namespace {
+
+class FilesTest : public LinuxDiskTest {};
+
+TEST_F(FilesTest, ReadsSeeksAndMeasuresAFile) {
+    std::string bytes;
+    for (int i = 0; i < 300; i++) bytes += static_cast<char>(i);
+    MakeFile("ART/PIC.ANS", bytes);
+    FileHandle file = OpenFile("ART\\PIC.ANS", ReadWriteAccess);
+    ASSERT_NE(file, NoFile);
+    EXPECT_GE(file, 5);
+    uint8_t block[128];
+    EXPECT_EQ(ReadBytes(file, block, 10, ShortReadIsError), 10);
+    EXPECT_EQ(block[9], 9);
+    EXPECT_EQ(FileLength(file), 300u);
+    EXPECT_EQ(ReadBytes(file, block, 1, ShortReadIsError), 1);  // the length left the position alone
+    EXPECT_EQ(block[0], 10);
+    SeekTo(file, 300 - 128);
+    EXPECT_EQ(ReadBytes(file, block, 128, ShortReadIsError), 128);
+    EXPECT_EQ(block[0], static_cast<uint8_t>(300 - 128));
+    EXPECT_EQ(PendingIoError(), 0);
+    EXPECT_EQ(ReadBytes(file, block, 128, ShortReadCounted), 0);
+    EXPECT_EQ(PendingIoError(), 0);
+    SeekTo(file, 290);
+    EXPECT_EQ(ReadBytes(file, block, 128, ShortReadIsError), 10);
+    EXPECT_EQ(PendingIoError(), DosShortRead);
+    SeekTo(file, 1000);  // past the end, as DOS allows
+    EXPECT_EQ(ReadBytes(file, block, 1, ShortReadCounted), 0);
+    CloseFile(file);
+    EXPECT_EQ(PendingIoError(), 0);
+    CloseFile(file);
+    EXPECT_EQ(PendingIoError(), 6);  // invalid handle
+    CloseFile(NoFile);
+    EXPECT_EQ(PendingIoError(), DosFileNotOpen);
+}
+
+TEST_F(FilesTest, OpenFailsWithDosErrorCodes) {
+    MakeFile("ART/PIC.ANS", "x");
+    MakeFile("LOCKED.ANS", "x", 0444);
+    MakeDirectory("EMPTY");
+    MakeFifo("PIPE");
+    MakeSocket("SOCKET");
+    struct OpenCase {
+        std::string Name;
+        FileAccess Access;
+        uint8_t Code;
+    };
+    const OpenCase cases[] = {
+        {"ART\\PIC.ANS", ReadOnlyAccess, 0},
+        {"art\\pic.ans", ReadWriteAccess, 0},
+        {RootDos + "\\ART\\PIC.ANS", ReadOnlyAccess, 0},
+        {"NOSUCH.ANS", ReadOnlyAccess, DosFileNotFound},
+        {"*.ANS", ReadOnlyAccess, DosFileNotFound},
+        {"NODIR\\PIC.ANS", ReadOnlyAccess, DosPathNotFound},
+        {"LOCKED.ANS\\X", ReadOnlyAccess, DosPathNotFound},
+        {"D:\\PIC.ANS", ReadOnlyAccess, DosInvalidDrive},
+        {"ART", ReadOnlyAccess, DosAccessDenied},
+        {"ART\\", ReadOnlyAccess, DosAccessDenied},
+        {"..", ReadOnlyAccess, DosAccessDenied},
+        {"LOCKED.ANS", ReadOnlyAccess, 0},
+        {"LOCKED.ANS", ReadWriteAccess, DosAccessDenied},
+        {"PIPE", ReadOnlyAccess, DosAccessDenied},  // a FIFO is never opened: it would block
+        {"SOCKET", ReadOnlyAccess, DosAccessDenied},
+        {"C:\\DEV\\NULL", ReadOnlyAccess, DosAccessDenied},
+    };
+    auto started = std::chrono::steady_clock::now();
+    for (const OpenCase& c : cases) {
+        FileHandle file = OpenFile(c.Name.c_str(), c.Access);
+        EXPECT_EQ(PendingIoError(), c.Code) << c.Name;
+        EXPECT_EQ(file == NoFile, c.Code != 0) << c.Name;
+        if (file != NoFile) CloseFile(file);
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+}
+
+TEST_F(FilesTest, FifteenFilesCanBeOpenAtOnceAsUnderDos) {
+    MakeFile("PIC.ANS", "x");
+    std::vector<FileHandle> open;
+    for (int i = 0; i < 15; i++) {
+        open.push_back(OpenFile("PIC.ANS", ReadOnlyAccess));
+        EXPECT_EQ(open.back(), 5 + i);
+    }
+    EXPECT_EQ(OpenFile("PIC.ANS", ReadOnlyAccess), NoFile);
+    EXPECT_EQ(PendingIoError(), DosTooManyOpenFiles);
+    CloseFile(open[3]);
+    EXPECT_EQ(OpenFile("PIC.ANS", ReadOnlyAccess), open[3]);
+    for (FileHandle file : open) CloseFile(file);
+    EXPECT_EQ(PendingIoError(), 0);
+}
+
+TEST_F(FilesTest, DriveCIsTheOnlyDriveAndMeasuresTheRootFileSystem) {
+    struct statvfs root;
+    ASSERT_EQ(statvfs("/", &root), 0);
+    uint64_t bytes = static_cast<uint64_t>(root.f_blocks) * root.f_frsize;
+    int32_t expected = bytes > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int32_t>(bytes);
+    EXPECT_EQ(DriveCapacity(0), expected);
+    EXPECT_EQ(DriveCapacity(3), expected);
+    EXPECT_GT(DriveCapacity(3), 0);
+    for (int drive : {1, 2, 4, 5, 26, 27, 255}) EXPECT_EQ(DriveCapacity(drive), -1) << drive;
+    EXPECT_TRUE(DriveExists('C'));
+    EXPECT_TRUE(DriveExists('c'));
+    EXPECT_FALSE(DriveExists('D'));
+
+    BoundedText<79> path;
+    GetCurrentDirectory(1, path);
+    EXPECT_EQ(Text(path), "A:\\");
+    GetCurrentDirectory(3, path);
+    EXPECT_EQ(Text(path), RootDos);
+}
+
+TEST_F(FilesTest, ChangeDirectoryFollowsDosRules) {
+    MakeDirectory("ART/SUB");
+    MakeFile("FILE.ANS");
+    MakeDirectory("LOCKED", 0);
+    struct ChangeCase {
+        std::string Argument;
+        uint8_t Code;
+        std::string Linux;  // where the process is afterwards
+    };
+    std::vector<ChangeCase> cases = {
+        {"ART", 0, Root + "/ART"},
+        {"SUB\\", 0, Root + "/ART/SUB"},
+        {"..\\..", 0, Root},
+        {"c:art\\sub", 0, Root + "/ART/SUB"},
+        {".", 0, Root + "/ART/SUB"},
+        {RootDos, 0, Root},
+        {"NOSUCH", DosPathNotFound, Root},
+        {"FILE.ANS", DosPathNotFound, Root},
+        {"ART\\\\SUB", DosPathNotFound, Root},
+        {"D:", DosInvalidDrive, Root},
+        {"A:\\", DosInvalidDrive, Root},
+        {"C:", 0, Root},
+        {"C:\\", 0, "/"},
+        {"..", DosPathNotFound, "/"},
+        {"\\..", DosPathNotFound, "/"},
+    };
+    if (geteuid() != 0) cases.insert(cases.begin(), {"LOCKED", DosAccessDenied, Root});
+    for (const ChangeCase& c : cases) {
+        ChangeDirectory(c.Argument.c_str());
+        EXPECT_EQ(PendingIoError(), c.Code) << c.Argument;
+        EXPECT_EQ(CurrentLinux(), c.Linux) << c.Argument;
+    }
+}
+
+// A change made behind DOS's back (by anything else in the process) is seen.
+TEST_F(FilesTest, TheCurrentDirectoryIsAlwaysTheProcesssOwn) {
+    MakeDirectory("ART");
+    EXPECT_EQ(CurrentDos(), RootDos);
+    Enter("ART");
+    EXPECT_EQ(CurrentDos(), RootDos + "\\ART");
+    MakeFile("ART/PIC.ANS", "x");
+    EXPECT_EQ(Names(Search("*.*", 0)), std::vector<std::string>{"PIC.ANS"});
+}
+
+}  // namespace

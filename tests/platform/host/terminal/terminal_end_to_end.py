@@ -1,0 +1,772 @@
+#!/usr/bin/env python3
+"""drift's terminal display end to end, under tmux.
+
+Each case starts a private tmux server with one pane that runs drift with
+DRIFT_DISPLAY=terminal in a fixture directory, types keys with send-keys, reads
+the screen with capture-pane (text and colours) and checks it, against the
+simulated PC's screen for the same files and keys where the two must agree. The
+pane's shell records drift's exit code and the tty settings before and after, so
+that the terminal can be seen restored after every way out.
+
+    terminal_end_to_end.py DRIFT SIM_SCREEN GROUP [DRIFT_RENDER]
+
+GROUP is one of: restore, browser, viewer, jobs, characters, bounds, canvas; canvas
+compares with DRIFT_RENDER's pictures. The servers are
+killed on every path:
+normally, on an exception, on SIGTERM, and by a watchdog should this script be
+killed outright.
+"""
+
+import json
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "support"))
+from xvfb_session import Image, dead_display  # noqa: E402
+
+DRIFT = os.path.abspath(sys.argv[1])
+SIM_SCREEN = os.path.abspath(sys.argv[2])
+GROUP = sys.argv[3]
+DRIFT_RENDER = os.path.abspath(sys.argv[4]) if len(sys.argv) > 4 else None
+
+# Each wait is bounded; the whole group is bounded well below CTest's timeout.
+WAIT_SECONDS = 10
+GROUP_SECONDS = 150
+GROUP_DEADLINE = time.monotonic() + GROUP_SECONDS
+
+VGA_COLOURS = [0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+               0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF]
+VGA_OF_SGR = [0, 4, 2, 6, 1, 5, 3, 7]
+
+RUN_SCRIPT = r'''
+cd "$FIXTURE" || exit 1
+ulimit -c 0
+printf 'before drift\n'
+stty -g > "$STATE/stty.before"
+sh -c 'echo $$ > "$STATE/pid"; exec "$@"' drift "$@"
+code=$?
+stty -g > "$STATE/stty.after"
+echo $code > "$STATE/rc"
+printf 'after drift\n'
+exec sleep 300
+'''
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+# ---- the fixture: pictures with SAUCE records, a plain file, a directory ----
+
+def sauce(title, author):
+    record = b"SAUCE00" + title.ljust(35).encode() + author.ljust(20).encode()
+    return b"\x1a" + record.ljust(128, b"\0")
+
+
+def tall_picture(rows):
+    lines = []
+    for row in range(1, rows + 1):
+        colour = 31 + row % 7
+        lines.append(b"\x1b[1;%dmRow %02d \x1b[0;44;33m%s\x1b[0m %s" % (
+            colour, row, b"\xdb\xb2\xb1\xb0" * 5, b"=" * (row % 40)))
+    return b"\r\n".join(lines) + b"\r\n"
+
+
+def make_fixture(root):
+    os.makedirs(os.path.join(root, "ARCHIVE"))
+    with open(os.path.join(root, "ARCHIVE", "OLD.ANS"), "wb") as f:
+        f.write(b"\x1b[32mold picture\r\n")
+    with open(os.path.join(root, "TALL.ANS"), "wb") as f:
+        f.write(tall_picture(60) + sauce("Sixty rows to glide through", "drift tests"))
+    with open(os.path.join(root, "SMALL.ANS"), "wb") as f:
+        f.write(b"\x1b[0;1;37;41m Small \x1b[0;36m\xc9\xcd\xcd\xbb\r\n\x1b[35m\xc8\xcd\xcd\xbc\r\n"
+                + sauce("A small one", "somebody"))
+    with open(os.path.join(root, "PLAIN.TXT"), "wb") as f:
+        f.write(b"plain text\r\n")
+
+
+# ---- the screen as tmux holds it ----
+
+def parse_sgr(parameters, state):
+    codes = [int(p) if p else 0 for p in parameters.split(";")] if parameters else [0]
+    i = 0
+    while i < len(codes):
+        code = codes[i]
+        if code == 0:
+            state["fg"] = state["bg"] = None
+        elif code in (38, 48) and i + 1 < len(codes):
+            key = "fg" if code == 38 else "bg"
+            if codes[i + 1] == 2 and i + 4 < len(codes):
+                state[key] = ("rgb", codes[i + 2] << 16 | codes[i + 3] << 8 | codes[i + 4])
+                i += 4
+            elif codes[i + 1] == 5 and i + 2 < len(codes):
+                state[key] = ("index", codes[i + 2])
+                i += 2
+        elif 30 <= code <= 37:
+            state["fg"] = ("index", code - 30)
+        elif 90 <= code <= 97:
+            state["fg"] = ("index", code - 90 + 8)
+        elif code == 39:
+            state["fg"] = None
+        elif 40 <= code <= 47:
+            state["bg"] = ("index", code - 40)
+        elif 100 <= code <= 107:
+            state["bg"] = ("index", code - 100 + 8)
+        elif code == 49:
+            state["bg"] = None
+        i += 1
+
+
+def vga_colour(colour):
+    """The VGA colour number a terminal colour stands for, or None."""
+    if colour is None:
+        return None
+    kind, value = colour
+    if kind == "rgb":
+        return VGA_COLOURS.index(value) if value in VGA_COLOURS else ("rgb", value)
+    if value < 16:
+        return VGA_OF_SGR[value & 7] | (value & 8)
+    return ("index", value)
+
+
+def parse_capture(text):
+    """Rows of cells (glyph, fg, bg) from capture-pane -p -e -N output."""
+    rows = []
+    state = {"fg": None, "bg": None}
+    for line in text.split("\n"):
+        cells = []
+        i = 0
+        while i < len(line):
+            if line[i] == "\x1b" and line[i + 1:i + 2] == "[":
+                end = i + 2
+                while end < len(line) and not ("\x40" <= line[end] <= "\x7e"):
+                    end += 1
+                if line[end:end + 1] == "m":
+                    parse_sgr(line[i + 2:end], state)
+                i = end + 1
+                continue
+            cells.append((ord(line[i]), vga_colour(state["fg"]), vga_colour(state["bg"])))
+            i += 1
+        rows.append(cells)
+    return rows
+
+
+def describe(cell):
+    glyph, fg, bg = cell
+    return "%r fg %s bg %s" % (chr(glyph), fg, bg)
+
+
+# ---- a pane running drift ----
+
+class Pane:
+    count = 0
+    running = []  # panes whose servers are up, for closing whatever happens
+
+    def __init__(self, work, fixture, args=(), true_colour=True, width=100, height=30, settings=None, shell=False):
+        """drift in the pane with args, or (shell) an interactive sh to start it
+        from; settings change drift's environment (None unsets)."""
+        Pane.count += 1
+        Pane.running.append(self)
+        self.width, self.height = width, height
+        self.server = "drift-e2e-%d-%d" % (os.getpid(), Pane.count)
+        self.state = os.path.join(work, "pane%d" % Pane.count)
+        os.makedirs(self.state)
+        script = os.path.join(self.state, "run.sh")
+        with open(script, "w") as f:
+            f.write(RUN_SCRIPT)
+        chosen = dict(COLORTERM="truecolor" if true_colour else None, DRIFT_DISPLAY="terminal", LC_ALL="C.UTF-8",
+                      DISPLAY=None, WAYLAND_DISPLAY=None, SDL_VIDEODRIVER=None)
+        chosen.update(settings or {})
+        environment = ["env"]
+        for key, value in chosen.items():
+            environment += ["-u", key] if value is None else []
+        environment += ["%s=%s" % (key, value) for key, value in chosen.items() if value is not None]
+        self.environment = environment
+        # Kills the server and removes the work once this script has gone, however
+        # it went.
+        self.watchdog = subprocess.Popen(
+            ["sh", "-c", "while kill -0 %d 2>/dev/null; do sleep 0.5; done; tmux -L %s kill-server 2>/dev/null;"
+             " rm -rf '%s'" % (os.getpid(), self.server, work)], start_new_session=True)
+        command = "FIXTURE='%s' STATE='%s' sh '%s' %s" % (
+            fixture, self.state, script, " ".join("'%s'" % a for a in environment + [DRIFT] + list(args)))
+        if shell:
+            # ENV unset: sh reads no start-up file. Job control is on in an interactive sh.
+            command = "cd '%s' && env -u ENV PS1='$ ' LC_ALL=C.UTF-8 sh -i" % fixture
+        subprocess.run(["tmux", "-L", self.server, "-f", "/dev/null", "new-session", "-d",
+                        "-x", str(width), "-y", str(height), command],
+                       check=True, env=dict(os.environ, LC_ALL="C.UTF-8"), timeout=WAIT_SECONDS)
+
+    def tmux(self, *args):
+        result = subprocess.run(["tmux", "-L", self.server] + list(args), capture_output=True, text=True,
+                                timeout=WAIT_SECONDS, env=dict(os.environ, LC_ALL="C.UTF-8"))
+        check(result.returncode == 0, "tmux %s: %s" % (" ".join(args), result.stderr.strip()))
+        return result.stdout
+
+    def close(self):
+        if self in Pane.running:
+            Pane.running.remove(self)
+        subprocess.run(["tmux", "-L", self.server, "kill-server"], capture_output=True, timeout=WAIT_SECONDS)
+        os.killpg(self.watchdog.pid, signal.SIGKILL)  # its own group: the shell and its sleep
+        self.watchdog.wait()
+
+    def type_line(self, text):
+        self.tmux("send-keys", "-l", text)
+        self.tmux("send-keys", "Enter")
+
+    def drift_command(self, *args):
+        """The line that starts drift as this pane's settings say."""
+        return " ".join("'%s'" % a for a in self.environment + [DRIFT] + list(args))
+
+    def child_pid(self):
+        """The pane's shell's child: drift, started from it."""
+        shell = int(self.flag("pane_pid"))
+        found = []
+
+        def child():
+            with open("/proc/%d/task/%d/children" % (shell, shell)) as f:
+                found[:] = f.read().split()
+            return len(found) == 1
+        self.wait_for("drift under the shell", child)
+        return int(found[0])
+
+    def tty_settings(self):
+        result = subprocess.run(["stty", "-g", "-F", self.flag("pane_tty")], capture_output=True, text=True,
+                                timeout=WAIT_SECONDS)
+        check(result.returncode == 0, "stty: " + result.stderr)
+        return result.stdout.strip()
+
+    def keys(self, *keys):
+        """Types keys one at a time, apart by more than the Esc timeout."""
+        for key in keys:
+            self.tmux("send-keys", key)
+            time.sleep(0.15)
+
+    def text(self):
+        return self.tmux("capture-pane", "-p")
+
+    def cells(self):
+        return parse_capture(self.tmux("capture-pane", "-p", "-e", "-N"))
+
+    def flag(self, name):
+        return self.tmux("display-message", "-p", "#{%s}" % name).strip()
+
+    def wait_for(self, what, condition):
+        deadline = min(time.monotonic() + WAIT_SECONDS, GROUP_DEADLINE)
+        while True:
+            if condition():
+                return
+            if time.monotonic() > deadline:
+                raise Failure("gave up waiting for %s; the pane shows:\n%s" % (what, self.text()))
+            time.sleep(0.05)
+
+    def wait_for_text(self, text):
+        self.wait_for(repr(text), lambda: text in self.text())
+
+    def file(self, name):
+        path = os.path.join(self.state, name)
+        return open(path).read().strip() if os.path.exists(path) else None
+
+    def pid(self):
+        self.wait_for("drift's pid", lambda: self.file("pid"))
+        return int(self.file("pid"))
+
+    def exit_code(self):
+        self.wait_for("drift to end", lambda: self.file("rc") is not None)
+        return int(self.file("rc"))
+
+    def expect_taken_over(self):
+        check(self.flag("alternate_on") == "1", "drift runs on the normal screen")
+        check(self.flag("cursor_flag") == "0", "the cursor shows while drift runs")
+
+    def expect_restored(self, exit_code):
+        code = self.exit_code()
+        check(code == exit_code, "exit code %d, wanted %d" % (code, exit_code))
+        self.wait_for_text("after drift")
+        check(self.flag("alternate_on") == "0", "the alternate screen is still on")
+        check(self.flag("cursor_flag") == "1", "the cursor is still hidden")
+        check(self.flag("wrap_flag") == "1", "autowrap is still off")
+        check(self.file("stty.after") == self.file("stty.before"),
+              "the tty settings differ: %s before, %s after" % (self.file("stty.before"), self.file("stty.after")))
+        text = self.text()
+        check("before drift" in text, "the normal screen is not back:\n" + text)
+
+
+# ---- the simulated PC ----
+
+def dos_path(linux_path):
+    return "C:" + linux_path.upper().replace("/", "\\")
+
+
+RGB_COLOUR = 0x1000000  # how sim_screen marks a 24-bit colour
+
+
+def expected_colour(value):
+    """A colour of sim_screen's as vga_colour() reads the terminal's."""
+    if value is None or value < RGB_COLOUR:
+        return value
+    rgb = value & 0xFFFFFF
+    return VGA_COLOURS.index(rgb) if rgb in VGA_COLOURS else ("rgb", rgb)
+
+
+def sim_screen(fixture, keys, args=(), view=None):
+    """The view the simulated PC's display shows after the keys, as rows of cells;
+    view (columns, rows): pictures on the full canvas, in a terminal that size."""
+    command = [SIM_SCREEN, fixture, dos_path(fixture)]
+    if view:
+        command += ["--view", "%dx%d" % view]
+    for a in args:
+        command += ["--arg", a]
+    result = subprocess.run(command + list(keys), capture_output=True, text=True, timeout=60)
+    check(result.returncode == 0, "sim_screen: " + result.stderr)
+    screen = json.loads(result.stdout)
+    columns, rows = screen["columns"], screen["rows"]
+    cells = [(glyph, expected_colour(fg), expected_colour(bg)) for glyph, fg, bg in screen["cells"]]
+    return [cells[row * columns:(row + 1) * columns] for row in range(rows)]
+
+
+def differences(shown, expected, width, height):
+    """Where the pane (width x height) does not show the expected view in its middle;
+    an expected colour of None is not compared (a glyph without ink or paper)."""
+    rows, columns = len(expected), len(expected[0]) if expected else 0
+    top, left = max(0, (height - rows) // 2), max(0, (width - columns) // 2)
+    wrong = []
+    for row in range(rows):
+        for column in range(columns):
+            glyph, fg, bg = expected[row][column]
+            line = shown[top + row] if top + row < len(shown) else []
+            have = line[left + column] if left + column < len(line) else (0, None, None)
+            if have[0] != glyph or (bg is not None and have[2] != bg) or (fg is not None and have[1] != fg):
+                wrong.append("(%d,%d) shows %s, wanted %s" % (
+                    column + 1, row + 1, describe(have), describe((glyph, fg, bg))))
+    return wrong
+
+
+def expect_same_as_sim(pane, fixture, keys, args=()):
+    """The pane shows in its middle the view of the simulated PC for the same keys,
+    pictures on the full canvas as drift draws them."""
+    expected = sim_screen(fixture, keys, args, view=(pane.width, pane.height))
+    wrong = []
+
+    def same():
+        wrong[:] = differences(pane.cells(), expected, pane.width, pane.height)
+        return not wrong
+
+    try:
+        pane.wait_for("the simulated PC's screen after %s" % (" ".join(keys) or "no keys"), same)
+    except Failure as failure:
+        raise Failure("%s\n%d cells differ, first: %s" % (failure, len(wrong), "; ".join(wrong[:5])))
+
+
+# ---- the cases ----
+
+def restore_on_esc(work, fixture):
+    pane = Pane(work, fixture)
+    pane.wait_for_text("Drive")
+    pane.expect_taken_over()
+    pane.keys("Escape")
+    pane.expect_restored(0)
+
+
+def restore_on_ctrl_c(work, fixture):
+    pane = Pane(work, fixture)
+    pane.wait_for_text("Drive")
+    pane.keys("C-c")
+    pane.expect_restored(255)
+
+
+def restore_on_signals(work, fixture):
+    # Each signal ends drift by its default action: the shell sees 128 + the signal.
+    for signal_number in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT, signal.SIGQUIT, signal.SIGSEGV,
+                          signal.SIGABRT):
+        pane = Pane(work, fixture)
+        try:
+            pane.wait_for_text("Drive")
+            pane.expect_taken_over()
+            os.kill(pane.pid(), signal_number)
+            pane.expect_restored(128 + signal_number)
+        except Failure as failure:
+            raise Failure("%s: %s" % (signal.Signals(signal_number).name, failure))
+        finally:
+            pane.close()
+
+
+def too_small(work, fixture):
+    pane = Pane(work, fixture, width=79, height=30)
+    pane.wait_for_text("after drift")
+    check(pane.exit_code() == 1, "exit code %d in a terminal too small" % pane.exit_code())
+    check("needs at least 80x25" in pane.text(), "no message in a terminal too small:\n" + pane.text())
+    pane.expect_restored(1)
+    pane.close()
+
+    # Shrunk while running: the message until it is large enough again.
+    pane = Pane(work, fixture)
+    pane.wait_for_text("Drive")
+    pane.tmux("resize-window", "-x", "60", "-y", "20")
+    pane.wait_for_text("drift needs a terminal of at least 80x25.")
+    check("This one is 60x20" in pane.text(), "the message does not give the size:\n" + pane.text())
+    pane.tmux("resize-window", "-x", "100", "-y", "30")
+    pane.wait_for_text("Drive")
+    check("80x25" not in pane.text(), "the message stays after the terminal grew")
+    pane.keys("Escape")
+    pane.expect_restored(0)
+
+
+def browser(work, fixture):
+    for true_colour in (True, False):
+        pane = Pane(work, fixture, true_colour=true_colour)
+        try:
+            pane.wait_for_text("TALL.ANS")
+            pane.expect_taken_over()
+            text = pane.text()
+            check("ARCHIVE" in text and "DIR" in text, "no directory line:\n" + text)
+            check("Sixty rows to glide through" in text and "drift tests" in text, "no SAUCE title:\n" + text)
+            check("A small one" in text and "somebody" in text, "no SAUCE title:\n" + text)
+            expect_same_as_sim(pane, fixture, [])
+            pane.keys("Down", "Down")
+            expect_same_as_sim(pane, fixture, ["Down", "Down"])
+            pane.keys("End")
+            expect_same_as_sim(pane, fixture, ["Down", "Down", "End"])
+            pane.keys("Home", "Down", "Down", "Down", "Enter")  # SMALL.ANS
+            pane.wait_for_text("Small")
+            expect_same_as_sim(pane, fixture, ["Down", "Down", "End", "Home", "Down", "Down", "Down", "Enter"])
+            pane.keys("Escape")
+            pane.wait_for_text("TALL.ANS")
+            pane.keys("Home", "Down", "Enter")  # into ARCHIVE
+            pane.wait_for_text("OLD.ANS")
+            expect_same_as_sim(pane, fixture, ["Down", "Down", "End", "Home", "Down", "Down", "Down", "Enter",
+                                               "Esc", "Home", "Down", "Enter"])
+            pane.keys("Escape")
+            pane.expect_restored(0)
+        except Failure as failure:
+            raise Failure("%s: %s" % ("24-bit colour" if true_colour else "16 colours", failure))
+        finally:
+            pane.close()
+
+
+def top_row_number(pane):
+    for line in pane.text().split("\n"):
+        if line.lstrip().startswith("Row "):
+            return int(line.lstrip()[4:6])
+    return None
+
+
+def viewer(work, fixture):
+    pane = Pane(work, fixture, args=["TALL.ANS"])
+    pane.wait_for_text("Row 25")
+    pane.expect_taken_over()
+    check(top_row_number(pane) == 1, "the picture does not start at its first row:\n" + pane.text())
+    expect_same_as_sim(pane, fixture, [], args=["TALL.ANS"])
+    pane.keys("End")
+    pane.wait_for_text("Row 60")
+    expect_same_as_sim(pane, fixture, ["End"], args=["TALL.ANS"])
+    # The whole terminal's height shows the picture: End puts its last row at the bottom.
+    check(top_row_number(pane) == 60 - pane.height + 1, "End shows row %s on top" % top_row_number(pane))
+    pane.keys("Home")
+    expect_same_as_sim(pane, fixture, ["End", "Home"], args=["TALL.ANS"])
+    # One Down from rest glides 12, 15 or 18 scan lines, by the friction phase: the
+    # view comes to rest one whole row down in every case.
+    pane.keys("Down")
+    expect_same_as_sim(pane, fixture, ["End", "Home", "Down"], args=["TALL.ANS"])
+    time.sleep(0.5)  # at rest
+    # One PgDn from rest glides 376, 392 or 408 scan lines, by the friction phase.
+    # The terminal shows the row that holds more than half of the top scan lines.
+    rows = set()
+    for start in (12, 15, 18):
+        for glide in (376, 392, 408):
+            position = start + glide
+            rows.add(position // 16 + (1 if position % 16 >= 8 else 0) + 1)
+    pane.keys("PgDn")
+    pane.wait_for("the glide after PgDn", lambda: top_row_number(pane) in rows)
+    time.sleep(1)
+    check(top_row_number(pane) in rows, "PgDn came to rest at row %s, not one of %s" % (
+        top_row_number(pane), sorted(rows)))
+    pane.keys("Escape")
+    pane.expect_restored(0)
+
+
+def expect_given_back(pane, tty_before):
+    """drift stopped with the terminal as the shell had it."""
+    pane.wait_for("the alternate screen off", lambda: pane.flag("alternate_on") == "0")
+    pane.wait_for_text("Stopped")
+    check(pane.flag("cursor_flag") == "1", "the cursor is hidden while drift is stopped")
+    check(pane.flag("wrap_flag") == "1", "autowrap is off while drift is stopped")
+    check(pane.tty_settings() == tty_before, "the tty settings while drift is stopped are not the shell's")
+
+
+def job_control(work, fixture):
+    """Ctrl-Z and kill -TSTP stop drift with the terminal given back; fg takes it
+    over again and draws the whole screen."""
+    pane = Pane(work, fixture, shell=True)
+    pane.wait_for_text("$")
+    tty_before = pane.tty_settings()
+    pane.type_line(pane.drift_command("TALL.ANS"))
+    pane.wait_for_text("Row 25")
+    pane.expect_taken_over()
+    drift = pane.child_pid()
+
+    pane.keys("C-z")
+    expect_given_back(pane, tty_before)
+    pane.type_line("fg")
+    pane.wait_for("the alternate screen again", lambda: pane.flag("alternate_on") == "1")
+    pane.expect_taken_over()
+    expect_same_as_sim(pane, fixture, [], args=["TALL.ANS"])
+    pane.keys("End")  # keys arrive at once again: raw mode is back
+    pane.wait_for_text("Row 60")
+
+    os.kill(drift, signal.SIGTSTP)
+    expect_given_back(pane, tty_before)
+    pane.type_line("fg")
+    pane.wait_for("the alternate screen again", lambda: pane.flag("alternate_on") == "1")
+    expect_same_as_sim(pane, fixture, ["End"], args=["TALL.ANS"])
+    pane.keys("Escape")
+    pane.wait_for("the alternate screen off", lambda: pane.flag("alternate_on") == "0")
+    pane.type_line("echo drift ended $?")  # fg's status is drift's
+    pane.wait_for_text("drift ended 0")
+    check(pane.flag("alternate_on") == "0" and pane.flag("cursor_flag") == "1", "the terminal is not given back")
+    check(pane.tty_settings() == tty_before, "the tty settings differ after drift")
+
+
+def ascii_without_utf8(work, fixture):
+    """Under a locale without UTF-8 the terminal gets ASCII: the box of SMALL.ANS
+    in + = |, the browser's shades and blocks in . : % #."""
+    pane = Pane(work, fixture, args=["SMALL.ANS"], settings=dict(LC_ALL="C"))
+    pane.wait_for_text("Small")
+    text = pane.text()
+    check("+==+" in text and all(ord(c) < 0x80 for c in text), "not in ASCII:\n" + text)
+    pane.keys("Escape")
+    pane.expect_restored(0)
+    pane.close()
+
+    pane = Pane(work, fixture, settings=dict(LC_ALL=None, LC_CTYPE="POSIX", LANG="C.UTF-8"))
+    pane.wait_for_text("TALL.ANS")
+    text = pane.text()
+    check(all(ord(c) < 0x80 for c in text) and "#" in text and ":" in text, "not in ASCII:\n" + text)
+    pane.keys("Escape")
+    pane.expect_restored(0)
+    pane.close()
+
+    # LANG alone says UTF-8: CP437's own glyphs.
+    pane = Pane(work, fixture, args=["SMALL.ANS"], settings=dict(LC_ALL=None, LANG="C.UTF-8"))
+    pane.wait_for_text("Small")
+    check("\u2554\u2550\u2550\u2557" in pane.text(), "no box in UTF-8:\n" + pane.text())
+    pane.keys("Escape")
+    pane.expect_restored(0)
+
+
+def terminal_when_no_x_server_answers(work, fixture):
+    """DISPLAY names an X server that is not running: the automatic choice draws
+    in the terminal, without a word about the window."""
+    pane = Pane(work, fixture, settings=dict(DRIFT_DISPLAY=None, DISPLAY=dead_display()))
+    pane.wait_for_text("TALL.ANS")
+    pane.expect_taken_over()
+    expect_same_as_sim(pane, fixture, [])
+    pane.keys("Escape")
+    pane.expect_restored(0)
+    check("drift:" not in pane.text(), "drift said something:\n" + pane.text())
+
+
+def huge_picture(work):
+    """A sparse file of 1 GB without line ends or 1Ah: a coloured first row, and
+    markers at the start of rows 255, 256, 10,000 and beyond (80 columns a row)."""
+    folder = os.path.join(work, "HUGE")
+    os.makedirs(folder)
+    with open(os.path.join(folder, "HUGE.ANS"), "wb") as f:
+        f.write(b"\x1b[1;33mFIRST ROW of a gigabyte without line ends")
+        for row in (255, 256, 10000, 10001, 10100):
+            f.seek((row - 1) * 80)
+            f.write(b"\x1b[1;36mROW %d" % row)
+        f.truncate(1 << 30)
+    return folder
+
+
+def huge_file(work, fixture):
+    """Reading a 1 GB file stops at the canvas's last row: End shows row 10,000 at
+    once and nothing after it, and an Esc typed before the picture is up ends
+    drift, on the full canvas and on the VGA's."""
+    folder = huge_picture(work)
+    pane = Pane(work, folder, args=["HUGE.ANS"])
+    pane.wait_for_text("FIRST ROW")
+    pane.keys("End")
+    pane.wait_for_text("ROW 10000")
+    check("ROW 10001" not in pane.text() and "ROW 10100" not in pane.text(),
+          "rows past the canvas's limit were read:\n" + pane.text())
+    pane.keys("Escape")
+    pane.expect_restored(0)
+    pane.close()
+
+    for args in (["HUGE.ANS"], ["--vga", "HUGE.ANS"]):
+        pane = Pane(work, folder, args=args)
+        pane.tmux("send-keys", "Escape")
+        pane.expect_restored(0)
+        pane.close()
+
+    pane = Pane(work, folder, args=["--vga", "HUGE.ANS"])
+    pane.wait_for_text("FIRST ROW")
+    pane.keys("End")
+    pane.wait_for("the glide to the VGA's bottom row", lambda: "FIRST ROW" not in pane.text())
+    check("ROW 256" not in pane.text(), "the VGA canvas read past row 255:\n" + pane.text())
+    pane.keys("Escape")
+    pane.expect_restored(0)
+
+
+# ---- the whole picture, against drift-render ----
+
+# The glyphs the wide picture is drawn in, as CP437 bytes and as the terminal shows them.
+WIDE_GLYPHS = {b" "[0]: " ", 0xDB: "\u2588", 0xB0: "\u2591", 0xB1: "\u2592", 0xB2: "\u2593", 0xDC: "\u2584",
+               0xDF: "\u2580"}
+WIDE_GLYPHS.update({c: chr(c) for c in range(ord("A"), ord("Z") + 1)})
+WIDE_COLUMNS, WIDE_ROWS = 160, 300
+
+
+def wide_picture(folder):
+    """300 rows of 160 columns, as its SAUCE record says, in 24-bit colours and the
+    attribute's: each cell a glyph and colours of its own row and column, so that a
+    view one cell off shows other cells."""
+    art = [b"\x1b[0m"]
+    glyphs = sorted(WIDE_GLYPHS)
+    for row in range(WIDE_ROWS):
+        for column in range(WIDE_COLUMNS):
+            if column % 4 == 0:
+                art.append(b"\x1b[1;%d;%d;%dt" % (row * 5 % 256, column * 3 % 256, (row + column) % 256))
+            if column % 6 == 0:
+                art.append(b"\x1b[0;%d;%d;%dt" % (column % 128, row % 128, (row * column) % 256))
+            if column % 10 == 9:
+                art.append(b"\x1b[0;%d;%dm" % (30 + row % 8, 40 + column % 8))
+            art.append(bytes([glyphs[(row * 7 + column * 3) % len(glyphs)]]))
+    record = bytearray(sauce("Wide, tall and in 24-bit colour", "drift tests")[1:])
+    record[94], record[95] = 1, 1  # character art, ANSi
+    record[96:98] = WIDE_COLUMNS.to_bytes(2, "little")
+    with open(os.path.join(folder, "WIDE.ANS"), "wb") as f:
+        f.write(b"".join(art) + b"\x1a" + bytes(record))
+    # Each glyph once, white on black, for telling ink from paper in the PNG.
+    with open(os.path.join(folder, "GLYPHS.ANS"), "wb") as f:
+        f.write(b"\x1b[0;1;37m" + bytes(glyphs))
+    return glyphs
+
+
+def rendered(folder, name, dump=False):
+    output = os.path.join(folder, name + (".dump" if dump else ".png"))
+    result = subprocess.run([DRIFT_RENDER] + (["--dump"] if dump else ["--cell-width", "8"]) +
+                            [os.path.join(folder, name), output], capture_output=True, text=True, timeout=60)
+    check(result.returncode == 0, "drift-render %s: %s" % (name, result.stderr))
+    sizes = dict(line.split(": ") for line in result.stdout.split("\n") if ": " in line)
+    if dump:
+        return open(output, "rb").read(), int(sizes["columns"]), int(sizes["rows"])
+    return Image.from_file(output)
+
+
+def rendered_cells(folder, glyphs):
+    """The picture's cells as drift-render draws them: the glyph of its dump, and the
+    colours of its PNG where the glyph has ink and where it has paper (None where
+    it has none of one)."""
+    dump, columns, rows = rendered(folder, "WIDE.ANS", dump=True)
+    check(columns == WIDE_COLUMNS and rows >= WIDE_ROWS, "drift-render saw %d x %d cells" % (columns, rows))
+    masks = {}
+    reference = rendered(folder, "GLYPHS.ANS")
+    for index, glyph in enumerate(glyphs):
+        masks[glyph] = [(x, y) for y in range(16) for x in range(8) if reference.pixel(index * 8 + x, y) != 0]
+    picture = rendered(folder, "WIDE.ANS")
+
+    def cell(row, column):
+        glyph = dump[(row * columns + column) * 2]
+        ink = set(masks.get(glyph, ()))  # 0: a cell nothing was drawn in
+        colours = {}
+        for y in range(16):
+            for x in range(8):
+                colour = picture.pixel(column * 8 + x, row * 16 + y)
+                colours.setdefault((x, y) in ink, set()).add(colour)
+        for kind in colours.values():
+            check(len(kind) == 1, "cell (%d,%d) of the PNG has colours %s" % (column + 1, row + 1, kind))
+        fg, bg = (vga_colour(("rgb", colours[k].pop())) if k in colours else None for k in (True, False))
+        return (ord(WIDE_GLYPHS.get(glyph, " ")), fg, bg)
+    return cell, rows
+
+
+def far_corner(work, fixture):
+    """A picture taller than 255 rows and wider than 80 columns, in 24-bit colour:
+    End and then Right until it stops show its bottom right corner, cell for cell
+    as drift-render draws it."""
+    folder = os.path.join(work, "WIDE")
+    os.makedirs(folder)
+    glyphs = wide_picture(folder)
+    cell, rows = rendered_cells(folder, glyphs)
+    pane = Pane(work, folder, args=["WIDE.ANS"])
+    width, height = pane.width, pane.height
+    expected = [[cell(rows - height + r, WIDE_COLUMNS - width + c) for c in range(width)] for r in range(height)]
+
+    def shown_differences():
+        return differences(pane.cells(), expected, width, height)
+    pane.wait_for("the picture", lambda: pane.cells()[0][0][0] == ord(WIDE_GLYPHS[glyphs[0]]))
+    pane.keys("End")
+    # Right pressed until the glide reaches the right edge; each press from rest
+    # glides 18 pixel columns, and one that meets the edge bounces back by less
+    # than half a cell, which the terminal shows as the edge.
+    pane.keys("Right", "Right", "Right", "Right")
+    for _ in range(60):
+        time.sleep(0.4)
+        if not shown_differences():
+            break
+        pane.keys("Right")
+    wrong = shown_differences()
+    check(not wrong, "%d cells differ from drift-render's, first: %s\n%s" % (
+        len(wrong), "; ".join(wrong[:5]), pane.text()))
+    pane.keys("Escape")
+    pane.expect_restored(0)
+
+
+GROUPS = {
+    "restore": [restore_on_esc, restore_on_ctrl_c, restore_on_signals, too_small],
+    "browser": [browser],
+    "viewer": [viewer],
+    "jobs": [job_control],
+    "characters": [ascii_without_utf8, terminal_when_no_x_server_answers],
+    "bounds": [huge_file],
+    "canvas": [far_corner],
+}
+
+
+def main():
+    # A short path of 8.3 names, which the Linux program shows as C:\TMP\DRFTnnnn.
+    for n in range(os.getpid() % 10000, os.getpid() % 10000 + 10000):
+        work = "/tmp/drft%04d" % (n % 10000)
+        try:
+            os.mkdir(work)
+            break
+        except FileExistsError:
+            continue
+    fixture = os.path.join(work, "ART")
+    make_fixture(fixture)
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit("terminated"))
+    failures = 0
+    passed = 0
+    try:
+        for case in GROUPS[GROUP]:
+            try:
+                case(work, fixture)
+                passed += 1
+                print("ok   %s" % case.__name__)
+            except Failure as failure:
+                failures += 1
+                print("FAIL %s: %s" % (case.__name__, failure))
+            finally:
+                for pane in list(Pane.running):
+                    pane.close()
+    finally:
+        for pane in list(Pane.running):
+            pane.close()
+        shutil.rmtree(work, ignore_errors=True)
+    print("%d passed, %d failed" % (passed, failures))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

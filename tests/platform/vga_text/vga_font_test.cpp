@@ -1,0 +1,57 @@
+// The VGA font as rasterised from fonts-pc: glyphs whose dots are known.
+
+#include <gtest/gtest.h>
+
+#include "tests/support/vga_glyphs.h"
+#include "platform/vga_text/vga_font.h"
+
+static VgaFont Load(int cellWidth) {
+    VgaFont font;
+    std::string error;
+    EXPECT_TRUE(LoadVgaFont(cellWidth, font, error)) << error;
+    return font;
+}
+
+static std::string Picture(const VgaFont& font, uint8_t c) {
+    std::string picture;
+    for (int y = 0; y < VgaGlyphHeight; y++) {
+        for (int x = 0; x < font.CellWidth; x++) picture += VgaFontDot(font, c, x, y) ? '#' : '.';
+        picture += '\n';
+    }
+    return picture;
+}
+
+TEST(VgaFont, EightDotGlyphsFillTheirCellsExactly) {
+    VgaFont font = Load(8);
+    for (int y = 0; y < VgaGlyphHeight; y++) {
+        EXPECT_EQ(font.Lines[0xDB][y], 0xFF) << "full block, line " << y;
+        EXPECT_EQ(font.Lines[0x00][y], 0) << "00h is blank";
+        EXPECT_EQ(font.Lines[0x20][y], 0) << "space";
+        EXPECT_EQ(font.Lines[0xFF][y], 0) << "no-break space";
+        // The half blocks split the cell as the VGA does: 7 lines above, 9 below.
+        EXPECT_EQ(font.Lines[0xDF][y], y < 7 ? 0xFF : 0) << "upper half block";
+        EXPECT_EQ(font.Lines[0xDC][y], y < 7 ? 0 : 0xFF) << "lower half block";
+        EXPECT_EQ(font.Lines[0xDD][y], 0xF0) << "left half block";
+        // Light shade: the same two lines over and over, two dots each.
+        EXPECT_EQ(font.Lines[0xB0][y], font.Lines[0xB0][y % 2]);
+        EXPECT_EQ(__builtin_popcount(font.Lines[0xB0][y]), 2);
+    }
+    EXPECT_NE(font.Lines[0xB0][0], font.Lines[0xB0][1]);
+    EXPECT_EQ(Picture(font, 'A'), VgaCapitalA);
+}
+
+// In 9-dot cells the line-graphics characters C0h-DFh carry their eighth dot on
+// into the ninth column, so lines and blocks join; all others leave it blank.
+TEST(VgaFont, NinthColumnFollowsTheVgaRule) {
+    VgaFont font = Load(9);
+    ASSERT_EQ(font.CellWidth, 9);
+    for (int c = 0; c < 256; c++) {
+        for (int y = 0; y < VgaGlyphHeight; y++) {
+            bool expected = VgaLineGraphic(static_cast<uint8_t>(c)) && VgaFontDot(font, c, 7, y);
+            ASSERT_EQ(VgaFontDot(font, c, 8, y), expected) << "glyph " << std::hex << c << ", line " << std::dec << y;
+        }
+    }
+    EXPECT_EQ(font.Lines[0xDB][0], 0x1FF);
+    EXPECT_EQ(font.Lines[0xC4][7], 0x1FF) << "horizontal line through all nine dots";
+    EXPECT_EQ(font.Lines[0xB3][7], 0x030) << "vertical line, not carried on";
+}

@@ -1,0 +1,53 @@
+// The picture viewer: loading a file through the interpreter, then presenting it,
+// gliding through a picture larger than the display scan line by scan line (and
+// pixel column by pixel column across a wide one) with momentum, friction and a
+// bounce at both ends.
+#pragma once
+
+#include <stdint.h>
+
+#include "platform/bounded_text.h"
+
+extern BoundedText<255> PieceText;  // one piece of the file being loaded, when it is gathered
+extern uint8_t LastByteRead;
+
+extern int32_t ScrollPosition;    // scan lines from the picture's top to the display's
+extern int8_t ScrollVelocity;     // scan lines added to ScrollPosition each frame
+extern int32_t SidewaysPosition;  // pixel columns from the picture's left edge to the display's
+extern int8_t SidewaysVelocity;   // pixel columns added to SidewaysPosition each frame
+extern uint8_t FrictionPhase;     // frames since the last friction step, 0 to 2
+extern uint8_t LastKey;           // the last ordinary key byte read; kept until another
+extern uint8_t ExtendedKey;       // scan code of an extended key read this frame, else 0
+extern bool BlinkShown;           // attribute bit 7 blinks now (else it brightens the background)
+
+// The key that switches a picture between blinking and bright backgrounds.
+const uint8_t KeyToggleBlink = 'b';
+const uint8_t KeyToggleBlinkUpper = 'B';
+
+void ViewPicture(TextRef name);
+void LoadPicture(TextRef name);
+void ScrollPicture();
+// Sets the display start to scanLine scan lines and dot pixel columns into the
+// canvas, in step with the vertical retrace.
+void SetScrollOrigin(uint32_t scanLine, uint16_t dot = 0);
+
+// The rows of the picture the canvas holds: MaxRow, or fewer where the canvas ends.
+uint16_t ShownRows();
+// (ShownRows - view rows) x 16, and (ShownRows - view rows - 5) x 16, both unsigned:
+// the largest ScrollPosition, and the one below which PgDn glides fast.
+uint32_t ScrollLimit();
+uint32_t PageDownLimit();
+// (Columns - view columns) x dots a column: the largest SidewaysPosition.
+uint32_t SidewaysLimit();
+
+// What the picture's SAUCE record (PictureRecord) asks of the display: its width
+// in columns (0: none), 8 or 9 pixels a cell (0: the display's usual), attribute
+// bit 7 as a bright background, pixels as a 4:3 screen showed them.
+uint16_t RecordedColumns();
+uint8_t RecordedCellWidth();
+bool RecordedNonBlink();
+bool RecordedStretch();
+// Shows the picture as its record asks before it is drawn; puts the display back
+// as the browser shows it after the view.
+void ShowAsRecorded();
+void ShowAsUsual();
