@@ -4,8 +4,8 @@
 // goes through CursorTo, which keeps a position as the canvas does (a byte on a
 // VGA). No command touches MaxRow.
 
-#include "ansi/interpreter.h"
 #include "ansi/commands.h"
+#include "ansi/interpreter.h"
 
 int16_t NextParam() {
     uint8_t length = ParamText.Length;

@@ -2,8 +2,8 @@
 // final byte. The parser state lives here, never in locals, so a sequence split
 // between two fed texts acts as if it came in one.
 
-#include "ansi/interpreter.h"
 #include "ansi/commands.h"
+#include "ansi/interpreter.h"
 #include "platform/console.h"
 #include "platform/control_bytes.h"
 #include "platform/display.h"

@@ -3,8 +3,8 @@
 // Beside it, the 24-bit colours of ESC [ 0 ; R ; G ; B t (background) and
 // ESC [ 1 ; R ; G ; B t (foreground) last until a code that sets that colour.
 
-#include "ansi/interpreter.h"
 #include "ansi/commands.h"
+#include "ansi/interpreter.h"
 #include "platform/console.h"
 
 // Intensity off, then foreground and background swapped; blink stays.

@@ -17,10 +17,10 @@
 #include <vector>
 
 #include "browser/browser.h"
+#include "fuzz/support/fuzz_support.h"
 #include "platform/dos_files.h"
 #include "platform/sim/sim.h"
 #include "shell/shell.h"
-#include "fuzz/support/fuzz_support.h"
 
 namespace {
 

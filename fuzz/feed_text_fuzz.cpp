@@ -14,9 +14,9 @@
 // checked after every text.
 
 #include "ansi/interpreter.h"
+#include "fuzz/support/fuzz_support.h"
 #include "platform/control_bytes.h"
 #include "platform/sim/sim.h"
-#include "fuzz/support/fuzz_support.h"
 
 namespace {
 

@@ -12,13 +12,13 @@
 // of reads the pieces never see.
 
 #include "ansi/interpreter.h"
+#include "fuzz/support/fuzz_support.h"
 #include "platform/console.h"
 #include "platform/dos_files.h"
 #include "platform/sim/sim.h"
-#include "fuzz/support/fuzz_support.h"
 #include "tests/support/loading_rules.h"
-#include "viewer/viewer.h"
 #include "viewer/text_reader.h"
+#include "viewer/viewer.h"
 
 namespace {
 

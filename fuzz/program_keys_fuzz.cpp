@@ -25,12 +25,12 @@
 
 #include "ansi/interpreter.h"
 #include "browser/browser.h"
+#include "fuzz/support/fuzz_support.h"
 #include "platform/keyboard.h"
 #include "platform/sim/sim.h"
-#include "fuzz/support/fuzz_support.h"
-#include "viewer/viewer.h"
 #include "tests/support/generated_art.h"
 #include "tests/support/sauce_record.h"
+#include "viewer/viewer.h"
 
 namespace {
 

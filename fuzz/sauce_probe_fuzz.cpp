@@ -14,9 +14,9 @@
 #include <string>
 
 #include "browser/browser.h"
+#include "fuzz/support/fuzz_support.h"
 #include "platform/dos_files.h"
 #include "platform/sim/sim.h"
-#include "fuzz/support/fuzz_support.h"
 #include "tests/support/generated_art.h"
 #include "tests/support/sauce_record.h"
 

@@ -12,11 +12,11 @@
 
 #include "viewer/viewer.h"
 
-#include "viewer/text_reader.h"
-#include "platform/control_bytes.h"
 #include "ansi/interpreter.h"
 #include "platform/canvas.h"
 #include "platform/console.h"
+#include "platform/control_bytes.h"
+#include "viewer/text_reader.h"
 
 BoundedText<255> PieceText;
 uint8_t LastByteRead;

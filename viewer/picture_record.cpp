@@ -4,8 +4,8 @@
 
 #include "viewer/viewer.h"
 
-#include "viewer/text_reader.h"
 #include "platform/display.h"
+#include "viewer/text_reader.h"
 
 bool BlinkShown;
 static bool CellWidthChanged;

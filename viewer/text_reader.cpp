@@ -1,5 +1,5 @@
-#include "viewer/text_reader.h"
 #include "platform/control_bytes.h"
+#include "viewer/text_reader.h"
 
 #include "platform/dos_files.h"
 

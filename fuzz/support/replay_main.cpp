@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/sim/sim.h"
 #include "fuzz/support/fuzz_support.h"
+#include "platform/sim/sim.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 

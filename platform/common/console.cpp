@@ -3,13 +3,13 @@
 
 #include "platform/console.h"
 
+#include "platform/common/console_internal.h"
+#include "platform/common/vga_canvas.h"
 #include "platform/control_bytes.h"
 #include "platform/display.h"
 #include "platform/dos_files.h"
 #include "platform/machine.h"
 #include "platform/speaker.h"
-#include "platform/common/console_internal.h"
-#include "platform/common/vga_canvas.h"
 
 uint8_t CurrentAttribute;
 

@@ -4,11 +4,11 @@
 
 #include "platform/program.h"
 
+#include "platform/common/console_internal.h"
 #include "platform/console.h"
 #include "platform/display.h"
 #include "platform/dos_files.h"
 #include "platform/machine.h"
-#include "platform/common/console_internal.h"
 
 BoundedText<79> StartDirectory;
 uint8_t SavedVideoMode;

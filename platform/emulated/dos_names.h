@@ -1,5 +1,5 @@
 // DOS's view of names, for the providers that keep their own directories (sim/ and
-// host/): 8.3 names upper-cased, path components cut to 8.3 as DOS cuts them, and
+// host/linux_disk/): 8.3 names upper-cased, path components cut to 8.3 as DOS cuts them, and
 // search patterns matched field by field as DOS matches them.
 #pragma once
 

@@ -6,11 +6,11 @@
 #include <stdlib.h>
 
 #include "platform/display.h"
+#include "platform/emulated/pc.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/program.h"
 #include "platform/speaker.h"
-#include "platform/emulated/pc.h"
 
 static bool InRetrace;
 

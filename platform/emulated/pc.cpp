@@ -5,8 +5,8 @@
 #include "platform/canvas.h"
 #include "platform/control_bytes.h"
 #include "platform/display.h"
-#include "platform/machine.h"
 #include "platform/emulated/canvas_memory.h"
+#include "platform/machine.h"
 #include "platform/speaker.h"
 
 EmulatedPc Pc;

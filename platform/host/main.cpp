@@ -10,13 +10,13 @@
 
 #include "platform/emulated/canvas_memory.h"
 #include "platform/emulated/pc.h"
-#include "platform/machine.h"
-#include "platform/program.h"
 #include "platform/host/command_line.h"
 #include "platform/host/displays.h"
 #include "platform/host/environment.h"
 #include "platform/host/linux_disk/dos_form.h"
 #include "platform/host/real_time_clock.h"
+#include "platform/machine.h"
+#include "platform/program.h"
 
 // From the build: the project's version.
 static const char Version[] = DRIFT_VERSION;

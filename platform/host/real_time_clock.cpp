@@ -16,12 +16,12 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/emulated/pc.h"
 #include "platform/display.h"
+#include "platform/emulated/pc.h"
+#include "platform/host/real_time_clock.h"
 #include "platform/machine.h"
 #include "platform/program.h"
 #include "platform/speaker.h"
-#include "platform/host/real_time_clock.h"
 
 using Clock = std::chrono::steady_clock;
 

@@ -6,10 +6,10 @@
 #include <stddef.h>
 
 #include "platform/canvas.h"
+#include "platform/common/vga_canvas.h"
 #include "platform/display.h"
 #include "platform/emulated/canvas_memory.h"
 #include "platform/machine.h"
-#include "platform/common/vga_canvas.h"
 #include "platform/program.h"
 
 // Every global of the system lives in the section "drift_state": the build moves

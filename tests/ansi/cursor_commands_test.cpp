@@ -1,8 +1,8 @@
 // NextParam and the cursor and erase commands.
 
-#include "tests/support/system_test.h"
 #include "ansi/commands.h"
 #include "platform/console.h"
+#include "tests/support/system_test.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // width where the VGA has 80 columns, positions that are not cut to a byte,
 // offsets that never wrap, and 24-bit colours beside the cells.
 
-#include "tests/support/system_test.h"
 #include "platform/canvas.h"
 #include "platform/console.h"
+#include "tests/support/system_test.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 
 #include <string.h>
 
-#include "tests/support/system_test.h"
-#include "shell/shell.h"
 #include "platform/console.h"
+#include "shell/shell.h"
+#include "tests/support/system_test.h"
 
 namespace {
 

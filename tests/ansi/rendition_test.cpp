@@ -1,7 +1,7 @@
 // Graphic rendition: each code applied from left to right to CurrentAttribute.
 
-#include "tests/support/system_test.h"
 #include "platform/console.h"
+#include "tests/support/system_test.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "tests/support/system_test.h"
 #include "browser/browser.h"
 #include "shell/shell.h"
+#include "tests/support/system_test.h"
 #include "viewer/viewer.h"
 
 namespace {

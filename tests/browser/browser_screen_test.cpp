@@ -1,11 +1,11 @@
 // The browser screen: its image, the seven list lines, their colours, the keys and
 // the index rules.
 
-#include "tests/support/system_test.h"
 #include "browser/browser.h"
 #include "platform/console.h"
 #include "platform/dos_files.h"
 #include "shell/shell.h"
+#include "tests/support/system_test.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 
 #include <string.h>
 
-#include "tests/support/system_test.h"
 #include "browser/browser.h"
 #include "platform/dos_files.h"
 #include "tests/support/generated_art.h"
 #include "tests/support/sauce_record.h"
+#include "tests/support/system_test.h"
 
 namespace {
 

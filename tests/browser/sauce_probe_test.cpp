@@ -3,10 +3,10 @@
 
 #include <string.h>
 
-#include "tests/support/system_test.h"
 #include "browser/browser.h"
 #include "platform/dos_files.h"
 #include "shell/shell.h"
+#include "tests/support/system_test.h"
 
 namespace {
 

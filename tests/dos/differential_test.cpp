@@ -9,10 +9,10 @@
 #include <iostream>
 #include <sstream>
 
-#include "tests/dos/dos_fixtures.h"
-#include "tests/dos/dosbox_run.h"
 #include "platform/machine.h"
 #include "platform/sim/sim.h"
+#include "tests/dos/dos_fixtures.h"
+#include "tests/dos/dosbox_run.h"
 #include "tests/dos/scenarios.h"
 #include "tests/dos/sim_scenario_sink.h"
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "tests/dos/dosbox_run.h"
 #include "platform/sauce_record.h"
 #include "platform/sim/sim.h"
+#include "tests/dos/dosbox_run.h"
 #include "tests/support/generated_art.h"
 #include "tests/support/sauce_record.h"
 

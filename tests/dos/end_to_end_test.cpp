@@ -12,13 +12,13 @@
 #include <iostream>
 #include <thread>
 
-#include "tests/dos/dos_fixtures.h"
-#include "tests/dos/dosbox_session.h"
 #include "platform/display.h"
 #include "platform/emulated/pc.h"
+#include "platform/sim/sim.h"
 #include "platform/vga_text/vga_font.h"
 #include "platform/vga_text/vga_palette.h"
-#include "platform/sim/sim.h"
+#include "tests/dos/dos_fixtures.h"
+#include "tests/dos/dosbox_session.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 
 #include "ansi/interpreter.h"
 #include "browser/browser.h"
+#include "platform/canvas.h"
 #include "platform/command_line.h"
 #include "platform/console.h"
 #include "platform/display.h"
 #include "platform/dos_files.h"
 #include "platform/keyboard.h"
-#include "platform/canvas.h"
 #include "platform/machine.h"
 #include "platform/program.h"
 #include "shell/shell.h"

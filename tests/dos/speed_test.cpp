@@ -11,10 +11,10 @@
 #include <iostream>
 
 #include "ansi/interpreter.h"
-#include "tests/dos/dos_fixtures.h"
-#include "tests/dos/dosbox_run.h"
 #include "platform/sim/sim.h"
 #include "platform/speaker.h"
+#include "tests/dos/dos_fixtures.h"
+#include "tests/dos/dosbox_run.h"
 #include "tests/dos/sim_scenario_sink.h"
 #include "viewer/viewer.h"
 

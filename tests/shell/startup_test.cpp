@@ -1,13 +1,13 @@
 // Start-up, the command line, shutdown and the exit codes, on whole runs of the
 // program.
 
-#include "tests/support/system_test.h"
 #include "browser/browser.h"
 #include "platform/console.h"
 #include "platform/display.h"
-#include "platform/machine.h"
 #include "platform/dos_files.h"
+#include "platform/machine.h"
 #include "shell/shell.h"
+#include "tests/support/system_test.h"
 
 namespace {
 

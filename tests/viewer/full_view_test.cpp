@@ -5,12 +5,12 @@
 
 #include <algorithm>
 
-#include "tests/support/system_test.h"
 #include "platform/canvas.h"
 #include "platform/emulated/canvas_memory.h"
 #include "platform/emulated/pc.h"
 #include "platform/sauce_record.h"
 #include "shell/shell.h"
+#include "tests/support/system_test.h"
 #include "viewer/viewer.h"
 
 namespace {

@@ -1,12 +1,12 @@
 // Loading a picture: which bytes of a file reach the interpreter, piece by piece.
 
-#include "tests/support/system_test.h"
 #include "ansi/interpreter.h"
 #include "platform/console.h"
 #include "platform/dos_files.h"
-#include "viewer/viewer.h"
-#include "viewer/text_reader.h"
 #include "tests/support/loading_rules.h"
+#include "tests/support/system_test.h"
+#include "viewer/text_reader.h"
+#include "viewer/viewer.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // the aspect and the width, and the key that toggles blink. The record changes how
 // the display shows the picture, never what is drawn into the canvas.
 
-#include "tests/support/system_test.h"
 #include "platform/emulated/pc.h"
+#include "tests/support/system_test.h"
 #include "viewer/viewer.h"
 
 namespace {

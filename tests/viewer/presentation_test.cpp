@@ -1,8 +1,8 @@
 // Presenting a picture: the frame loop's momentum, friction and bounce, its keys,
 // and the CRT controller writes of every frame.
 
-#include "tests/support/system_test.h"
 #include "platform/keyboard.h"
+#include "tests/support/system_test.h"
 #include "viewer/viewer.h"
 
 namespace {

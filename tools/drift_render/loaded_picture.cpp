@@ -9,9 +9,9 @@
 #include "ansi/interpreter.h"
 #include "platform/emulated/canvas_memory.h"
 #include "platform/emulated/pc.h"
+#include "platform/host/linux_disk/one_file_disk.h"
 #include "shell/shell.h"
 #include "viewer/viewer.h"
-#include "platform/host/linux_disk/one_file_disk.h"
 
 // Every global of the system lives in the section "drift_state", into which the
 // build moves the zero-initialised data of the core and of platform/common/.

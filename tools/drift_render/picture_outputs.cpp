@@ -9,8 +9,8 @@
 #include <cmath>
 #include <vector>
 
-#include "tools/drift_render/png_file.h"
 #include "platform/vga_text/text_screen.h"
+#include "tools/drift_render/png_file.h"
 
 // Pixels drawn at a time before they go to the PNG writer: a band of whole rows.
 const size_t BandPixels = 1 << 20;

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "tools/drift_render/loaded_picture.h"
 #include "platform/vga_text/vga_font.h"
+#include "tools/drift_render/loaded_picture.h"
 
 // The largest thumbnail size taken, in pixels: above the largest size file
 // managers ask for (1024), and a picture's first screen is smaller anyway.

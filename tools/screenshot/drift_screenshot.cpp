@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "platform/display.h"
+#include "platform/sim/sim.h"
 #include "platform/vga_text/text_screen.h"
 #include "platform/vga_text/vga_font.h"
-#include "platform/sim/sim.h"
 #include "tools/drift_render/png_file.h"
 
 static int Fail(const std::string& message) {

@@ -11,9 +11,9 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
-#include "platform/machine.h"
 #include "platform/host/linux_disk/linux_disk.h"
 #include "platform/host/linux_disk/linux_file.h"
+#include "platform/machine.h"
 
 const uint8_t DriveC = 2;  // DOS's drive numbers: 0 is A:
 

@@ -18,8 +18,8 @@
 
 #include "platform/dos_files.h"
 #include "platform/emulated/dos_names.h"
-#include "platform/vga_text/cp437.h"
 #include "platform/host/linux_disk/linux_disk.h"
+#include "platform/vga_text/cp437.h"
 
 // ---- characters ----
 

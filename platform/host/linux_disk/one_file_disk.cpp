@@ -6,8 +6,8 @@
 
 #include <string.h>
 
-#include "platform/machine.h"
 #include "platform/host/linux_disk/linux_file.h"
+#include "platform/machine.h"
 
 const char PictureName[] = "PICTURE";
 

@@ -8,8 +8,8 @@
 
 #include "platform/emulated/dos_disk.h"
 #include "platform/emulated/dos_names.h"
-#include "platform/machine.h"
 #include "platform/host/linux_disk/linux_disk.h"
+#include "platform/machine.h"
 
 struct HostSearch {
     uint16_t Serial;  // 0: never used

@@ -7,8 +7,8 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "platform/display.h"
 #include "platform/canvas.h"
+#include "platform/display.h"
 #include "platform/emulated/canvas_memory.h"
 #include "platform/emulated/pc.h"
 #include "platform/vga_text/cp437.h"

@@ -44,9 +44,9 @@
 #include "platform/host/real_time_clock.h"
 #include "platform/host/window/sdl_keys.h"
 #include "platform/host/window/sdl_view.h"
+#include "platform/host/window/x11_window_manager.h"
 #include "platform/vga_text/text_screen.h"
 #include "platform/vga_text/vga_font.h"
-#include "platform/host/window/x11_window_manager.h"
 
 const int ScreenHeight = TextRows * VgaGlyphHeight;  // 400 scan lines
 

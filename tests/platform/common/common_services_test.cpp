@@ -1,7 +1,6 @@
 // The platform services every provider shares: texts, the command line, the
 // pending I/O error, files, the drive-letter rule, the console, keys and speaker.
 
-#include "tests/support/system_test.h"
 #include "platform/command_line.h"
 #include "platform/console.h"
 #include "platform/display.h"
@@ -9,6 +8,7 @@
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/speaker.h"
+#include "tests/support/system_test.h"
 
 namespace {
 

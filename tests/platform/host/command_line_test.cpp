@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include "ansi/interpreter.h"
-#include "tests/platform/host/linux_disk/linux_disk_test.h"
 #include "platform/command_line.h"
 #include "platform/console.h"
 #include "platform/emulated/pc.h"
@@ -12,6 +11,7 @@
 #include "platform/host/linux_disk/dos_form.h"
 #include "platform/sim/scripted_clock.h"
 #include "shell/shell.h"
+#include "tests/platform/host/linux_disk/linux_disk_test.h"
 
 namespace {
 

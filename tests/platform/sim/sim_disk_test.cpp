@@ -1,9 +1,9 @@
 // The simulated PC's searches, which stand in for DOS's, and its disk's mark.
 
-#include "tests/support/system_test.h"
 #include "platform/dos_files.h"
 #include "platform/emulated/dos_disk.h"
 #include "platform/machine.h"
+#include "tests/support/system_test.h"
 
 namespace {
 

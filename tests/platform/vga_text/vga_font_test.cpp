@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/vga_glyphs.h"
 #include "platform/vga_text/vga_font.h"
+#include "tests/support/vga_glyphs.h"
 
 static VgaFont Load(int cellWidth) {
     VgaFont font;

@@ -6,8 +6,8 @@
 
 #include <chrono>
 
-#include "tests/platform/host/linux_disk/linux_disk_test.h"
 #include "shell/shell.h"
+#include "tests/platform/host/linux_disk/linux_disk_test.h"
 
 namespace {
 

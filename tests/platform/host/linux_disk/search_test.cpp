@@ -3,8 +3,8 @@
 
 #include <unistd.h>
 
-#include "tests/platform/host/linux_disk/linux_disk_test.h"
 #include "platform/emulated/dos_names.h"
+#include "tests/platform/host/linux_disk/linux_disk_test.h"
 
 namespace {
 
