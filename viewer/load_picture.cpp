@@ -16,6 +16,7 @@
 #include "platform/canvas.h"
 #include "platform/console.h"
 #include "platform/control_bytes.h"
+#include "platform/picture_look.h"
 #include "viewer/text_reader.h"
 
 BoundedText<255> PieceText;
@@ -220,6 +221,7 @@ static bool FeedStretch(const uint8_t* bytes, uint16_t ahead) {
 }
 
 void LoadPicture(TextRef name) {
+    ResetPictureLook();
     OpenTextReader(name);
     ShowAsRecorded();
     OpenCanvas(RecordedColumns());

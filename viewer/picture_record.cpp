@@ -5,6 +5,7 @@
 #include "viewer/viewer.h"
 
 #include "platform/display.h"
+#include "platform/picture_look.h"
 #include "viewer/text_reader.h"
 
 bool BlinkShown;
@@ -55,4 +56,5 @@ void ShowAsUsual() {
     CellWidthChanged = false;
     if (AspectChanged) ShowPixelAspect(false);
     AspectChanged = false;
+    ResetPictureLook();
 }

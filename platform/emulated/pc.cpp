@@ -17,6 +17,7 @@ void ResetEmulatedPc(bool fullVideoMemory) {
     Pc.ScanLineChoice = ScanLines400;
     SetVideoMode(ColourTextMode);
     Pc.TimerLowByteNext = true;
+    ResetPictureLook();
     ResetCanvas();
     SetCatalogueEntries(PcCatalogueEntries);
 }

@@ -11,6 +11,20 @@
 #include <stdint.h>
 
 #include "platform/display.h"
+#include "platform/picture_look.h"
+
+// The look of the picture shown (platform/picture_look.h), as the viewer last set
+// it: the displays draw with it. Glyph g's scan line y is Glyphs[g x 32 + y], as a
+// VGA's font RAM holds a character in 32 bytes.
+struct PictureLookState {
+    BuiltInFont Font;     // the built-in font, where OwnFont is false
+    bool OwnFont;         // the picture's own glyphs are in Glyphs
+    uint8_t GlyphHeight;  // scan lines of the picture's own glyphs, 1 to 32
+    uint16_t GlyphCount;  // 256, or 512 where attribute bit 3 chooses the second 256
+    bool OwnPalette;      // the picture's own sixteen colours are in Palette
+    uint8_t Palette[3 * PaletteColours];  // red, green, blue of each colour, 0 to 63
+    uint8_t Glyphs[ExtendedGlyphCount * LargestGlyphHeight];
+};
 
 struct EmulatedPc {
     uint8_t VideoMemory[65536];
@@ -49,6 +63,8 @@ struct EmulatedPc {
     uint16_t KeyBuffer[16];  // BIOS ring buffer: holds 15 keys
     uint8_t KeyHead;
     uint8_t KeyTail;
+
+    PictureLookState Look;
 };
 
 extern EmulatedPc Pc;
@@ -59,7 +75,7 @@ inline bool PcBlinking() { return (Pc.AttributeRegisters[AttributeModeControl] &
 
 // A PC as after power-on and DOS start: mode 3 with a blank screen (20h on 07h),
 // 400 scan lines and 16-line cells, cursor (0, 0) with the colour text shape 0607h,
-// everything else 0.
+// the VGA's picture look, everything else 0.
 void ResetEmulatedPc(bool fullVideoMemory);
 
 // The directories and files the browser lists at most: 225 after ResetEmulatedPc,

@@ -1,6 +1,7 @@
 // The emulated PC's own shortcuts, held against the slow ways they replace: copies
 // and fills of video memory against StoreVideoByte byte by byte, and the full
-// canvas made blank again as far as the last picture reached.
+// canvas made blank again as far as the last picture reached; and the picture's look
+// it keeps for the displays.
 
 #include <string.h>
 
@@ -9,6 +10,8 @@
 #include "ansi/interpreter.h"
 #include "platform/display.h"
 #include "platform/emulated/canvas_memory.h"
+#include "platform/emulated/pc.h"
+#include "platform/picture_look.h"
 #include "tests/support/system_test.h"
 
 namespace {
@@ -111,6 +114,47 @@ TEST_F(FullCanvasReach, EachPictureStartsBlankWhateverTheLastOneReached) {
         OpenCanvas(80);
         EXPECT_TRUE(CanvasBlank()) << "after a reset";
     }
+}
+
+}  // namespace
+
+namespace {
+
+using PictureLook = SystemTest;
+
+// The look keeps what a picture gives within its bounds, and a reset gives the
+// VGA's look back whatever came before.
+TEST_F(PictureLook, KeepsTheFontAndPaletteWithinBoundsUntilReset) {
+    BeginPictureFont(256, 0);
+    BeginPictureFont(256, 33);
+    EXPECT_FALSE(Pc.Look.OwnFont) << "a height outside 1 to 32 leaves the font alone";
+
+    BeginPictureFont(512, 3);
+    std::vector<uint8_t> bits(3 * 4);
+    for (size_t i = 0; i < bits.size(); i++) bits[i] = static_cast<uint8_t>(0x10 + i);
+    LoadPictureGlyphs(510, 4, bits.data());  // two past the end
+    EXPECT_TRUE(Pc.Look.OwnFont);
+    EXPECT_EQ(Pc.Look.GlyphCount, 512);
+    EXPECT_EQ(Pc.Look.GlyphHeight, 3);
+    const uint8_t* glyph511 = Pc.Look.Glyphs + 511 * LargestGlyphHeight;
+    EXPECT_EQ(std::vector<uint8_t>(glyph511, glyph511 + 4), (std::vector<uint8_t>{0x13, 0x14, 0x15, 0}));
+    EXPECT_EQ(Pc.Look.Glyphs[509 * LargestGlyphHeight], 0);
+
+    uint8_t palette[3 * PaletteColours];
+    for (int i = 0; i < 3 * PaletteColours; i++) palette[i] = static_cast<uint8_t>(0xC0 + i);
+    SetPicturePalette(palette);
+    EXPECT_TRUE(Pc.Look.OwnPalette);
+    EXPECT_EQ(Pc.Look.Palette[5], 5) << "6-bit values";
+
+    UsePictureFont(BuiltInFont::Topaz1Plus);
+    EXPECT_FALSE(Pc.Look.OwnFont);
+    EXPECT_EQ(Pc.Look.Font, BuiltInFont::Topaz1Plus);
+    EXPECT_EQ(Pc.Look.GlyphCount, 256);
+
+    ResetPictureLook();
+    EXPECT_EQ(Pc.Look.Font, BuiltInFont::Vga);
+    EXPECT_FALSE(Pc.Look.OwnFont);
+    EXPECT_FALSE(Pc.Look.OwnPalette);
 }
 
 }  // namespace

@@ -1,0 +1,51 @@
+// The picture's look on the machines held in memory: kept in Pc.Look for the
+// displays to draw with. What a call asks beyond the look's bounds is not kept:
+// a font of a height outside 1 to 32 leaves the font as it was, glyphs past the
+// font's count are dropped.
+
+#include <string.h>
+
+#include "platform/emulated/pc.h"
+
+void ResetPictureLook() {
+    PictureLookState& look = Pc.Look;
+    look.Font = BuiltInFont::Vga;
+    look.OwnFont = false;
+    look.GlyphHeight = 0;
+    look.GlyphCount = 256;
+    look.OwnPalette = false;
+    memset(look.Palette, 0, sizeof look.Palette);
+    memset(look.Glyphs, 0, sizeof look.Glyphs);
+}
+
+void UsePictureFont(BuiltInFont font) {
+    PictureLookState& look = Pc.Look;
+    look.Font = font;
+    look.OwnFont = false;
+    look.GlyphHeight = 0;
+    look.GlyphCount = 256;
+}
+
+void BeginPictureFont(uint16_t glyphs, uint8_t height) {
+    if (height == 0 || height > LargestGlyphHeight) return;
+    PictureLookState& look = Pc.Look;
+    look.OwnFont = true;
+    look.GlyphHeight = height;
+    look.GlyphCount = glyphs > 256 ? ExtendedGlyphCount : 256;
+    memset(look.Glyphs, 0, sizeof look.Glyphs);
+}
+
+void LoadPictureGlyphs(uint16_t first, uint16_t count, const uint8_t* bits) {
+    PictureLookState& look = Pc.Look;
+    if (!look.OwnFont || first >= look.GlyphCount) return;
+    if (count > look.GlyphCount - first) count = static_cast<uint16_t>(look.GlyphCount - first);
+    for (uint16_t g = 0; g < count; g++) {
+        memcpy(look.Glyphs + (first + g) * LargestGlyphHeight, bits + g * look.GlyphHeight, look.GlyphHeight);
+    }
+}
+
+void SetPicturePalette(const uint8_t rgb[3 * PaletteColours]) {
+    PictureLookState& look = Pc.Look;
+    for (int i = 0; i < 3 * PaletteColours; i++) look.Palette[i] = rgb[i] & 0x3F;
+    look.OwnPalette = true;
+}
