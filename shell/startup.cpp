@@ -30,6 +30,21 @@ static void ViewSingleFile(TextRef argument, const BoundedText<12>& found) {
     EndProgram(NormalExitCode);
 }
 
+// The argument, without a pattern or a trailing backslash or colon, names a
+// directory. DOS's split would take such a name for a file name (DRIFT PACKS
+// would become the pattern PACKS.* and list no files anywhere), so it is opened as
+// the directory the user named.
+static bool NamesDirectory(const BoundedText<255>& argument) {
+    if (argument.Length == 0) return false;
+    for (uint8_t i = 0; i < argument.Length; i++) {
+        if (argument.Chars[i] == '*' || argument.Chars[i] == '?') return false;
+    }
+    uint8_t last = argument.Chars[argument.Length - 1];
+    if (last == '\\' || last == ':') return false;
+    FindFirstMatch(argument, DirectorySearchMask);
+    return LastFindError == 0 && (SearchRecord.Attribute & AttrDirectory) != 0;
+}
+
 void StartUp() {
     ClearVideoMemory();
     AssignText(FileMask, "*.*");
@@ -54,6 +69,8 @@ void StartUp() {
         FindNextMatch();
         if (LastFindError == DosNoMoreFiles) ViewSingleFile(argument, found);
     }
+
+    if (NamesDirectory(argument)) AppendByte(argument, '\\');
 
     BoundedText<67> directory;
     BoundedText<8> name;

@@ -1,6 +1,7 @@
 // The provider's two ends: the handlers put in place at start, the system started,
 // and every replaced vector put back at exit, whichever way the program ends.
 
+#include "platform/bounded_text.h"
 #include "platform/canvas.h"
 #include "platform/machine.h"
 #include "platform/program.h"
@@ -56,9 +57,45 @@ uint32_t VectorAtStart(uint8_t number) {
     return 0;
 }
 
+// DRIFT /? prints this on standard output (so that it can be redirected) and ends
+// with exit code 0, before anything on the screen has changed.
+static const char Usage[] =
+    "drift: a viewer for ANSI art on a VGA PC\r\n"
+    "\r\n"
+    "  DRIFT                  the browser, in the current directory\r\n"
+    "  DRIFT ART              the browser, in the directory ART\r\n"
+    "  DRIFT ART\\*.ANS        ART\\, listing only the files that match\r\n"
+    "  DRIFT ART\\TIDES.ANS    one picture: shown at once, Esc ends drift\r\n"
+    "  DRIFT /?               this text\r\n"
+    "\r\n"
+    "The keys, the exit codes and the rest: DRIFT.TXT\r\n";
+
+// The first argument of the command tail is "/?".
+static bool AsksForUsage() {
+    BoundedText<127> tail;
+    DosCommandTail(tail);
+    uint8_t i = 0;
+    while (i < tail.Length && tail.Chars[i] <= ' ') i++;
+    return i + 2 <= tail.Length && tail.Chars[i] == '/' && tail.Chars[i + 1] == '?' &&
+           (i + 2 == tail.Length || tail.Chars[i + 2] <= ' ');
+}
+
+// int 21h AH=40h: write CX bytes from DS:DX to handle BX (1: standard output).
+static void WriteStandardOutput(const char* text, uint16_t length) {
+    CallRegisters r = NewCall(0x40);
+    r.Ebx = 1;
+    r.Ecx = length;
+    r.Edx = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(text));
+    CallDos(&r);
+}
+
 void StartDosProgram() {
     ReplaceVectors();
     KeepCommandTail();
+    if (AsksForUsage()) {
+        WriteStandardOutput(Usage, sizeof Usage - 1);
+        EndProgram(NormalExitCode);
+    }
     CalibratePause();
     OpenCanvas(0);  // video memory is the canvas from the start
     StartCatalogueRoom();

@@ -150,6 +150,14 @@ const char* const RunBatch =
     ":fail2\r\n"
     "echo not 0> d:\\exit2.txt\r\n"
     ":done\r\n"
+    "cd \\\r\n"
+    "d:\\drift.exe ART\r\n"
+    "if errorlevel 1 goto fail3\r\n"
+    "echo 0> d:\\exit3.txt\r\n"
+    "goto last\r\n"
+    ":fail3\r\n"
+    "echo not 0> d:\\exit3.txt\r\n"
+    ":last\r\n"
     "exit\r\n";
 
 std::vector<ProgramRun> Runs() {
@@ -176,6 +184,13 @@ std::vector<ProgramRun> Runs() {
     return {single, browse};
 }
 
+// From C:\, a directory named without its backslash: the browser opens in it.
+ProgramRun DirectoryArgument() {
+    ProgramRun named{"DRIFT ART in C:\\", " ART", {}};
+    named.Steps = {{"the browser in C:\\ART", {}, {}}, {"Esc ends the program", {SimEsc}, {"Escape"}}};
+    return named;
+}
+
 TEST(DosBoxEndToEnd, DriftShowsInDosBoxWhatItShowsOnTheSimulatedPcForTheSameKeys) {
     ASSERT_TRUE(ToolsThere());
     DosBoxSession session;
@@ -188,11 +203,13 @@ TEST(DosBoxEndToEnd, DriftShowsInDosBoxWhatItShowsOnTheSimulatedPcForTheSameKeys
 
     SimPlan plan{EndToEndFixture(), "C:\\ART"};
     for (const ProgramRun& run : Runs()) RunSteps(session, plan, run);
+    RunSteps(session, SimPlan{EndToEndFixture(), "C:\\"}, DirectoryArgument());
 
     bool ended = session.DosBox.Wait(30);
     EXPECT_TRUE(ended) << "DOSBox did not end after the last run";
     EXPECT_EQ(ReadWholeFile(session.Scratch / "d/EXIT1.TXT").substr(0, 1), "0") << "ERRORLEVEL of DRIFT TALL.ANS";
     EXPECT_EQ(ReadWholeFile(session.Scratch / "d/EXIT2.TXT").substr(0, 1), "0") << "ERRORLEVEL of DRIFT";
+    EXPECT_EQ(ReadWholeFile(session.Scratch / "d/EXIT3.TXT").substr(0, 1), "0") << "ERRORLEVEL of DRIFT ART";
 }
 
 // ---- the glide to the bottom of a 255-row picture ----

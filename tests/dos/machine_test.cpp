@@ -79,3 +79,46 @@ INSTANTIATE_TEST_SUITE_P(DosBox, OnMachine, ::testing::ValuesIn(MachineCases),
                          [](const ::testing::TestParamInfo<MachineCase>& info) { return info.param.Machine; });
 
 }  // namespace
+
+namespace {
+
+// DRIFT /? prints its usage on standard output, redirected here, and ends with
+// exit code 0 without touching the screen; "/?" among other text is no request.
+TEST(DosBoxCommandLine, SlashQuestionMarkPrintsTheUsageAndEndsWithZero) {
+    ASSERT_TRUE(CommandExists("dosbox")) << "DOSBox is needed: scripts/install_packages.sh installs it";
+    ScratchDirectory scratch;
+    MakeDirectories(scratch / "c");
+    MakeDirectories(scratch / "d");
+    std::filesystem::copy_file(DRIFT_DOS_EXE, scratch / "d/DRIFT.EXE");
+    std::filesystem::copy_file(DRIFT_DOS_SETMODE_COM, scratch / "d/SETMODE.COM");
+    WriteWholeFile(scratch / "d/RUN.BAT", "@echo off\r\n"
+                                          "c:\r\n"
+                                          "d:\\setmode ? > d:\\before.bin\r\n"
+                                          "d:\\drift.exe /? > d:\\out.txt\r\n"
+                                          "if errorlevel 1 goto one\r\n"
+                                          "echo 0> d:\\rc.txt\r\n"
+                                          "goto after\r\n"
+                                          ":one\r\n"
+                                          "echo not 0> d:\\rc.txt\r\n"
+                                          ":after\r\n"
+                                          "d:\\setmode ? > d:\\after.bin\r\n"
+                                          "exit\r\n");
+    WriteDosBoxSettings(scratch / "machine.conf", "svga_s3");
+    ChildProcess dosbox;
+    dosbox.Start(
+        DosBoxCommandLine({"mount c \"" + (scratch / "c") + "\"", "mount d \"" + (scratch / "d") + "\"", "d:\\run.bat"},
+                          scratch / "machine.conf"),
+        DosBoxEnvironment(""), scratch / "dosbox.log");
+    bool ended = dosbox.Wait(60);
+    dosbox.Stop();
+    ASSERT_TRUE(ended) << "DOSBox did not end\n" << ReadWholeFile(scratch / "dosbox.log");
+
+    std::string out = ReadWholeFile(scratch / "d/OUT.TXT");
+    EXPECT_EQ(out.rfind("drift: a viewer for ANSI art on a VGA PC\r\n", 0), 0u) << out;
+    EXPECT_NE(out.find("  DRIFT ART              the browser, in the directory ART\r\n"), std::string::npos) << out;
+    EXPECT_EQ(ReadWholeFile(scratch / "d/RC.TXT").substr(0, 1), "0");
+    EXPECT_EQ(ReadWholeFile(scratch / "d/BEFORE.BIN"), ReadWholeFile(scratch / "d/AFTER.BIN"))
+        << "the screen was not left as it was";
+}
+
+}  // namespace

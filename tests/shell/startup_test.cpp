@@ -167,9 +167,11 @@ const MaskCase MaskCases[] = {
     {"ART\\*.*", "*.*", "C:\\WORK\\ART"},
     {"PIC.ANS", "PIC.ANS", "C:\\WORK"},
     {"SECRET.ANS", "SECRET.ANS", "C:\\WORK"},
-    {"ART", "ART.*", "C:\\WORK"},
+    // A directory named without a trailing backslash is opened as with one.
+    {"ART", "*.*", "C:\\WORK\\ART"},
+    {"C:\\WORK\\ART", "*.*", "C:\\WORK\\ART"},
     {"ART\\", "*.*", "C:\\WORK\\ART"},
-    {"..", "*..", "C:\\WORK"},
+    {"..", "*.*", "C:\\"},
     {"*.ANS", "*.ANS", "C:\\WORK"},
     {"D:", "*.*", "D:\\GAMES"},
     {"D:*.TXT", "*.TXT", "D:\\GAMES"},
