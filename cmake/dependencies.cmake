@@ -1,6 +1,7 @@
 # Every library and program the build uses, each looked for once, here; the
 # targets name the imported targets. What is looked for follows what is built:
-# drift and the tools need SDL2, libX11, FreeType, libdeflate and zlib; the tests add
+# drift and the tools need SDL2, libX11, libdeflate and zlib, and FreeType with
+# fonts-pc and fonts-amiga to make the built-in fonts; the tests add
 # GoogleTest, libpng, libvterm, Python and the programs the end-to-end tests drive; the benchmarks add
 # Google Benchmark and libvterm. scripts/install_packages.sh installs them all on
 # Debian.
@@ -27,7 +28,23 @@ if(NOT DRIFT_FUZZ)
     drift_require_module(SDL2 sdl2 "SDL2" libsdl2-dev)
     # Whether a window manager runs, which SDL does not tell.
     drift_require_module(X11 x11 "libX11" libx11-dev)
+    # FreeType at build time only: it rasterises the built-in fonts into tables.
     drift_require_module(FREETYPE freetype2 "FreeType" libfreetype-dev)
+    # The fonts those tables are made from.
+    foreach(font VGA8:Px_IBM_VGA8 VGA9:Px_IBM_VGA9 EGA:Px_IBM_EGA8 CGA:Px_IBM_CGA AMIGA:Amiga-Regular)
+        string(REPLACE ":" ";" font ${font})
+        list(GET font 0 name)
+        list(GET font 1 file)
+        find_file(DRIFT_${name}_FONT ${file}.ttf PATHS /usr/share/fonts/pc /usr/share/fonts/truetype/pc
+                  /usr/share/fonts/truetype/amiga NO_DEFAULT_PATH)
+        if(NOT DRIFT_${name}_FONT)
+            if(name STREQUAL "AMIGA")
+                drift_missing("The Amiga font ${file}.ttf" fonts-amiga)
+            else()
+                drift_missing("The IBM PC font ${file}.ttf" fonts-pc)
+            endif()
+        endif()
+    endforeach()
     # drift-render's PNGs: libdeflate for images held whole, zlib for those streamed.
     drift_require_module(LIBDEFLATE libdeflate "libdeflate" libdeflate-dev)
     drift_require_module(ZLIB zlib "zlib" zlib1g-dev)
@@ -63,7 +80,7 @@ if(DRIFT_SYSTEM_TESTS)
         drift_missing("Python 3" python3 ${DRIFT_OFF_SWITCH})
     endif()
     # The programs the end-to-end tests start: a terminal, an X server and its keys
-    # and screenshots, and the font the window draws with.
+    # and screenshots.
     foreach(program tmux Xvfb xdotool import)
         find_program(DRIFT_${program}_PROGRAM ${program})
         if(NOT DRIFT_${program}_PROGRAM)
@@ -81,9 +98,5 @@ if(DRIFT_SYSTEM_TESTS)
         if(NOT DRIFT_dosbox_PROGRAM)
             drift_missing("DOSBox" dosbox ${DRIFT_OFF_SWITCH})
         endif()
-    endif()
-    find_file(DRIFT_VGA_FONT Px_IBM_VGA9.ttf PATHS /usr/share/fonts/pc /usr/share/fonts/truetype/pc NO_DEFAULT_PATH)
-    if(NOT DRIFT_VGA_FONT)
-        drift_missing("The IBM VGA font" fonts-pc ${DRIFT_OFF_SWITCH})
     endif()
 endif()

@@ -1,4 +1,5 @@
-// The VGA font as rasterised from fonts-pc: glyphs whose dots are known.
+// The built-in fonts as rasterised from fonts-pc and fonts-amiga at build time:
+// glyphs whose dots are known, each font's cells, the fallbacks.
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,7 @@ static VgaFont Load(int cellWidth) {
 
 static std::string Picture(const VgaFont& font, uint8_t c) {
     std::string picture;
-    for (int y = 0; y < VgaGlyphHeight; y++) {
+    for (int y = 0; y < font.Height; y++) {
         for (int x = 0; x < font.CellWidth; x++) picture += VgaFontDot(font, c, x, y) ? '#' : '.';
         picture += '\n';
     }
@@ -54,4 +55,62 @@ TEST(VgaFont, NinthColumnFollowsTheVgaRule) {
     EXPECT_EQ(font.Lines[0xDB][0], 0x1FF);
     EXPECT_EQ(font.Lines[0xC4][7], 0x1FF) << "horizontal line through all nine dots";
     EXPECT_EQ(font.Lines[0xB3][7], 0x030) << "vertical line, not carried on";
+}
+
+struct BuiltInCase {
+    BuiltInFont Font;
+    int CellWidth;
+    int Height;
+    bool Latin1;
+};
+
+// Every name a record may give draws in some font: those no package has fall back
+// (VGA25G to the VGA's 16 lines, every Amiga font to the one Amiga font).
+const BuiltInCase BuiltInCases[] = {
+    {BuiltInFont::Vga, 9, 16, false},        {BuiltInFont::Vga25G, 8, 16, false},
+    {BuiltInFont::Ega, 9, 14, false},        {BuiltInFont::Ega43, 8, 8, false},
+    {BuiltInFont::Vga50, 9, 8, false},       {BuiltInFont::Topaz1, 8, 16, true},
+    {BuiltInFont::MicroKnightPlus, 8, 16, true}, {BuiltInFont::MoSoul, 8, 16, true},
+};
+
+TEST(BuiltInFonts, EachFontHasItsCellsAndItsCharacterSet) {
+    VgaFont font;
+    for (const BuiltInCase& c : BuiltInCases) {
+        SCOPED_TRACE(testing::Message() << "font " << static_cast<int>(c.Font) << ", " << c.CellWidth << " dots");
+        BuiltInVgaFont(c.Font, c.CellWidth, font);
+        EXPECT_EQ(font.Height, c.Height);
+        EXPECT_EQ(font.CellWidth, c.CellWidth);
+        EXPECT_EQ(font.Glyphs, 256);
+        uint16_t all = static_cast<uint16_t>((1 << c.CellWidth) - 1);
+        for (int y = 0; y < c.Height; y++) {
+            EXPECT_EQ(font.Lines[' '][y], 0) << "space, line " << y;
+            // DBh: CP437's full block, through all nine dots; ISO 8859-1's U with a circumflex.
+            if (c.Latin1) {
+                EXPECT_EQ(font.Lines[0x85][y], 0) << "ISO 8859-1's control codes are blank";
+            } else {
+                EXPECT_EQ(font.Lines[0xDB][y], all) << "full block, line " << y;
+            }
+        }
+        int ink = 0;
+        for (int y = 0; y < c.Height; y++) ink += __builtin_popcount(font.Lines[0xDB][y]) + font.Lines[0xE9][y];
+        EXPECT_NE(ink, 0);
+        if (c.Latin1) {
+            EXPECT_NE(font.Lines[0xDB][0], all) << "not a block";
+        }
+    }
+}
+
+TEST(BuiltInFonts, KnownGlyphsOfTheEgaCgaAndAmigaFonts) {
+    VgaFont font;
+    BuiltInVgaFont(BuiltInFont::Ega, 8, font);
+    EXPECT_EQ(Picture(font, 'A'),
+              "........\n........\n...#....\n..###...\n.##.##..\n##...##.\n##...##.\n#######.\n"
+              "##...##.\n##...##.\n##...##.\n........\n........\n........\n");
+    BuiltInVgaFont(BuiltInFont::Vga50, 8, font);
+    EXPECT_EQ(Picture(font, 'A'), "..##....\n.####...\n##..##..\n##..##..\n######..\n##..##..\n##..##..\n........\n");
+    // The Amiga's font drawn at twice its height, each of its lines twice.
+    BuiltInVgaFont(BuiltInFont::Topaz2Plus, 8, font);
+    std::string bar;
+    for (int y = 0; y < 14; y++) bar += "...##...\n";
+    EXPECT_EQ(Picture(font, '|'), bar + "........\n........\n");
 }
