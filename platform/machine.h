@@ -8,7 +8,7 @@
 // The PC (platform/dos/) supplies all of it. Every other machine is a link of
 // three parts: the emulated PC (platform/emulated/pc.h: video memory, the video
 // and keyboard BIOS, the ports), a clock and keyboard (BreakRequested, PauseMs,
-// EndProgram and the emulated PC's hooks), and a DOS disk (the int 21h calls and
+// ClockMs, WaitForKeyUntil, EndProgram and the emulated PC's hooks), and a DOS disk (the int 21h calls and
 // the command tail). The core never includes this header.
 #pragma once
 
@@ -47,6 +47,15 @@ bool BiosKeyAvailable();  // AH=01h: a key waits in the buffer; never blocks
 uint16_t BiosReadKey();   // AH=00h: waits; scan code in the high byte, character low
 // True once Ctrl-Break has been pressed (int 1Bh), until the program ends.
 bool BreakRequested();
+
+// ---- the clock ----
+
+// Milliseconds by the machine's clock from a start of its own, wrapping: on the
+// PC the BIOS tick count's (in steps of a tick, 55 ms, and back to 0 at midnight).
+uint32_t ClockMs();
+// Waits until a key is in the BIOS buffer or ClockMs has reached ms, whichever
+// comes first; at once when a key waits already.
+void WaitForKeyUntil(uint32_t ms);
 
 // ---- DOS, int 21h (drives: 0 = A:) ----
 

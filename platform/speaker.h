@@ -25,5 +25,16 @@ void StartTone(uint16_t hz);
 void StopTone();
 // Waits ms milliseconds.
 void PauseMs(uint16_t ms);
-// BEL: a tone of BellHz for BellMs, then silence.
+
+// BEL: starts a tone of BellHz and returns at once; the tone ends BellMs later by
+// the machine's clock, at the first wait or key check after that (every wait for a
+// key ends it when it is due). A BEL while the tone sounds changes nothing.
 void RingBell();
+// Ends the bell's tone once BellMs have passed since it began.
+void EndBellWhenDue();
+// Whether the bell's tone sounds, and the clock's time (machine.h's ClockMs) at
+// which it is due to end.
+bool BellSounding();
+uint32_t BellEndTime();
+// Ends the bell's tone at once, as the program ends.
+void SilenceBell();

@@ -1,20 +1,31 @@
 // Key bytes from the BIOS key words: an extended key (character byte 0) gives 0
-// first and its scan code at the next read.
+// first and its scan code at the next read. Every look at the keyboard ends the
+// bell's tone when it is due, and a wait for a key while it sounds wakes for its
+// end, so that a bell never outlasts its 75 ms whatever drift is waiting for.
 
 #include "platform/keyboard.h"
 
 #include "platform/machine.h"
+#include "platform/speaker.h"
 
 static bool ScanCodeWaiting;
 static uint8_t WaitingScanCode;
 
-bool KeyWaiting() { return ScanCodeWaiting || BreakRequested() || BiosKeyAvailable(); }
+bool KeyWaiting() {
+    EndBellWhenDue();
+    return ScanCodeWaiting || BreakRequested() || BiosKeyAvailable();
+}
 
 uint8_t ReadKeyByte() {
     if (BreakRequested()) EndAfterBreak();
     if (ScanCodeWaiting) {
         ScanCodeWaiting = false;
         return WaitingScanCode;
+    }
+    EndBellWhenDue();
+    while (BellSounding() && !BiosKeyAvailable()) {
+        WaitForKeyUntil(BellEndTime());
+        EndBellWhenDue();
     }
     uint16_t key = BiosReadKey();
     // Ctrl-Break puts 0000h into the buffer as well as raising the break.

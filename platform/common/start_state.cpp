@@ -9,6 +9,7 @@
 #include "platform/display.h"
 #include "platform/dos_files.h"
 #include "platform/machine.h"
+#include "platform/speaker.h"
 
 BoundedText<79> StartDirectory;
 uint8_t SavedVideoMode;
@@ -27,6 +28,7 @@ void RecordStartState() {
 }
 
 void RestoreStartState() {
+    SilenceBell();  // a tone still sounding would outlast the program
     if (StartStateRecorded) {
         BiosSelectScanLines(SavedScanLines);
         SetVideoMode(SavedVideoMode);  // also puts the display start back to the top

@@ -1,7 +1,9 @@
 // Millisecond waits: a busy loop whose speed is measured at start against the BIOS
-// timer tick (18.2 a second, 54.9 ms each).
+// timer tick (18.2 a second, 54.9 ms each); the clock, counted in those ticks.
 
 #include "platform/speaker.h"
+
+#include "platform/machine.h"
 
 #include "platform/dos/real_mode.h"
 
@@ -33,5 +35,23 @@ void CalibratePause() {
 void PauseMs(uint16_t ms) {
     for (uint16_t i = 0; i < ms; i++) {
         Spin(LoopsPerMillisecond, LoadFarWord(BiosDataSegment, BiosTickCountOffset), false);
+    }
+}
+
+// 65536 periods of the timer's 1,193,182 Hz: 54.9254 ms, as 2197 / 40.
+const uint32_t TickMsTimes40 = 2197;
+
+uint32_t ClockMs() {
+    // One 32-bit load, which the tick's interrupt cannot split.
+    uint32_t ticks;
+    asm volatile("movw %w1, %%fs\n\tmovl %%fs:(%k2), %0"
+                 : "=r"(ticks)
+                 : "r"(BiosDataSegment), "r"(static_cast<uint32_t>(BiosTickCountOffset))
+                 : "memory");
+    return ticks * TickMsTimes40 / 40;
+}
+
+void WaitForKeyUntil(uint32_t ms) {
+    while (!BiosKeyAvailable() && static_cast<int32_t>(ClockMs() - ms) < 0) {
     }
 }

@@ -1,7 +1,7 @@
 // The clock and keyboard of a machine that shows no frames and has no keys:
 // drift-render's, which only loads a picture. Nothing waits on it: a poll of the
 // retrace finds it begun or ended at once, a wait for a key is answered with Esc,
-// a bell takes no time, and no Ctrl-Break ever comes.
+// the clock stands still (a bell sounds on, silently), and no Ctrl-Break ever comes.
 
 #include <stdlib.h>
 
@@ -20,6 +20,8 @@ uint8_t ReadInputStatus() {
 }
 
 void WaitForKey() { PushKey(KeyEsc); }
+void WaitForKeyUntil(uint32_t) { PushKey(KeyEsc); }
+uint32_t ClockMs() { return 0; }
 void PollKeys() {}
 void VideoModeSet(uint8_t) {}
 void PortWritten(uint16_t, uint8_t) {}

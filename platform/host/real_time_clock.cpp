@@ -1,8 +1,8 @@
 // The real-time clock and keyboard of the Linux program: the frame clock, the
 // vertical retrace that follows the frames the display shows, keys handed over
 // from the display, the speaker's tone, pauses, and the end of the system's
-// thread. It supplies the emulated PC's hooks (pc.h), BreakRequested, PauseMs and
-// EndProgram.
+// thread. It supplies the emulated PC's hooks (pc.h), BreakRequested, PauseMs,
+// ClockMs, WaitForKeyUntil and EndProgram.
 
 #include <pthread.h>
 #include <unistd.h>
@@ -147,6 +147,21 @@ void WaitForKey() {
     {
         std::unique_lock<std::mutex> guard(Host.Lock);
         Host.KeyArrived.wait(guard, [] { return !Host.Keys.empty(); });
+    }
+    PollKeys();
+}
+
+uint32_t ClockMs() {
+    return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - Host.Start).count());
+}
+
+void WaitForKeyUntil(uint32_t ms) {
+    PollKeys();
+    if (Pc.KeyHead != Pc.KeyTail) return;
+    {
+        std::unique_lock<std::mutex> guard(Host.Lock);
+        Host.KeyArrived.wait_until(guard, Host.Start + std::chrono::milliseconds(ms),
+                                   [] { return !Host.Keys.empty(); });
     }
     PollKeys();
 }

@@ -21,6 +21,7 @@ struct ScriptedKey {
 
 static struct {
     uint32_t Frame;
+    uint32_t Ms;  // the clock: at least the start of the frame, later after a pause or a timed wait
     bool InRetrace;
     std::deque<ScriptedKey> Script;
     uint32_t LastScriptFrame;
@@ -41,6 +42,7 @@ static struct {
 
 void ResetScriptedClock() {
     Sim.Frame = 0;
+    Sim.Ms = 0;
     Sim.InRetrace = false;
     Sim.Script.clear();
     Sim.LastScriptFrame = 0;
@@ -55,7 +57,7 @@ void ResetScriptedClock() {
 }
 
 std::string ScriptedClockState() {
-    return "frame " + std::to_string(Sim.Frame) + (Sim.InRetrace ? " in retrace" : "") + ", " +
+    return "frame " + std::to_string(Sim.Frame) + " at " + std::to_string(Sim.Ms) + " ms" + (Sim.InRetrace ? " in retrace" : "") + ", " +
            std::to_string(Sim.Script.size()) + " keys to frame " + std::to_string(Sim.LastScriptFrame) +
            (Sim.BreakSeen ? ", a break" : "") + (Sim.KeyWaitObserver ? ", a key wait observer" : "") +
            (Sim.FrameObserver ? ", a frame observer" : "") + ", records of " + std::to_string(Sim.PortWrites.size()) +
@@ -65,6 +67,20 @@ std::string ScriptedClockState() {
 }
 
 uint32_t SimFrame() { return Sim.Frame; }
+
+uint32_t SimMs() { return Sim.Ms; }
+
+// Frame f begins f / 70 s after the start.
+static uint32_t FrameStartMs(uint32_t frame) {
+    return static_cast<uint32_t>(static_cast<uint64_t>(frame) * 1000 / SimFramesPerSecond);
+}
+
+// The clock never goes back: a frame begun after a pause or a timed wait begins
+// when they end, if that is later.
+static void BeginFrame(uint32_t frame) {
+    Sim.Frame = frame;
+    if (FrameStartMs(frame) > Sim.Ms) Sim.Ms = FrameStartMs(frame);
+}
 
 // ---- ending a run ----
 
@@ -152,8 +168,23 @@ void PollKeys() {
 void WaitForKey() {
     if (Sim.KeyWaitObserver) Sim.KeyWaitObserver();
     if (Sim.Script.empty()) EndRun(SimKeysExhausted, -1);
-    if (Sim.Script.front().Frame > Sim.Frame) Sim.Frame = Sim.Script.front().Frame;
+    if (Sim.Script.front().Frame > Sim.Frame) BeginFrame(Sim.Script.front().Frame);
     PollKeys();
+}
+
+uint32_t ClockMs() { return Sim.Ms; }
+
+// Time passes up to ms, or up to the frame of the next scripted key where that
+// begins first.
+void WaitForKeyUntil(uint32_t ms) {
+    PollKeys();
+    if (Pc.KeyHead != Pc.KeyTail) return;
+    if (!Sim.Script.empty() && FrameStartMs(Sim.Script.front().Frame) <= ms) {
+        if (Sim.Script.front().Frame > Sim.Frame) BeginFrame(Sim.Script.front().Frame);
+        PollKeys();
+        return;
+    }
+    if (static_cast<int32_t>(ms - Sim.Ms) > 0) Sim.Ms = ms;
 }
 
 // ---- the clock: frames begin at the vertical retrace ----
@@ -165,7 +196,7 @@ uint8_t ReadInputStatus() {
         Sim.InRetrace = false;
         return 0;
     }
-    Sim.Frame++;
+    BeginFrame(Sim.Frame + 1);
     Sim.InRetrace = true;
     // Only a run has a script to wait for; outside one a poll is only a poll.
     if (Sim.Running && Sim.Script.empty() && Sim.Frame > Sim.LastScriptFrame + Sim.IdleFrames) EndRun(SimIdle, -1);
@@ -175,13 +206,14 @@ uint8_t ReadInputStatus() {
 
 void PortWritten(uint16_t port, uint8_t value) {
     if (Sim.DropRecords) return;
-    Sim.PortWrites.push_back(SimPortWrite{Sim.Frame, Sim.InRetrace, port, value});
+    Sim.PortWrites.push_back(SimPortWrite{Sim.Frame, Sim.Ms, Sim.InRetrace, port, value});
     if (port == CrtcDataPort) {
         Sim.CrtcWrites.push_back(SimCrtcWrite{Sim.Frame, Sim.InRetrace, Pc.CrtcIndex, value});
     }
 }
 
 void PauseMs(uint16_t ms) {
+    Sim.Ms += ms;
     if (!Sim.DropRecords) Sim.Pauses.push_back(ms);
 }
 

@@ -1,9 +1,12 @@
 // The scripted clock and keyboard: the part of a machine that gives the tests, the
 // fuzz targets and the benchmarks their time, their keys and their runs. Frames are
-// counted by the vertical retrace the program polls, never by real time; the
+// counted by the vertical retrace the program polls, never by real time, and the
+// clock's milliseconds follow them (70 frames a second), moving on past them only
+// in pauses and in waits for a key that end at a time (the bell's); the
 // keyboard is fed from a script of key bytes per frame; every port write, pause
 // and video mode set is recorded. It supplies the emulated PC's hooks (pc.h),
-// BreakRequested, PauseMs and EndProgram, over whichever DOS disk the machine has.
+// BreakRequested, PauseMs, ClockMs, WaitForKeyUntil and EndProgram, over whichever
+// DOS disk the machine has.
 #pragma once
 
 #include <stdint.h>
@@ -71,6 +74,9 @@ SimRun SimCall(const std::function<void()>& part, uint32_t idleFrames = 5000);
 // ---- what the program did ----
 
 uint32_t SimFrame();
+const uint32_t SimFramesPerSecond = 70;
+// The clock: milliseconds since the start.
+uint32_t SimMs();
 
 // Whether port writes, CRT controller writes, pauses and modes set are recorded;
 // a benchmark that measures the system alone turns them off.
@@ -78,6 +84,7 @@ void SimKeepRecords(bool keep);
 
 struct SimPortWrite {
     uint32_t Frame;  // frames begin when a poll of 3DAh finds the retrace
+    uint32_t Ms;     // the clock
     bool InRetrace;
     uint16_t Port;
     uint8_t Value;

@@ -4,6 +4,8 @@
 #include <string.h>
 
 #include "platform/console.h"
+#include "platform/machine.h"
+#include "platform/speaker.h"
 #include "shell/shell.h"
 #include "tests/support/system_test.h"
 
@@ -158,19 +160,34 @@ TEST_F(Interpreter, DropsCellsBeyondAStandardVgaButMovesOn) {
     EXPECT_EQ(MaxRow, 205);
 }
 
-TEST_F(Interpreter, RingsTheBellAt2000HzFor75Ms) {
+// The bell starts a 2000 Hz tone and returns at once; the tone ends 75 ms later by
+// the clock, and a BEL while it sounds changes nothing.
+TEST_F(Interpreter, RingsTheBellWithoutWaitingForIt) {
     CursorTo(4, 4);
-    Feed("\a");
-    std::vector<std::pair<uint16_t, uint8_t>> writes;
-    for (const SimPortWrite& w : SimPortWrites()) writes.push_back({w.Port, w.Value});
+    Feed("\a\a");
+    auto writes = [] {
+        std::vector<std::pair<uint16_t, uint8_t>> all;
+        for (const SimPortWrite& w : SimPortWrites()) all.push_back({w.Port, w.Value});
+        return all;
+    };
     // 1234DDh div 2000 = 596 = 0254h.
-    std::vector<std::pair<uint16_t, uint8_t>> expected = {
-        {0x61, 0x03}, {0x43, 0xB6}, {0x42, 0x54}, {0x42, 0x02}, {0x61, 0x00}};
-    EXPECT_EQ(writes, expected);
-    EXPECT_EQ(SimPauses(), std::vector<uint16_t>{75});
+    std::vector<std::pair<uint16_t, uint8_t>> started = {{0x61, 0x03}, {0x43, 0xB6}, {0x42, 0x54}, {0x42, 0x02}};
+    EXPECT_EQ(writes(), started);
+    EXPECT_TRUE(SimPauses().empty());
+    EXPECT_EQ(SimMs(), 0u);
     EXPECT_EQ(CursorColumn, 4);
     EXPECT_EQ(MaxRow, 4);
     EXPECT_EQ(SimChar(4, 4), 0);
+
+    WaitForKeyUntil(74);
+    EndBellWhenDue();
+    EXPECT_TRUE(BellSounding());
+    WaitForKeyUntil(75);
+    Feed("\a");  // due: it ends, and this BEL rings anew
+    started.push_back({0x61, 0x00});
+    started.insert(started.end(), {{0x61, 0x03}, {0x43, 0xB6}, {0x42, 0x54}, {0x42, 0x02}});
+    EXPECT_EQ(writes(), started);
+    EXPECT_EQ(SimPortWrites()[4].Ms, 75u);
 }
 
 }  // namespace

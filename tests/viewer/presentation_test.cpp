@@ -2,6 +2,7 @@
 // and the CRT controller writes of every frame.
 
 #include "platform/keyboard.h"
+#include "platform/speaker.h"
 #include "tests/support/system_test.h"
 #include "viewer/viewer.h"
 
@@ -237,6 +238,82 @@ TEST_F(Presentation, AnUnreadableFileWaitsForEscOnABlackScreen) {
     SimRun run = SimCall([] { ViewPicture("NONE.ANS"); });
     EXPECT_EQ(run.Frames, 4u);
     EXPECT_EQ(MaxRow, 0);
+}
+
+// ---- the bell: loading, the glide and keys go on as if it took no time ----
+
+// The times (by the clock) at which the speaker was switched on and off.
+std::vector<std::pair<bool, uint32_t>> SpeakerSwitches() {
+    std::vector<std::pair<bool, uint32_t>> switches;
+    for (const SimPortWrite& w : SimPortWrites()) {
+        if (w.Port == 0x61) switches.push_back({(w.Value & 3) == 3, w.Ms});
+    }
+    return switches;
+}
+
+using Bell = Presentation;
+
+TEST_F(Bell, AThousandBellsLoadInTheTimeTheirBytesTake) {
+    SimAddFile("C:\\BELLS.ANS", Repeat('\a', 1000) + "end");
+    SimCall([] { LoadPicture("BELLS.ANS"); });
+    EXPECT_EQ(SimMs(), 0u);
+    EXPECT_TRUE(SimPauses().empty());
+    EXPECT_EQ(SpeakerSwitches(), (std::vector<std::pair<bool, uint32_t>>{{true, 0}}));
+    EXPECT_EQ(SimRowText(1, 1, 3), "end");
+}
+
+// A picture that fits waits for its Esc in ReadKeyByte, a taller one in its frame
+// loop: either way the tone ends once its 75 ms are over, and a key typed while it
+// sounds is read at once.
+TEST_F(Bell, StopsAfter75MsWhereverTheViewerWaits) {
+    const struct {
+        const char* Name;
+        int Rows;
+        uint32_t EscFrame;
+        uint32_t EndsFrom, EndsBefore;  // the tone's end, in ms
+    } cases[] = {
+        {"a picture that fits, no key", 1, 70, 75, 76},
+        {"a picture that glides, no key", 40, 70, 75, 75 + 15},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        SimAddFile("C:\\PIC.ANS", "\a" + PictureOfRows(c.Rows));
+        SimKeys(c.EscFrame, {SimEsc});
+        SimRun run = SimCall([] { ViewPicture("PIC.ANS"); });
+        EXPECT_EQ(run.End, SimExited) << c.Name;
+        std::vector<std::pair<bool, uint32_t>> switches = SpeakerSwitches();
+        ASSERT_EQ(switches.size(), 2u) << c.Name;
+        EXPECT_EQ(switches[0], (std::pair<bool, uint32_t>{true, 0})) << c.Name;
+        EXPECT_FALSE(switches[1].first) << c.Name;
+        EXPECT_GE(switches[1].second, c.EndsFrom) << c.Name;
+        EXPECT_LT(switches[1].second, c.EndsBefore) << c.Name;
+        EXPECT_EQ(run.Frames, c.EscFrame + 1) << c.Name;  // and one to put the display start back
+    }
+}
+
+TEST_F(Bell, NeverHoldsUpAKey) {
+    SimAddFile("C:\\PIC.ANS", Repeat('\a', 500));
+    SimKeys(1, {SimEsc});
+    SimRun run = SimCall([] { ViewPicture("PIC.ANS"); });
+    EXPECT_EQ(run.End, SimExited);
+    EXPECT_EQ(run.Frames, 2u);  // read in the frame it was typed in, then the display start put back
+    EXPECT_LT(SimMs(), 75u);
+    EXPECT_TRUE(BellSounding());
+}
+
+// However the program ends, the speaker is silent after it.
+TEST_F(Bell, EndsWithTheProgram) {
+    for (int key : {SimEsc, SimCtrlBreak}) {
+        SetUp();
+        SimAddFile("C:\\PIC.ANS", "\a");
+        SimSetCommandLine(" PIC.ANS");
+        SimKeys(1, {key});
+        SimRun run = SimRunProgram();
+        EXPECT_EQ(run.End, SimExited) << key;
+        EXPECT_EQ(run.ExitCode, key == SimEsc ? 0 : 255) << key;
+        EXPECT_EQ(Pc.SpeakerGate & 3, 0) << key;
+        EXPECT_EQ(SpeakerSwitches().size(), 2u) << key;
+    }
 }
 
 }  // namespace

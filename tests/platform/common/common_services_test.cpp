@@ -231,12 +231,14 @@ TEST_F(Console, WritesNothingWhileAnErrorIsPending) {
 TEST_F(Console, BeepsForBelButGlyphsShowEveryByte) {
     MoveConsoleCursor(1, 1);
     WriteConsoleText("\a");
-    EXPECT_EQ(SimPauses(), std::vector<uint16_t>{75});
+    EXPECT_TRUE(BellSounding());
+    EXPECT_TRUE(SimPauses().empty());
     EXPECT_EQ(SimChar(1, 1), 0);
+    size_t writes = SimPortWrites().size();
     WriteConsoleGlyphs("\a\b\r\n");
     EXPECT_EQ(SimRowText(1, 1, 4), "\a\b\r\n");
     EXPECT_EQ(Pc.CursorColumn, 4);
-    EXPECT_EQ(SimPauses().size(), 1u);
+    EXPECT_EQ(SimPortWrites().size(), writes);
 }
 
 TEST_F(Console, IgnoresCursorMovesOutsideTheScreenAndClearsIt) {
