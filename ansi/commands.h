@@ -125,4 +125,8 @@ const uint8_t SwapsColours = 4;    // code 7: the attribute reversed, the 24-bit
 const uint8_t RenditionCodeCount = 48;
 extern const RenditionCode RenditionCodes[RenditionCodeCount];
 void SelectTrueColour();  // ESC [ 0|1 ; R ; G ; B t — 24-bit background or foreground
+// ESC [ ? n h and ESC [ ? n l, private modes set and reset: of them only 33, iCE
+// colours (attribute bit 7 a bright background instead of blinking), acts.
+void SetPrivateMode();
+void ResetPrivateMode();
 void ReverseAttribute();  // SGR 7: foreground and background swap once

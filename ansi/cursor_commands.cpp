@@ -77,7 +77,8 @@ void CursorPosition() {
 // ESC [ J — ED, erase the screen: its rows become blanks in the current colours,
 // whatever the parameter, and the cursor goes home.
 void EraseScreen() {
-    FillCells(1, 1, static_cast<uint16_t>(ScreenRows * Canvas.Columns), ' ');
+    // Row by row: 25 rows of the widest canvas hold more cells than one fill counts.
+    for (int16_t row = 1; row <= ScreenRows; row++) FillCells(1, row, Canvas.Columns, ' ');
     CursorTo(1, 1);
 }
 

@@ -17,6 +17,8 @@ uint8_t ParserState;
 BoundedText<255> ParamText;
 uint16_t SavedColumn;
 uint16_t SavedRow;
+bool PrivateSequence;
+uint8_t StreamIceColours;
 uint32_t ForegroundColour;
 uint32_t BackgroundColour;
 bool ColoursInUse;
@@ -60,6 +62,7 @@ void FillCells(int16_t column, int16_t row, uint16_t count, uint8_t character) {
 void EndSequence() {
     ParserState = ParserText;
     ParamText.Length = 0;
+    PrivateSequence = false;
 }
 
 static void WriteCell(uint8_t b) {
@@ -95,10 +98,16 @@ static void TabForward() {
     }
 }
 
+// On a canvas of the whole picture BEL and VT are the glyphs the picture shows
+// there (a dot and the male sign); on a VGA, the bell and the cursor to the top.
 static void RenderByte(uint8_t b) {
     switch (b) {
         case Bell:
-            RingBell();
+            if (Canvas.WholePicture) {
+                WriteCell(b);
+            } else {
+                RingBell();
+            }
             break;
         case Backspace:
             BackSpace();
@@ -108,7 +117,11 @@ static void RenderByte(uint8_t b) {
             CursorRow++;
             break;
         case VerticalTab:
-            CursorTo(1, 1);
+            if (Canvas.WholePicture) {
+                WriteCell(b);
+            } else {
+                CursorTo(1, 1);
+            }
             break;
         case FormFeed:
             SetBackground(0);
@@ -129,13 +142,35 @@ static void RenderByte(uint8_t b) {
 static void StartSequence() {
     ParserState = ParserSequence;
     ParamText.Length = 0;
+    PrivateSequence = false;
 }
 
+// A "?" inside ESC [: the mark of a private mode when it comes first; otherwise,
+// and in every other sequence, it is ignored and the sequence goes on.
+static void QuestionMark() {
+    if (ParamText.Length == 0) PrivateSequence = true;
+}
+
+// An ESC that starts a new sequence on a canvas of the whole picture: the
+// sequence collected so far, if any, ends without effect.
+static bool EscapeRestarts(uint8_t b) { return b == Escape && Canvas.WholePicture; }
+
 // A byte inside ESC [ that is no digit, ";" or "?": its command, if it has one,
-// runs on the parameters collected, and the sequence ends either way.
+// runs on the parameters collected, and the sequence ends either way. A private
+// mode's "h" and "l" set and reset it; every other private sequence ends as if
+// it had no "?".
 static void FinalByte(uint8_t b) {
-    Command command = FindCommand(b);
-    if (command) RunCommand(command, ParamText.Chars, ParamText.Length);
+    if (EscapeRestarts(b)) {
+        EndSequence();
+        ParserState = ParserEscape;
+        return;
+    }
+    if (PrivateSequence && (b == 'h' || b == 'l')) {
+        RunCommand(b == 'h' ? SetPrivateMode : ResetPrivateMode, ParamText.Chars, ParamText.Length);
+    } else {
+        Command command = FindCommand(b);
+        if (command) RunCommand(command, ParamText.Chars, ParamText.Length);
+    }
     EndSequence();
 }
 
@@ -153,7 +188,7 @@ void FeedByte(uint8_t b) {
         case ParserEscape:
             if (b == '[') {
                 StartSequence();
-            } else {
+            } else if (!EscapeRestarts(b)) {
                 ParserState = ParserText;  // the byte after a lone ESC is dropped
             }
             break;
@@ -161,7 +196,7 @@ void FeedByte(uint8_t b) {
             if ((b >= '0' && b <= '9') || b == ';') {
                 AppendByte(ParamText, b);  // dropped once 255 are held
             } else if (b == '?') {
-                // private-mode marker: ignored, the sequence goes on
+                QuestionMark();
             } else {
                 FinalByte(b);
             }
@@ -238,7 +273,9 @@ static uint8_t CollectParameters(const uint8_t* chars, uint8_t i, uint8_t length
         uint8_t b = chars[i];
         if (IsParameterByte(b)) {
             if (held < sizeof ParamText.Chars) ParamText.Chars[held++] = b;  // dropped once 255 are held
-        } else if (b != '?') {
+        } else if (b == '?') {
+            if (held == 0) PrivateSequence = true;
+        } else {
             break;
         }
         i++;
@@ -269,13 +306,13 @@ static inline bool ReadShortCode(const uint8_t* chars, uint8_t& at, uint8_t leng
 // ESC [ at chars[i] with its whole sequence in the text, digits and semicolons up
 // to its final byte: the command runs on the parameters where they lie, exactly as
 // if they had been collected into ParamText. Gives the index after the sequence, or
-// i when the sequence goes on past the text or holds a "?", which the state
-// machine takes byte by byte.
+// i when the sequence goes on past the text, holds a "?" or meets an ESC that
+// starts another, which the state machine takes byte by byte.
 static uint8_t RunWholeSequence(const uint8_t* chars, uint8_t i, uint8_t length) {
     uint8_t first = static_cast<uint8_t>(i + 2);
     uint8_t end = first;
     while (end < length && IsParameterByte(chars[end])) end++;
-    if (end == length || chars[end] == '?') return i;
+    if (end == length || chars[end] == '?' || EscapeRestarts(chars[end])) return i;
     if (chars[end] == 'm') {
         ApplyRenditions(chars + first, static_cast<uint8_t>(end - first));
         return static_cast<uint8_t>(end + 1);

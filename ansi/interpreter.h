@@ -19,6 +19,9 @@ extern uint8_t ParserState;         // 0 text, 1 after ESC, 2 inside ESC [
 extern BoundedText<255> ParamText;  // digits and semicolons of the sequence being collected
 extern uint16_t SavedColumn;        // saved by ESC [ s, kept as CursorTo keeps a position
 extern uint16_t SavedRow;
+// True inside an ESC [ sequence whose first byte after the "[" was "?": a private
+// mode, of which only 33 with "h" or "l" (iCE colours on, off) acts.
+extern bool PrivateSequence;
 
 // The 24-bit colours cells are written in, beside CurrentAttribute: 0 for none,
 // else CanvasColourSet or'ed with 0xRRGGBB. Only a canvas with Colours keeps them.
@@ -27,6 +30,13 @@ extern uint32_t BackgroundColour;
 // True once a 24-bit colour has been set in this picture: from then on every cell
 // written also stores its colour pair.
 extern bool ColoursInUse;
+
+// What the picture's own ESC [ ? 33 h and ESC [ ? 33 l asked, the last one read:
+// the display is switched at once (attribute bit 7 a bright background, or
+// blinking), as the SAUCE record's iCE flag switches it. The viewer sets it to
+// IceNotAsked before each picture.
+enum IceRequest : uint8_t { IceNotAsked, IceColoursOn, IceColoursOff };
+extern uint8_t StreamIceColours;
 
 const uint8_t ParserText = 0;
 const uint8_t ParserEscape = 1;

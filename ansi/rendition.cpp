@@ -6,6 +6,7 @@
 #include "ansi/commands.h"
 #include "ansi/interpreter.h"
 #include "platform/console.h"
+#include "platform/display.h"
 
 // Intensity off, then foreground and background swapped; blink stays.
 static uint8_t Reversed(uint8_t a) {
@@ -23,11 +24,13 @@ void ReverseAttribute() {
 // 0: 07h; 1: intensity on; 5: blink on; 7: reverse; 30-37: the foreground colour
 // (bits 0-2); 40-47: the background colour (bits 4-6; 43 and 47 are 14 and 15 for
 // the BIOS, of which only the low three bits count). Every other code changes
-// nothing. Code 0 and the colour codes also end the 24-bit colours they set.
+// nothing. Code 0 and the colour codes also end the 24-bit colours they set, and
+// as the editor that wrote 24-bit colours reads its files, code 1 ends a 24-bit
+// foreground and code 5 a 24-bit background.
 const uint8_t Fg = EndsForeground, Bg = EndsBackground;
 // clang-format off
 const RenditionCode RenditionCodes[RenditionCodeCount] = {
-    {0x00, 0x07, Fg | Bg}, {0xFF, 0x08, 0}, {0xFF, 0x00, 0}, {0xFF, 0x00, 0}, {0xFF, 0x00, 0}, {0xFF, 0x80, 0},
+    {0x00, 0x07, Fg | Bg}, {0xFF, 0x08, Fg}, {0xFF, 0x00, 0}, {0xFF, 0x00, 0}, {0xFF, 0x00, 0}, {0xFF, 0x80, Bg},
     {0xFF, 0x00, 0}, {0xFF, 0x00, SwapsColours}, {0xFF, 0x00, 0}, {0xFF, 0x00, 0}, {0xFF, 0x00, 0}, {0xFF, 0x00, 0},
     {0xFF, 0x00, 0}, {0xFF, 0x00, 0}, {0xFF, 0x00, 0}, {0xFF, 0x00, 0}, {0xFF, 0x00, 0}, {0xFF, 0x00, 0},
     {0xFF, 0x00, 0}, {0xFF, 0x00, 0}, {0xFF, 0x00, 0}, {0xFF, 0x00, 0}, {0xFF, 0x00, 0}, {0xFF, 0x00, 0},
@@ -100,3 +103,17 @@ void SelectTrueColour() {
     }
     ColoursInUse = true;
 }
+
+const int16_t IceColoursMode = 33;
+
+// Every parameter of the list counts; a 33 among them switches iCE colours.
+static void SwitchIceColours(bool on) {
+    do {
+        if (TakeParam() != IceColoursMode) continue;
+        SetBlinking(!on);
+        StreamIceColours = on ? IceColoursOn : IceColoursOff;
+    } while (CommandParametersTaken < CommandParameterLength);
+}
+
+void SetPrivateMode() { SwitchIceColours(true); }
+void ResetPrivateMode() { SwitchIceColours(false); }

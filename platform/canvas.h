@@ -21,6 +21,10 @@ struct CanvasShape {
     uint8_t DotsPerColumn;      // pixel columns of a cell, the unit of the sideways glide
     uint8_t StartHighRegister;  // CRT controller register for start address bits 16-23; 0: none
     bool Colours;               // a 24-bit colour pair is kept beside every cell
+    // The picture as its editor drew it: BEL and VT are cells (their CP437 glyphs)
+    // instead of the bell and the cursor to the top, and an ESC after an ESC or
+    // inside a sequence starts a new sequence. False on a VGA, which keeps DOS's rules.
+    bool WholePicture;
 };
 
 // The shape of the canvas the next or current picture is drawn into. The provider

@@ -230,6 +230,7 @@ void LoadPicture(TextRef name) {
     ForegroundColour = 0;
     BackgroundColour = 0;
     ColoursInUse = false;
+    StreamIceColours = IceNotAsked;
     MaxRow = 0;
     CursorTo(1, 1);
     const uint8_t* bytes;
@@ -242,4 +243,7 @@ void LoadPicture(TextRef name) {
         if (ahead > 0 && EndsLine(bytes[0])) NextRow();
     }
     CloseTextReader();
+    // The picture's own ESC [ ? 33 h or l has switched the display over what the
+    // record asked: the last one read is what the view starts with.
+    if (StreamIceColours != IceNotAsked) BlinkShown = StreamIceColours == IceColoursOff;
 }

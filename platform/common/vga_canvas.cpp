@@ -14,4 +14,5 @@ void ShapeVgaCanvas(uint32_t shownBytes) {
     Canvas.DotsPerColumn = VgaCellDots;
     Canvas.StartHighRegister = 0;
     Canvas.Colours = false;
+    Canvas.WholePicture = false;
 }

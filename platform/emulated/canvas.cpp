@@ -178,6 +178,7 @@ static void ShapeFullCanvas(uint16_t columns) {
     Canvas.DotsPerColumn = view.Dots;
     Canvas.StartHighRegister = CrtcStartAddressBits16To23;
     Canvas.Colours = true;
+    Canvas.WholePicture = true;
     CanvasCells = Full.Reservation;
     CanvasColourCells = reinterpret_cast<uint32_t*>(Full.Reservation + ColoursAt);
 }

@@ -9,7 +9,7 @@
 
 #include <stdint.h>
 
-const uint16_t FullCanvasMostColumns = 1000;        // wider records fall back to 80 columns
+const uint16_t FullCanvasMostColumns = 4096;        // wider records fall back to 80 columns
 const uint16_t FullCanvasMostRows = 10000;          // loading stops at this height
 const uint32_t FullCanvasBudgetBytes = 64UL << 20;  // cells and colour pairs together
 const uint32_t FullCanvasByteLimit = 32UL << 20;    // loading stops after this much of a file

@@ -4,6 +4,7 @@
 
 #include "platform/canvas.h"
 #include "platform/console.h"
+#include "platform/speaker.h"
 #include "tests/support/system_test.h"
 
 namespace {
@@ -68,6 +69,17 @@ TEST_F(FullCanvas, TabsStopEveryEighthColumnAndAtTheLast) {
     }
 }
 
+// 25 rows of 4,096 cells are more than a 16-bit count.
+TEST_F(FullCanvas, ErasesTheScreenOfTheWidestCanvas) {
+    Open(4096);
+    CursorTo(4096, 26);
+    Feed("#" + Esc + "[2J");
+    EXPECT_EQ(SimCanvasChar(1, 1), ' ');
+    EXPECT_EQ(SimCanvasChar(4096, 25), ' ');
+    EXPECT_EQ(SimCanvasChar(4096, 26), '#');
+    EXPECT_EQ(SimCanvasChar(1, 27), 0);
+}
+
 TEST_F(FullCanvas, ErasesTheScreensRowsAcrossTheWholeWidth) {
     Open(132);
     Feed(Repeat('#', 132 * 27));
@@ -95,7 +107,7 @@ TEST_F(FullCanvas, KeepsRowsPast255AndSavesWholePositions) {
 TEST_F(FullCanvas, TakesAPictureWidthFromTheRecordOr80) {
     const struct {
         uint16_t Asked, Columns;
-    } cases[] = {{0, 80}, {1, 1}, {132, 132}, {1000, 1000}, {1001, 80}, {65535, 80}};
+    } cases[] = {{0, 80}, {1, 1}, {132, 132}, {1000, 1000}, {1450, 1450}, {4096, 4096}, {4097, 80}, {65535, 80}};
     for (const auto& c : cases) {
         Open(c.Asked);
         EXPECT_EQ(Canvas.Columns, c.Columns) << c.Asked;
@@ -122,6 +134,50 @@ TEST_F(FullCanvas, Keeps24BitColoursBesideTheCells) {
     EXPECT_EQ(SimCanvasBackground(5, 1), 0u);
 }
 
+// Which of the two 24-bit colours an SGR leaves, from a cell written in both, the
+// attribute 07h, and what the attribute becomes. Fed whole (the short forms' run)
+// and byte by byte (SelectRendition).
+struct EndingCase {
+    const char* Codes;
+    bool KeepsForeground, KeepsBackground;
+    uint8_t Attribute;
+};
+
+// clang-format off
+const EndingCase EndingCases[] = {
+    {"0", false, false, 0x07},
+    {"1", false, true, 0x0F},   // bold ends the foreground, as the editor of ESC [ ... t reads it
+    {"5", true, false, 0x87},   // blink ends the background
+    {"1;5", false, false, 0x8F},
+    {"001", false, true, 0x0F},  // the long form
+    {"31", false, true, 0x04},
+    {"44", true, false, 0x17},
+    {"4", true, true, 0x07},    // codes that change nothing end nothing
+    {"22", true, true, 0x07},
+    {"", false, false, 0x07},   // no code is 0
+};
+// clang-format on
+
+TEST_F(FullCanvas, EndsA24BitColourAtBoldBlinkResetAndTheColourCodes) {
+    const uint32_t foreground = CanvasColourSet | 0xA6BFBE, background = CanvasColourSet | 0x102030;
+    for (bool byteByByte : {false, true}) {
+        for (const EndingCase& c : EndingCases) {
+            Open(80);
+            std::string bytes = Esc + "[1;166;191;190t" + Esc + "[0;16;32;48tA" + Esc + "[" + c.Codes + "mB";
+            if (byteByByte) {
+                for (char b : bytes) FeedByte(static_cast<uint8_t>(b));
+            } else {
+                Feed(bytes);
+            }
+            std::string where = std::string("ESC [ ") + c.Codes + " m" + (byteByByte ? ", byte by byte" : "");
+            EXPECT_EQ(SimCanvasForeground(1, 1), foreground) << where;
+            EXPECT_EQ(SimCanvasForeground(2, 1), c.KeepsForeground ? foreground : 0u) << where;
+            EXPECT_EQ(SimCanvasBackground(2, 1), c.KeepsBackground ? background : 0u) << where;
+            EXPECT_EQ(SimCanvasAttr(2, 1), c.Attribute) << where;
+        }
+    }
+}
+
 TEST_F(FullCanvas, IgnoresEveryOtherSequenceEndingInT) {
     for (const char* sequence : {"[1;255;0t", "[1;255;0;0;0t", "[2;255;0;0t", "[1;256;0;0t", "[8;25;80t", "[t"}) {
         Open(80);
@@ -140,6 +196,68 @@ TEST_F(FullCanvas, ColoursTheBlanksOfEraseAndBackspace) {
 }
 
 using VgaCanvas = SystemTest;
+
+// The rules the canvases differ in, and some they share, each input fed whole and
+// byte by byte (which goes round the interpreter's runs of cells and sequences).
+template <size_t N>
+std::string Bytes(const char (&text)[N]) {
+    return std::string(text, N - 1);
+}
+
+struct CanvasRuleCase {
+    const char* Name;
+    std::string Input;
+    std::string VgaCells;  // row 1 from column 1, NULs for cells never written
+    int VgaColumn;
+    std::string FullCells;
+    int FullColumn;
+};
+
+// clang-format off
+const CanvasRuleCase CanvasRuleCases[] = {
+    {"BEL rings, or is the dot glyph", "ab\a", Bytes("ab\0"), 3, "ab\a", 4},
+    {"VT homes, or is the male sign glyph", "ab\vZ", Bytes("Zb\0\0"), 2, "ab\vZ", 5},
+    {"ESC ESC: the second dropped, or a new sequence", Esc + Esc + "[32mX", "[32mX", 6, Bytes("X\0"), 2},
+    {"ESC inside a sequence: ends it, or starts another", Esc + "[1" + Esc + "[32mX", "[32mX", 6, Bytes("X\0"), 2},
+    {"ESC ESC x: the x vanishes on both", Esc + Esc + "xY", "xY", 3, Bytes("Y\0"), 2},
+    {"ESC x vanishes on both", Esc + "xY", Bytes("Y\0"), 2, Bytes("Y\0"), 2},
+    {"FF homes on both", "ab\fZ", "Zb", 2, "Zb", 2},
+    {"other control bytes are glyphs on both", Bytes("\x01\x0e\x1f\0"), Bytes("\x01\x0e\x1f\0"), 5,
+     Bytes("\x01\x0e\x1f\0"), 5},
+};
+// clang-format on
+
+TEST_F(VgaCanvas, AndTheFullCanvasTakeControlBytesAndEscapesByTheirOwnRules) {
+    for (bool full : {false, true}) {
+        for (bool byteByByte : {false, true}) {
+            for (const CanvasRuleCase& c : CanvasRuleCases) {
+                SetUp();
+                if (full) {
+                    SimUseFullCanvas();
+                    OpenCanvas(80);
+                }
+                CurrentAttribute = 0x07;
+                CursorTo(1, 1);
+                if (byteByByte) {
+                    for (char b : c.Input) FeedByte(static_cast<uint8_t>(b));
+                } else {
+                    Feed(c.Input);
+                }
+                std::string where = std::string(c.Name) + (full ? ", full canvas" : ", VGA") +
+                                    (byteByByte ? ", byte by byte" : "");
+                const std::string& cells = full ? c.FullCells : c.VgaCells;
+                EXPECT_EQ(SimCanvasRowText(1, 1, static_cast<int>(cells.size())), cells) << where;
+                EXPECT_EQ(CursorColumn, full ? c.FullColumn : c.VgaColumn) << where;
+                EXPECT_EQ(CursorRow, 1) << where;
+                EXPECT_EQ(ParserState, ParserText) << where;
+                if (cells[0] == 'X') {
+                    EXPECT_EQ(SimCanvasAttr(1, 1), 0x02) << where;  // ESC [ 32 m ran
+                }
+                EXPECT_EQ(BellSounding(), !full && c.Input == "ab\a") << where;    // only the VGA's bell rings
+            }
+        }
+    }
+}
 
 TEST_F(VgaCanvas, HasNo24BitColours) {
     CursorTo(1, 1);

@@ -63,7 +63,7 @@ void LoadPictureFile(int fd, bool vga, LoadedPicture& picture) {
     picture.Vga = vga;
     picture.Columns = Canvas.Columns;
     picture.RecordedCellWidth = RecordedCellWidth();
-    picture.NonBlink = RecordedNonBlink();
+    picture.NonBlink = !BlinkShown;  // as the record or the picture's own ESC [ ? 33 h asks
     picture.CellCopy.clear();
     picture.ColourCopy.clear();
     if (vga) {
