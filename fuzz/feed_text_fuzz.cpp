@@ -24,7 +24,7 @@ enum Cutting { LongestTexts, SingleBytes, ChosenLengths, ByteByByte, RowTexts };
 const Cutting OtherCuttings[] = {SingleBytes, ChosenLengths, ByteByByte, RowTexts};
 
 // Widths the full canvas is tried at: the VGA's, narrower and wider, odd ones.
-const uint16_t Widths[] = {80, 1, 7, 79, 100, 132, 161, 1000};
+const uint16_t Widths[] = {80, 1, 7, 79, 100, 132, 161, 1000, 1450, 4096};
 
 void Feed(const uint8_t* data, size_t size, FuzzCanvas canvas, uint16_t columns, Cutting cutting, uint64_t seed,
           bool costly, InterpreterSnapshot& into) {

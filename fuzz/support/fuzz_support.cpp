@@ -8,6 +8,7 @@
 #include "platform/display.h"
 #include "platform/emulated/canvas_memory.h"
 #include "platform/sim/sim.h"
+#include "platform/speaker.h"
 
 // Four lanes, so that one lane's multiplications need not wait for another's;
 // the last few bytes in a word of their own with the length; every bit of the
@@ -80,7 +81,8 @@ bool InterpreterSnapshot::operator==(const InterpreterSnapshot& o) const {
            MaxRow == o.MaxRow && ParserState == o.ParserState && ParamText == o.ParamText &&
            SavedColumn == o.SavedColumn && SavedRow == o.SavedRow && Attribute == o.Attribute &&
            Foreground == o.Foreground && Background == o.Background && ColoursInUse == o.ColoursInUse &&
-           Speaker == o.Speaker && Pauses == o.Pauses;
+           Speaker == o.Speaker && Pauses == o.Pauses && PrivateSequence == o.PrivateSequence &&
+           StreamIceColours == o.StreamIceColours;
 }
 
 static bool IsSpeakerPort(uint16_t port) { return port == 0x42 || port == 0x43 || port == 0x61; }
@@ -113,11 +115,19 @@ void TakeInterpreterSnapshot(InterpreterSnapshot& s, bool whole) {
         if (IsSpeakerPort(w.Port)) s.Speaker.push_back(static_cast<uint32_t>(w.Port) << 8 | w.Value);
     }
     s.Pauses = SimPauses();
+    s.PrivateSequence = PrivateSequence;
+    s.StreamIceColours = StreamIceColours;
 }
 
 void CheckParserState() {
     FUZZ_CHECK(ParserState <= ParserSequence);
-    if (ParserState != ParserSequence) FUZZ_CHECK(ParamText.Length == 0);
+    if (ParserState != ParserSequence) FUZZ_CHECK(ParamText.Length == 0 && !PrivateSequence);
+    FUZZ_CHECK(StreamIceColours <= IceColoursOff);
+    // The display shows what the picture's ESC [ ? 33 h or l asked last.
+    if (StreamIceColours != IceNotAsked) FUZZ_CHECK(PcBlinking() == (StreamIceColours == IceColoursOff));
+    // The bell never waits, and rings only on a VGA.
+    FUZZ_CHECK(SimPauses().empty());
+    if (Canvas.WholePicture) FUZZ_CHECK(!BellSounding());
 }
 
 void CheckInterpreterState() {

@@ -96,6 +96,8 @@ struct InterpreterSnapshot {
     bool ColoursInUse;
     std::vector<uint32_t> Speaker;  // port << 8 | value of the speaker's ports, in order
     std::vector<uint16_t> Pauses;
+    bool PrivateSequence;
+    uint8_t StreamIceColours;
 
     bool operator==(const InterpreterSnapshot& other) const;
 };
@@ -107,8 +109,9 @@ struct InterpreterSnapshot {
 // rest must stay blank, which CheckCanvasStores checks.
 void TakeInterpreterSnapshot(InterpreterSnapshot& into, bool whole);
 
-// ParserState is 0, 1 or 2 and ParamText empty outside an ESC [ sequence: cheap
-// enough for every byte.
+// ParserState is 0, 1 or 2 and ParamText empty and unmarked outside an ESC [
+// sequence; the display blinks as ESC [ ? 33 h or l asked last; no pause was made,
+// and on a canvas of the whole picture no bell rang: cheap enough for every byte.
 void CheckParserState();
 // As CheckParserState, and ParamText holds digits and semicolons only.
 void CheckInterpreterState();

@@ -66,6 +66,7 @@ void LoadAsTheRulesSay(const std::string& file, size_t end, uint16_t rowLimit, u
     ForegroundColour = 0;
     BackgroundColour = 0;
     ColoursInUse = false;
+    StreamIceColours = IceNotAsked;
     MaxRow = 0;
     CursorTo(1, 1);
     size_t at = 0;

@@ -177,4 +177,55 @@ TEST_F(Record, GivesTheWidthOfCharacterArtOnly) {
     }
 }
 
+// ESC [ ? 33 h and l, the picture's own word on iCE colours: the last one read wins
+// over the record's flag, wherever in the file it stands (a piece of its own, cut
+// between two pieces, in a list of modes), and B still toggles. Other private
+// modes, and 33 without the "?", change nothing; nor does any of them change a cell.
+struct StreamIceCase {
+    const char* Name;
+    std::string Text;
+    uint8_t Flags;
+    bool Blinking;
+};
+
+const std::string PrivateOn = "\x1b[?33h", PrivateOff = "\x1b[?33l";
+
+// clang-format off
+const StreamIceCase StreamIceCases[] = {
+    {"on at the start", PrivateOn + "\x1b[5;44mAB\r\n", 0x00, false},
+    {"on at the end", "\x1b[5;44mAB\r\n" + PrivateOn, 0x00, false},
+    {"on in the middle of a row", "\x1b[5;44mA" + PrivateOn + "B\r\n", 0x00, false},
+    {"on, cut across the 255-byte pieces", std::string(250, 'A') + PrivateOn + "\r\n", 0x00, false},
+    {"on, then off: the last wins", PrivateOn + "AB\r\n" + PrivateOff, 0x00, true},
+    {"off over the record's flag", PrivateOff + "AB\r\n", 0x01, true},
+    {"on beside the record's flag", PrivateOn + "AB\r\n", 0x01, false},
+    {"the record's flag alone", "AB\r\n", 0x01, false},
+    {"in a list of modes", "\x1b[?7;33hAB\r\n", 0x00, false},
+    {"033 is 33", "\x1b[?033hAB\r\n", 0x00, false},
+    {"another private mode", "\x1b[?7hAB\r\n", 0x00, true},
+    {"33 without the mark", "\x1b[33hAB\r\n", 0x00, true},
+    {"the mark not first", "\x1b[3?3hAB\r\n", 0x00, true},
+    {"off over nothing", PrivateOff + "AB\r\n", 0x00, true},
+};
+// clang-format on
+
+TEST_F(Record, TakesICEColoursFromThePicturesOwnSequences) {
+    for (const StreamIceCase& c : StreamIceCases) {
+        SetUp();
+        SimAddFile("C:\\PIC.ANS", c.Text + TypedSauceRecord("Ice", 1, 1, 0, c.Flags));
+        // The look at each wait for a key: as loaded, then after B.
+        std::vector<bool> blinking;
+        SimOnKeyWait([&] { blinking.push_back(PcBlinking()); });
+        SimKeys(2, {'b'});
+        SimKeys(3, {SimEsc});
+        SimCall([] { ViewPicture("PIC.ANS"); });
+        EXPECT_EQ(blinking, (std::vector<bool>{c.Blinking, !c.Blinking})) << c.Name;
+        EXPECT_TRUE(PcBlinking()) << c.Name;  // the browser blinks again
+        EXPECT_EQ(SimChar(1, 1), 'A') << c.Name;
+        if (c.Text.find("AB") != std::string::npos) {
+            EXPECT_EQ(SimRowText(1, 1, 3), std::string("AB") + '\0') << c.Name;
+        }
+    }
+}
+
 }  // namespace
