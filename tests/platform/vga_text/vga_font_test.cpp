@@ -83,7 +83,7 @@ TEST(BuiltInFonts, EachFontHasItsCellsAndItsCharacterSet) {
         EXPECT_EQ(font.Glyphs, 256);
         uint16_t all = static_cast<uint16_t>((1 << c.CellWidth) - 1);
         for (int y = 0; y < c.Height; y++) {
-            EXPECT_EQ(font.Lines[' '][y], 0) << "space, line " << y;
+            EXPECT_EQ(font.Lines[0x20][y], 0) << "space, line " << y;
             // DBh: CP437's full block, through all nine dots; ISO 8859-1's U with a circumflex.
             if (c.Latin1) {
                 EXPECT_EQ(font.Lines[0x85][y], 0) << "ISO 8859-1's control codes are blank";
