@@ -22,6 +22,11 @@ set(DRIFT_CORE_SOURCES
     viewer/present_picture.cpp
     viewer/scroll_origin.cpp
     viewer/picture_record.cpp
+    viewer/open_picture.cpp
+    viewer/xbin_loader.cpp
+    viewer/binary_loaders.cpp
+    viewer/tundra_loader.cpp
+    viewer/pcboard_loader.cpp
     browser/catalogue.cpp
     browser/sauce_probe.cpp
     browser/browser_screen.cpp

@@ -17,8 +17,21 @@ const uint8_t SauceWidthOffset = 96;      // of character art (TInfo1): columns,
 const uint8_t SauceCommentsOffset = 104;  // lines in the comment block before the record
 const uint8_t SauceFlagsOffset = 105;     // of character art (TFlags): how it is shown
 
+const uint8_t SauceTypeInfoTextOffset = 106;  // TInfoS: of character art, the font's name (22 bytes)
+
+// Data types (DataType) and the file types (FileType) that name a format.
 const uint8_t SauceCharacterData = 1;
+const uint8_t SauceBitmapData = 2;      // GIF, PCX, PNG, JPEG...: no text art
+const uint8_t SauceVectorData = 3;      // DXF, DWG...
+const uint8_t SauceAudioData = 4;       // MOD, S3M, WAV...
+const uint8_t SauceBinaryTextData = 5;  // its FileType is half the width
+const uint8_t SauceXBinData = 6;
+const uint8_t SauceArchiveData = 7;     // ZIP, ARJ, RAR...
+const uint8_t SauceExecutableData = 8;
 const uint8_t SauceLastTextFileType = 2;  // ASCII, ANSi and ANSiMation are text drift draws
+const uint8_t SauceRipScriptFileType = 3;  // of character art: RIPscrip vector graphics
+const uint8_t SaucePcBoardFileType = 4;
+const uint8_t SauceTundraDrawFileType = 8;
 
 const uint8_t SauceCommentIdBytes = 5;  // "COMNT"
 const uint8_t SauceCommentLineBytes = 64;

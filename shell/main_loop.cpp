@@ -4,8 +4,25 @@
 #include "shell/shell.h"
 
 #include "browser/browser.h"
+#include "platform/console.h"
 #include "platform/dos_files.h"
+#include "viewer/picture_formats.h"
 #include "viewer/viewer.h"
+
+const uint8_t NoticeRow = 25;  // the row under the browser's screen
+const uint8_t NoticeColumns = 79;
+
+// The last view's notice (a file drift does not draw) on the row the browser
+// leaves as the view left it.
+static void ShowViewNotice() {
+    if (PictureNotice.Length == 0) return;
+    BoundedText<NoticeColumns> line = {};
+    AppendText(line, PictureNotice);
+    while (line.Length < NoticeColumns) AppendByte(line, ' ');
+    CurrentAttribute = DosTextAttribute;
+    MoveConsoleCursor(1, NoticeRow);
+    WriteConsoleGlyphs(line);
+}
 
 void RunMainLoop() {
     BuildCatalogue();
@@ -14,6 +31,7 @@ void RunMainLoop() {
         if (SameText(SelectedName, "*")) return;
         ClearVideoMemory();
         ViewPicture(SelectedName);
+        ShowViewNotice();
         // A code the view left pending (a file that would not open) is stale for
         // the browser: it must neither hold back the list nor fail the next probe.
         DiscardPendingIoError();

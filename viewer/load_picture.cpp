@@ -17,6 +17,7 @@
 #include "platform/console.h"
 #include "platform/control_bytes.h"
 #include "platform/picture_look.h"
+#include "viewer/picture_formats.h"
 #include "viewer/text_reader.h"
 
 BoundedText<255> PieceText;
@@ -220,11 +221,9 @@ static bool FeedStretch(const uint8_t* bytes, uint16_t ahead) {
     return true;
 }
 
-void LoadPicture(TextRef name) {
-    ResetPictureLook();
-    OpenTextReader(name);
+void StartPicture(uint16_t columns) {
     ShowAsRecorded();
-    OpenCanvas(RecordedColumns());
+    OpenCanvas(columns);
     SetForeground(7);
     SetBackground(0);
     ForegroundColour = 0;
@@ -233,6 +232,10 @@ void LoadPicture(TextRef name) {
     StreamIceColours = IceNotAsked;
     MaxRow = 0;
     CursorTo(1, 1);
+}
+
+void LoadAnsiText() {
+    StartPicture(RecordedColumns());
     const uint8_t* bytes;
     uint16_t ahead;
     while ((ahead = TextAhead(bytes)) > 0 && bytes[0] != EndOfText && MaxRow < Canvas.RowLimit && !PastByteLimit()) {
@@ -242,7 +245,6 @@ void LoadPicture(TextRef name) {
         ahead = TextAhead(bytes);
         if (ahead > 0 && EndsLine(bytes[0])) NextRow();
     }
-    CloseTextReader();
     // The picture's own ESC [ ? 33 h or l has switched the display over what the
     // record asked: the last one read is what the view starts with.
     if (StreamIceColours != IceNotAsked) BlinkShown = StreamIceColours == IceColoursOff;

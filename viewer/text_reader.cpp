@@ -11,6 +11,7 @@ uint8_t ReaderBlock[ReaderBlockSize];
 uint16_t ReaderBlockLength;
 uint16_t ReaderBlockPosition;
 uint32_t TextRead;
+uint32_t TextBytes;
 
 static FileHandle ReaderFile;
 static bool ReaderOpen;
@@ -55,6 +56,7 @@ void OpenTextReader(TextRef name) {
     ReaderBlockPosition = 0;
     TextLeftInFile = 0;
     TextRead = 0;
+    TextBytes = 0;
     PictureHasRecord = false;
     LineEnds = LineEndsUndecided;
     // A code already pending ends the text at once; the file is not looked at.
@@ -63,6 +65,7 @@ void OpenTextReader(TextRef name) {
     uint32_t length = FileLength(ReaderFile);
     ReaderEnded = IoErrorPending();
     if (!ReaderEnded) TextLeftInFile = TextLength(length);
+    TextBytes = TextLeftInFile;
     ReaderEnded = IoErrorPending();
 }
 

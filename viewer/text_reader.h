@@ -44,6 +44,8 @@ extern uint8_t ReaderBlock[ReaderBlockSize];
 extern uint16_t ReaderBlockLength;
 extern uint16_t ReaderBlockPosition;
 extern uint32_t TextRead;  // bytes of the text read before the current block
+// Bytes of the file before its record and comment block (all of it without them).
+extern uint32_t TextBytes;
 
 // Fetches the next block once the current one is used up; false at the end of the
 // text (the end of the file, a read error, a pending code).

@@ -25,7 +25,13 @@ const uint8_t KeyToggleBlink = 'b';
 const uint8_t KeyToggleBlinkUpper = 'B';
 
 void ViewPicture(TextRef name);
+// Opens the file, chooses its format (see picture_formats.h) and loads the
+// picture into the canvas; leaves MaxRow set.
 void LoadPicture(TextRef name);
+// A picture's start, whatever its format: the record's look shown, the canvas
+// opened for columns cells a row (0: as the machine's canvas has it), the colours
+// and the cursor reset, MaxRow 0.
+void StartPicture(uint16_t columns);
 void ScrollPicture();
 // Sets the display start to scanLine scan lines and dot pixel columns into the
 // canvas, in step with the vertical retrace.

@@ -163,11 +163,13 @@ TEST_F(Record, BTogglesWhileGliding) {
     EXPECT_TRUE(PcBlinking());
 }
 
-TEST_F(Record, GivesTheWidthOfCharacterArtOnly) {
+// Character art, PCBoard and TundraDraw give TInfo1; BinaryText twice its file type.
+TEST_F(Record, GivesTheWidthOfTheFormatsThatHaveOne) {
     const struct {
         uint8_t DataType, FileType;
         uint16_t Width, Columns;
-    } cases[] = {{1, 1, 132, 132}, {1, 0, 100, 100}, {1, 2, 160, 160}, {1, 1, 0, 0}, {1, 8, 132, 0}, {5, 1, 132, 0}};
+    } cases[] = {{1, 1, 132, 132}, {1, 0, 100, 100}, {1, 2, 160, 160}, {1, 1, 0, 0},   {1, 8, 132, 132},
+                 {1, 4, 90, 90},   {1, 5, 132, 0},   {5, 1, 132, 2},   {5, 80, 0, 160}, {6, 0, 132, 0}};
     for (const auto& c : cases) {
         SetUp();
         SimAddFile("C:\\W.ANS", PictureWithRecord(0, c.Width, c.DataType, c.FileType));

@@ -1,0 +1,102 @@
+// The formats of an art pack and how a picture's format is chosen. ANSI (with
+// ASCII, NFO and DIZ text) goes through the interpreter; every other format has a
+// loader of its own that fills the canvas with cells directly: XBin, BinaryText,
+// ArtWorx, iCE Draw, TundraDraw, and PCBoard (whose colour codes the loader takes
+// itself, the rest of its text going through the interpreter). A file of another
+// kind (an image, an archive, a program...) is not drawn: the viewer says in one
+// line what it is.
+//
+// The loaders read the file through the TextReader's blocks (TextAhead): every
+// byte up to the SAUCE record, 1Ah included. They keep nothing but a few header
+// fields: a font or palette goes on to the display in pieces as it is read.
+#pragma once
+
+#include <stdint.h>
+
+#include "platform/bounded_text.h"
+
+enum PictureFormat : uint8_t {
+    AnsiFormat,  // text read as ANSI: ANSI, ASCII, NFO, DIZ and any other file
+    XBinFormat,
+    BinaryTextFormat,
+    ArtWorxFormat,
+    IceDrawFormat,
+    TundraDrawFormat,
+    PcBoardFormat,
+    NotArtFormat,  // a file drift does not draw
+};
+
+// The format of the picture loaded last, and its name as the user knows it.
+extern uint8_t LoadedFormat;
+TextRef FormatName(uint8_t format);
+
+// One line about the picture loaded last, for row 25 after the view: what the file
+// is when it is not drawn, or that it is not what its header says and nothing of
+// it could be drawn. Empty when there is nothing to say.
+extern BoundedText<80> PictureNotice;
+// True when the picture shows nothing but the notice.
+extern bool NoticeOnly;
+
+// The format of the file the TextReader has just opened: its SAUCE record's data
+// and file type first, then the magic its first bytes carry, then the name's
+// extension, case-insensitive; ANSI when none of them names another. A record
+// that says only "text" (ASCII, ANSi...) decides against the extension, not
+// against a magic. Leaves the reader at the start of the file.
+uint8_t ChooseFormat(TextRef name);
+
+// What a loader asks of the display beyond its cells: the pixels of a cell (8 for
+// the formats drawn in 8-pixel fonts; 0: as the record asks) and bright
+// backgrounds for attribute bit 7. Reset before each picture.
+struct LoaderLook {
+    uint8_t CellWidth;
+    bool NonBlink;
+};
+extern LoaderLook FormatLook;
+
+// ---- what the loaders share ----
+
+// The picture's first cells from the top left: the canvas opened for columns cells
+// a row as for any picture (the record's look shown, the colours reset), the pen
+// at column 0 of row 0.
+void StartCells(uint16_t columns);
+// A cell at the pen in attribute (and, with ColoursInUse, the current 24-bit
+// colours), then the pen one column on, to the next row after columns. Cells past
+// the canvas's width or row limit are dropped; MaxRow counts the rows written.
+void PutCell(uint8_t character, uint8_t attribute);
+extern uint16_t PenColumn, PenRow, PenColumns;
+// True once the pen is past the rows the canvas takes.
+bool PictureFull();
+
+// Up to count bytes of the file from the read position into into; how many there
+// were. ReadPictureByte gives -1 at the end.
+uint16_t ReadPictureBytes(uint8_t* into, uint16_t count);
+int16_t ReadPictureByte();
+// Skips count bytes; false when the file ended first.
+bool SkipPictureBytes(uint32_t count);
+
+// The file's font and palette, read from the read position and handed to the
+// display: glyphs characters of height bytes (false when the file ends first,
+// the display then keeping its own font), and 16 colours of three 6-bit values.
+bool TakeFont(uint16_t glyphs, uint8_t height);
+void TakePalette(const uint8_t rgb[48]);
+// A picture without a font of its own, drawn in the built-in font of that height.
+void TakeFontHeight(uint8_t height);
+
+// Nothing could be drawn: the notice says why, and stands in the picture's first
+// row as well.
+void SayNotDrawn(TextRef why);
+
+// ---- the loaders: each reads the open file from its start ----
+void LoadAnsiText();
+void LoadXBin();
+void LoadBinaryText();
+void LoadArtWorx();
+void LoadIceDraw();
+void LoadTundraDraw();
+void LoadPcBoard();
+
+// The magics, for the format choice: the first count bytes of a file.
+bool HasXBinMagic(const uint8_t* bytes, uint16_t count);
+bool HasTundraDrawMagic(const uint8_t* bytes, uint16_t count);
+bool HasIceDrawMagic(const uint8_t* bytes, uint16_t count);
+bool HasArtWorxMagic(const uint8_t* bytes, uint16_t count);
