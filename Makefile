@@ -15,7 +15,7 @@ WARNINGS_AS_ERRORS ?= OFF
 FUZZ_SECONDS ?= 12
 FUZZ_LONG_RUNS ?= 10000000
 FUZZ_LONG_SECONDS ?= 3600
-FUZZ_TARGETS = feed_text load_picture sauce_probe catalogue program_keys
+FUZZ_TARGETS = feed_text load_picture sauce_probe catalogue program_keys formats
 
 CONFIGURE = sh scripts/configure.sh
 WARNINGS = -DDRIFT_WARNINGS_AS_ERRORS=$(WARNINGS_AS_ERRORS)

@@ -17,6 +17,7 @@
 #include "platform/dos_files.h"
 #include "platform/sim/sim.h"
 #include "tests/support/loading_rules.h"
+#include "viewer/picture_formats.h"
 #include "viewer/text_reader.h"
 #include "viewer/viewer.h"
 
@@ -60,6 +61,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!failing) FUZZ_CHECK(pending == 0);
     CheckInterpreterState();
     CheckCanvasStores(costly);
+    // The rules are ANSI's: a file whose record or magic names another format is
+    // the formats target's.
+    if (LoadedFormat != AnsiFormat) {
+        EndRun();
+        return 0;
+    }
     uint16_t rowLimit = Canvas.RowLimit;
     uint32_t byteLimit = Canvas.ByteLimit;
     static InterpreterSnapshot loaded, ruled;
