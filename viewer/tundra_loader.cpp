@@ -64,10 +64,10 @@ static uint8_t NearestVgaColour(uint32_t rgb) {
 void LoadTundraDraw() {
     FormatLook.NonBlink = true;
     FormatLook.CellWidth = 8;
-    uint8_t bytes[8];
-    if (ReadPictureBytes(bytes, 1) < 1 || ReadPictureBytes(bytes, TundraHeaderBytes - 1) < TundraHeaderBytes - 1) {
+    uint8_t bytes[TundraHeaderBytes];
+    if (ReadPictureBytes(bytes, TundraHeaderBytes) < TundraHeaderBytes || !HasTundraDrawMagic(bytes, TundraHeaderBytes)) {
         StartCells(0);
-        SayNotDrawn("Not a TundraDraw picture: its header is cut short");
+        SayNotDrawn("Not a TundraDraw picture: its header is cut short or wrong");
         return;
     }
     uint16_t columns = RecordedColumns();
@@ -84,8 +84,9 @@ void LoadTundraDraw() {
             if (ReadPictureBytes(bytes, 8) < 8) break;
             uint32_t row = BigEndian(bytes), column = BigEndian(bytes + 4);
             // A place past the canvas puts the pen where nothing is drawn.
-            PenRow = row < Canvas.RowLimit ? static_cast<uint16_t>(row) : Canvas.RowLimit;
-            PenColumn = column < PenColumns ? static_cast<uint16_t>(column) : static_cast<uint16_t>(PenColumns - 1);
+            bool inside = row < Canvas.RowLimit && column < PenColumns;
+            PenRow = inside ? static_cast<uint16_t>(row) : Canvas.RowLimit;
+            PenColumn = inside ? static_cast<uint16_t>(column) : 0;
             continue;
         }
         if (b == TundraForeground || b == TundraBackground || b == TundraBothColours) {
