@@ -252,13 +252,37 @@ bool SkipPictureBytes(uint32_t count) {
     return true;
 }
 
-// The display keeps its own font and palette until the picture-look seam takes
-// the file's: for now their bytes are read past.
-bool TakeFont(uint16_t glyphs, uint8_t height) { return SkipPictureBytes(static_cast<uint32_t>(glyphs) * height); }
+// The glyphs go on to the display in pieces of whole glyphs straight from the
+// reader's block; a glyph split between two blocks goes through a copy of it.
+bool TakeFont(uint16_t glyphs, uint8_t height) {
+    BeginPictureFont(glyphs, height);
+    uint8_t straddling[LargestGlyphHeight];
+    uint16_t first = 0;
+    const uint8_t* bytes;
+    while (first < glyphs) {
+        uint16_t ahead = TextAhead(bytes);
+        if (ahead == 0) return false;
+        uint16_t whole = static_cast<uint16_t>(ahead / height);
+        if (whole > glyphs - first) whole = static_cast<uint16_t>(glyphs - first);
+        if (whole == 0) {
+            if (ReadPictureBytes(straddling, height) < height) return false;
+            LoadPictureGlyphs(first++, 1, straddling);
+            continue;
+        }
+        LoadPictureGlyphs(first, whole, bytes);
+        ConsumeText(static_cast<uint16_t>(whole * height));
+        first = static_cast<uint16_t>(first + whole);
+    }
+    return true;
+}
 
-void TakePalette(const uint8_t rgb[48]) { (void)rgb; }
+void TakePalette(const uint8_t rgb[48]) { SetPicturePalette(rgb); }
 
-void TakeFontHeight(uint8_t height) { (void)height; }
+void TakeFontHeight(uint8_t height) {
+    if (height == 8) UsePictureFont(BuiltInFont::Vga50);
+    if (height == 14) UsePictureFont(BuiltInFont::Ega);
+    if (height == 19) UsePictureFont(BuiltInFont::Vga25G);
+}
 
 void SayNotDrawn(TextRef why) {
     AssignText(PictureNotice, why);

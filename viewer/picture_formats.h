@@ -79,7 +79,8 @@ bool SkipPictureBytes(uint32_t count);
 // the display then keeping its own font), and 16 colours of three 6-bit values.
 bool TakeFont(uint16_t glyphs, uint8_t height);
 void TakePalette(const uint8_t rgb[48]);
-// A picture without a font of its own, drawn in the built-in font of that height.
+// A picture without a font of its own, drawn in the built-in font of that height
+// (8, 14, 16 or 19 lines; the VGA's for any other).
 void TakeFontHeight(uint8_t height);
 
 // Nothing could be drawn: the notice says why, and stands in the picture's first

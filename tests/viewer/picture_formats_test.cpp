@@ -6,6 +6,8 @@
 
 #include "platform/canvas.h"
 #include "platform/emulated/canvas_memory.h"
+#include "platform/emulated/pc.h"
+#include "platform/picture_look.h"
 #include "platform/sauce_record.h"
 #include "tests/support/format_files.h"
 #include "tests/support/system_test.h"
@@ -302,6 +304,85 @@ TEST_F(Formats, ChoosesByRecordThenMagicThenExtension) {
             EXPECT_EQ(MaxRow, 1) << c.Name;
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+std::string LookGlyph(int glyph) {
+    const PictureLookState& look = Pc.Look;
+    return std::string(reinterpret_cast<const char*>(look.Glyphs + glyph * LargestGlyphHeight), look.GlyphHeight);
+}
+
+std::string LookPalette() { return std::string(reinterpret_cast<const char*>(Pc.Look.Palette), 48); }
+
+// The fonts and palettes the files carry reach the display whole, across the
+// reader's blocks; a file without them leaves the VGA's, or names a built-in font
+// by its height.
+TEST_F(Formats, HandsTheFilesFontsAndPalettesToTheDisplay) {
+    const struct {
+        uint8_t Height;
+        int Glyphs;
+    } fonts[] = {{8, 256}, {14, 256}, {16, 512}, {19, 256}, {32, 512}};
+    for (const auto& f : fonts) {
+        XBinParts parts = Cells(4, 2, PatternCells(8));
+        parts.FontHeight = f.Height;
+        parts.Font = TestFont(f.Glyphs, f.Height);
+        parts.Characters512 = f.Glyphs == 512;
+        parts.Palette = TestPalette(f.Height);
+        Load("A.XB", XBinFile(parts));
+        EXPECT_TRUE(Pc.Look.OwnFont) << int(f.Height);
+        EXPECT_EQ(Pc.Look.GlyphHeight, f.Height);
+        EXPECT_EQ(Pc.Look.GlyphCount, f.Glyphs);
+        for (int g : {0, 1, 100, 255, f.Glyphs - 1}) {
+            EXPECT_EQ(LookGlyph(g), parts.Font.substr(static_cast<size_t>(g) * f.Height, f.Height)) << g;
+        }
+        EXPECT_EQ(LookPalette(), parts.Palette);
+        EXPECT_EQ(SimCanvasChar(4, 2), 'H');  // the cells after them where they belong
+    }
+
+    const struct {
+        uint8_t Height;
+        BuiltInFont Font;
+    } builtIn[] = {{8, BuiltInFont::Vga50}, {14, BuiltInFont::Ega}, {16, BuiltInFont::Vga},
+                   {19, BuiltInFont::Vga25G}, {0, BuiltInFont::Vga},  {12, BuiltInFont::Vga}};
+    for (const auto& b : builtIn) {
+        XBinParts parts = Cells(4, 2, PatternCells(8));
+        parts.FontHeight = b.Height;
+        Load("A.XB", XBinFile(parts));
+        EXPECT_FALSE(Pc.Look.OwnFont);
+        EXPECT_FALSE(Pc.Look.OwnPalette);
+        EXPECT_EQ(Pc.Look.Font, b.Font) << int(b.Height);
+    }
+
+    // A font cut short keeps the glyphs that came; a palette cut short is not taken.
+    XBinParts cut = Cells(4, 2, "");
+    cut.Font = TestFont(256, 16).substr(0, 16 * 10 + 5);
+    Load("A.XB", XBinFile(cut));
+    EXPECT_EQ(LookGlyph(9), TestFont(10, 16).substr(9 * 16));
+    EXPECT_EQ(LookGlyph(10), std::string(16, '\0'));
+    EXPECT_FALSE(Pc.Look.OwnPalette);
+}
+
+TEST_F(Formats, ArtWorxAndIceDrawFontsAndPalettes) {
+    // ArtWorx: text colour n is the EGA palette's entry n of 0-5, 20, 7, 56-63.
+    std::string ega;
+    for (int c = 0; c < 64; c++) ega += std::string{static_cast<char>(c), static_cast<char>(63 - c), static_cast<char>(c / 2)};
+    std::string font = TestFont(256, 16);
+    Load("A.ADF", ArtWorxFile(PatternCells(4), ega, font));
+    const int entries[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
+    std::string expected;
+    for (int e : entries) expected += ega.substr(static_cast<size_t>(3 * e), 3);
+    EXPECT_EQ(LookPalette(), expected);
+    EXPECT_EQ(LookGlyph(200), font.substr(200 * 16, 16));
+    EXPECT_EQ(SimCanvasChar(1, 1), 'A');
+
+    std::string palette = TestPalette(9);
+    Load("A.IDF", IceDrawFile(0, 1, PatternCells(4) + IceDrawRun(300, 'r', 7), font, palette));
+    EXPECT_EQ(LookPalette(), palette);
+    EXPECT_EQ(LookGlyph(65), font.substr(65 * 16, 16));
+    EXPECT_EQ(MaxRow, 152);
 }
 
 }  // namespace
