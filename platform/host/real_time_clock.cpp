@@ -12,24 +12,33 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <deque>
 #include <mutex>
+#include <new>
 #include <thread>
 
 #include "platform/display.h"
 #include "platform/emulated/pc.h"
 #include "platform/host/real_time_clock.h"
+#include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/program.h"
 #include "platform/speaker.h"
 
 using Clock = std::chrono::steady_clock;
 
-static struct {
+// Keys handed over and not yet in the BIOS buffer, as a keyboard controller holds
+// them: room for far more than anyone types ahead, and a flood past it loses its
+// newest keys, as a PC's full buffer does.
+const unsigned HostKeyRoom = 64;
+
+struct HostState {
     Clock::time_point Start = Clock::now();
     std::mutex Lock;
     std::condition_variable KeyArrived;
-    std::deque<uint16_t> Keys;
+    uint16_t Keys[HostKeyRoom] = {};
+    unsigned KeyHead = 0, KeyCount = 0;
+    // Esc or Ctrl-Break has come: the keys still waiting in the BIOS buffer go.
+    bool DropBuffered = false;
     bool Break = false;
     bool ProgramEnded = false;
     int ExitCode = 0;
@@ -43,7 +52,14 @@ static struct {
     HostOrigin Latched = {0, 0, 0};
     Clock::time_point LatchTime;
     std::atomic<uint32_t> ToneHz{0};
-} Host;
+};
+
+// Made once and never destroyed: the system's thread may still wait on its
+// condition variables while the process ends (exit from a library's error
+// handler, a signal's end), and destroying a condition variable with a waiter
+// never returns.
+alignas(HostState) static unsigned char HostStorage[sizeof(HostState)];
+static HostState& Host = *new (HostStorage) HostState;
 
 // ---- the clock ----
 
@@ -118,17 +134,32 @@ uint32_t HostToneHz() { return Host.ToneHz; }
 
 // ---- keys ----
 
+static void QueueKey(uint16_t biosKey) {
+    if (Host.KeyCount == HostKeyRoom) return;
+    Host.Keys[(Host.KeyHead + Host.KeyCount) % HostKeyRoom] = biosKey;
+    Host.KeyCount++;
+}
+
+// Esc takes effect at once however many keys wait before it: those keys go, in
+// the queue here and in the BIOS buffer, and Esc is the next key read.
 void HostKey(uint16_t biosKey) {
     std::lock_guard<std::mutex> guard(Host.Lock);
-    Host.Keys.push_back(biosKey);
+    if ((biosKey & 0xFF) == KeyEsc) {
+        Host.KeyCount = 0;
+        Host.DropBuffered = true;
+    }
+    QueueKey(biosKey);
     Host.KeyArrived.notify_all();
 }
 
-// As on the PC, Ctrl-Break also puts 0000h into the key buffer.
+// As on the PC, Ctrl-Break also puts 0000h into the key buffer; the keys waiting
+// before it go, as before Esc.
 void HostBreak() {
     std::lock_guard<std::mutex> guard(Host.Lock);
     Host.Break = true;
-    Host.Keys.push_back(0);
+    Host.KeyCount = 0;
+    Host.DropBuffered = true;
+    QueueKey(0);
     Host.KeyArrived.notify_all();
 }
 
@@ -137,16 +168,24 @@ bool BreakRequested() {
     return Host.Break;
 }
 
-// Keys that have arrived go into the BIOS buffer while it has room.
+// Keys that have arrived go into the BIOS buffer while it has room. On the
+// system's thread, which alone touches the BIOS buffer.
 void PollKeys() {
     std::lock_guard<std::mutex> guard(Host.Lock);
-    while (!Host.Keys.empty() && PushKey(Host.Keys.front())) Host.Keys.pop_front();
+    if (Host.DropBuffered) {
+        Host.DropBuffered = false;
+        Pc.KeyHead = Pc.KeyTail;
+    }
+    while (Host.KeyCount > 0 && PushKey(Host.Keys[Host.KeyHead])) {
+        Host.KeyHead = (Host.KeyHead + 1) % HostKeyRoom;
+        Host.KeyCount--;
+    }
 }
 
 void WaitForKey() {
     {
         std::unique_lock<std::mutex> guard(Host.Lock);
-        Host.KeyArrived.wait(guard, [] { return !Host.Keys.empty(); });
+        Host.KeyArrived.wait(guard, [] { return Host.KeyCount > 0; });
     }
     PollKeys();
 }

@@ -8,10 +8,12 @@
 // ---- input from the display (thread-safe) ----
 
 // A key as the BIOS gives it: scan code high, character low (Enter 1C0Dh, Esc
-// 011Bh, Down 5000h).
+// 011Bh, Down 5000h). At most 64 keys wait beyond the BIOS buffer's 15, the
+// newest dropped past them; an Esc drops those waiting before it.
 void HostKey(uint16_t biosKey);
 // Ctrl-Break: Ctrl-C, closing the window. The system ends at its next key read or
-// console write, putting the screen and the start directory back.
+// console write, putting the screen and the start directory back; the keys
+// waiting go.
 void HostBreak();
 
 // ---- frames ----

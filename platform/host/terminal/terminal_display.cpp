@@ -3,15 +3,23 @@
 //
 // The terminal is taken over in raw mode on its alternate screen with the cursor
 // hidden and autowrap off, and given back on every way out: the normal end, Ctrl-C
-// (which the system ends as Ctrl-Break), exit() from anywhere (atexit), SIGTERM,
-// SIGHUP, SIGINT, SIGQUIT and the crash signals. The signal handlers put the
-// terminal back with async-signal-safe calls only and then die of the signal by
-// its default action, so the parent sees how drift ended (a shell reports 128 plus
-// the signal's number: 143 for SIGTERM, 129 for SIGHUP).
+// (which the system ends as Ctrl-Break), exit() from anywhere (atexit), and every
+// signal that ends a process by default and can be caught (TERM, HUP, INT, QUIT,
+// the crash signals, USR1, ALRM, PIPE, the real-time signals, ...). The signal
+// handlers put the terminal back with async-signal-safe calls only and then die of
+// the signal by its default action, so the parent sees how drift ended (a shell
+// reports 128 plus the signal's number: 143 for SIGTERM, 129 for SIGHUP).
 //
-// A terminal smaller than 80x25 at the start gets one line on standard error and
-// no screen; one that shrinks below it while drift runs shows a message in place
-// of the screen, keys still working, until it is large enough again.
+// Only a terminal drift has taken over and still owns is given back: drift started
+// in the background (drift art &) is stopped by the terminal before it takes
+// anything over, as any full-screen program is, and a signal ending it then, or
+// after the shell has taken the terminal back, leaves the shell's screen and
+// settings alone.
+//
+// A terminal smaller than 80x25 or larger than 1000x1000 at the start gets one line
+// on standard error and no screen; one that leaves those bounds while drift runs
+// shows a message in place of the screen, keys still working, until its size is
+// one drift draws again.
 //
 // Job control works as for any full-screen terminal program: SIGTSTP (kill -TSTP,
 // or Ctrl-Z, which raw mode delivers as a key) gives the terminal back and stops
@@ -49,7 +57,16 @@ static const char TakeOverSequence[] = "\x1b[?1049h\x1b[?25l\x1b[?7l\x1b[0m\x1b[
 // autowrap on, cursor shown, back to the normal screen and its cursor.
 static const char GiveBackSequence[] = "\x1b[0m\x1b[2J\x1b[H\x1b[?7h\x1b[?25h\x1b[?1049l";
 
-static const int EndingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+// The signals that end a process by default and can be caught; the real-time
+// signals, from SIGRTMIN to SIGRTMAX, as well.
+static const int EndingSignals[] = {SIGTERM, SIGHUP,    SIGINT,  SIGQUIT,   SIGSEGV,   SIGBUS, SIGFPE,
+                                    SIGILL,  SIGABRT,   SIGTRAP, SIGSYS,    SIGUSR1,   SIGUSR2, SIGALRM,
+                                    SIGPIPE, SIGVTALRM, SIGPROF, SIGXCPU,   SIGXFSZ,   SIGIO,  SIGPWR,
+                                    SIGSTKFLT};
+
+// The largest terminal drawn: as wide as the widest canvas, and as many rows.
+const int TerminalMostColumns = 1000;
+const int TerminalMostRows = 1000;
 
 // Ctrl-Z's key word, as the key decoder gives byte 1Ah: the terminal's suspend key.
 const uint16_t CtrlZKey = 0x2C1A;
@@ -63,7 +80,7 @@ static struct {
     volatile sig_atomic_t Continued;      // SIGCONT
     bool HandlersInstalled;
     int Columns, Rows;
-    bool TooSmall;  // showing the message instead of the screen
+    bool Unusable;  // too small or too large: showing the message instead of the screen
     TerminalScreen Screen;
     TerminalColours Colours;
     bool Utf8;
@@ -96,10 +113,16 @@ static void WriteAll(const char* bytes, size_t count) {
 
 // ---- giving the terminal back ----
 
+// drift's process group is the terminal's foreground one: it may set the terminal
+// and write to it without being stopped. Async-signal-safe.
+static bool OwnsTerminal() { return tcgetpgrp(Terminal.InputFd) == getpgrp(); }
+
 // Async-signal-safe: called from signal handlers as well as on the normal way out.
+// A terminal the shell has taken back meanwhile is the shell's: nothing is sent.
 static void GiveBackTerminal() {
     if (!Terminal.TakenOver) return;
     Terminal.TakenOver = 0;
+    if (!OwnsTerminal()) return;
     int savedErrno = errno;
     WriteAll(GiveBackSequence, sizeof GiveBackSequence - 1);
     tcsetattr(Terminal.InputFd, TCSANOW, &Terminal.Saved);
@@ -142,6 +165,7 @@ static void InstallHandlers() {
     action.sa_handler = EndOnSignal;
     action.sa_flags = SA_RESETHAND | SA_NODEFER;
     for (int signalNumber : EndingSignals) sigaction(signalNumber, &action, nullptr);
+    for (int signalNumber = SIGRTMIN; signalNumber <= SIGRTMAX; signalNumber++) sigaction(signalNumber, &action, nullptr);
     action.sa_handler = NoteResize;
     action.sa_flags = SA_RESTART;
     sigaction(SIGWINCH, &action, nullptr);
@@ -162,14 +186,20 @@ static bool ReadSize(int& columns, int& rows) {
 
 static bool LargeEnough(int columns, int rows) { return columns >= TerminalColumns && rows >= TerminalRows; }
 
-// While the terminal is smaller than 80x25: one message on a cleared screen.
-static void ShowTooSmall() {
+static bool SmallEnough(int columns, int rows) { return columns <= TerminalMostColumns && rows <= TerminalMostRows; }
+
+// While the terminal is smaller than 80x25 or larger than drift draws: one message
+// on a cleared screen.
+static void ShowUnusableSize() {
+    bool small = !LargeEnough(Terminal.Columns, Terminal.Rows);
     std::string& out = Terminal.Output;
     out = "\x1b[0m\x1b[2J\x1b[1;1H";
-    out += "drift needs a terminal of at least 80x25.";
+    out += small ? "drift needs a terminal of at least 80x25."
+                 : "drift draws a terminal of at most " + std::to_string(TerminalMostColumns) + "x" +
+                       std::to_string(TerminalMostRows) + ".";
     out += "\x1b[2;1H";
     out += "This one is " + std::to_string(Terminal.Columns) + "x" + std::to_string(Terminal.Rows) +
-           ": make it larger to go on.";
+           (small ? ": make it larger to go on." : ": make it smaller to go on.");
     WriteAll(out.data(), out.size());
     out.clear();
 }
@@ -192,15 +222,18 @@ static TerminalColours ColoursOfTerminal() {
 }
 
 // The terminal's whole size goes to a picture on the full canvas, and is drawn
-// afresh.
+// afresh; a size drift does not draw keeps the last one it did.
 static void TakeSize() {
+    if (!LargeEnough(Terminal.Columns, Terminal.Rows) || !SmallEnough(Terminal.Columns, Terminal.Rows)) return;
     ResetTerminalScreen(Terminal.Screen, Terminal.Colours, Terminal.Utf8, Terminal.Columns, Terminal.Rows);
     uint16_t columns =
         static_cast<uint16_t>(Terminal.Columns < FullCanvasMostColumns ? Terminal.Columns : FullCanvasMostColumns);
     SetFullCanvasView(columns, static_cast<uint16_t>(Terminal.Rows), VgaCellDots);
 }
 
-// Raw mode, the alternate screen, and everything drawn afresh.
+// Raw mode, the alternate screen, and everything drawn afresh. From the
+// background, setting the terminal stops drift until the shell brings it to the
+// foreground (SIGTTOU); the terminal counts as taken over only once it is set.
 static void TakeOverTerminal() {
     struct termios raw = Terminal.Saved;
     raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
@@ -211,8 +244,9 @@ static void TakeOverTerminal() {
     // Reads return at once with what has come; poll tells whether anything has.
     raw.c_cc[VMIN] = 0;
     raw.c_cc[VTIME] = 0;
+    while (tcsetattr(Terminal.InputFd, TCSANOW, &raw) != 0 && errno == EINTR) {
+    }
     Terminal.TakenOver = 1;
-    tcsetattr(Terminal.InputFd, TCSANOW, &raw);
     WriteAll(TakeOverSequence, sizeof TakeOverSequence - 1);
     Terminal.Screen.Known = false;
     Terminal.Resized = 1;  // the size may have changed meanwhile
@@ -243,9 +277,14 @@ static bool OpenTerminal(const HostDisplaySettings&, std::string& why) {
             "the terminal is " + std::to_string(columns) + "x" + std::to_string(rows) + "; drift needs at least 80x25";
         return false;
     }
+    if (!SmallEnough(columns, rows)) {
+        why = "the terminal is " + std::to_string(columns) + "x" + std::to_string(rows) + "; drift draws at most " +
+              std::to_string(TerminalMostColumns) + "x" + std::to_string(TerminalMostRows);
+        return false;
+    }
     Terminal.Columns = columns;
     Terminal.Rows = rows;
-    Terminal.TooSmall = false;
+    Terminal.Unusable = false;
     Terminal.SuspendWanted = 0;
     Terminal.Continued = 0;
     Terminal.Colours = ColoursOfTerminal();
@@ -314,12 +353,12 @@ static void TerminalFrame() {
         Terminal.Resized = 0;
         ReadSize(Terminal.Columns, Terminal.Rows);
         TakeSize();
-        bool tooSmall = !LargeEnough(Terminal.Columns, Terminal.Rows);
-        if (tooSmall) ShowTooSmall();
-        Terminal.TooSmall = tooSmall;
+        bool unusable = !LargeEnough(Terminal.Columns, Terminal.Rows) || !SmallEnough(Terminal.Columns, Terminal.Rows);
+        if (unusable) ShowUnusableSize();
+        Terminal.Unusable = unusable;
     }
     TakeInput();
-    if (Terminal.TooSmall) return;
+    if (Terminal.Unusable) return;
     // The origin the display latched for this frame, so that a glide shows each
     // pass's start address with its own row scan.
     HostOrigin origin = HostDisplayOrigin();

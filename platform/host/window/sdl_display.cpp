@@ -255,6 +255,7 @@ static bool OpenWindow(const HostDisplaySettings& settings, std::string& why) {
         CloseWindow();
         return false;
     }
+    EndOnLostDisplay(Sdl.Window);
     SDL_ShowWindow(Sdl.Window);
     // Before the system starts: its first picture may come at once.
     TellTheCanvas(true, Sdl.Scale);

@@ -6,6 +6,7 @@
 #include "platform/host/window/x11_window_manager.h"
 
 #include <SDL_syswm.h>
+#include <unistd.h>
 
 bool WindowManagerRuns(SDL_Window* window) {
     SDL_SysWMinfo info;
@@ -22,4 +23,17 @@ bool WindowManagerRuns(SDL_Window* window) {
                                     &count, &after, &data);
     if (data) XFree(data);
     return status == Success && type == XA_WINDOW && count == 1;
+}
+
+static int LostDisplay(Display*) {
+    static const char Line[] = "drift: the window's X server has gone away\n";
+    ssize_t written = write(STDERR_FILENO, Line, sizeof Line - 1);
+    (void)written;
+    _exit(1);
+}
+
+void EndOnLostDisplay(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) XSetIOErrorHandler(LostDisplay);
 }

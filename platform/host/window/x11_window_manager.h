@@ -8,3 +8,10 @@
 // True unless the window is on an X display where no window manager announces
 // itself (a Wayland compositor is always its own window manager).
 bool WindowManagerRuns(SDL_Window* window);
+
+// A lost X display (the server ended, the connection cut) ends drift at once
+// with one line on standard error and exit code 1. Xlib's own answer is exit(),
+// whose handlers would run while the system's thread still runs; drift ends
+// without them, as nothing of its own outside the X display needs putting back.
+// For an SDL window on X; nothing on another window system.
+void EndOnLostDisplay(SDL_Window* window);

@@ -8,10 +8,12 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/display.h"
 #include "platform/emulated/pc.h"
 #include "platform/host/real_time_clock.h"
+#include "platform/machine.h"
 
 static void WriteCrtc(uint8_t index, uint8_t value) {
     WritePortWord(CrtcIndexPort, static_cast<uint16_t>((value << 8) | index));
@@ -92,4 +94,32 @@ TEST(RealTimeClock, SpeakerSoundsWhileTimerAndSpeakerBitsAreSet) {
     EXPECT_EQ(HostToneHz(), 2002u);
     WritePortByte(0x61, 0x00);
     EXPECT_EQ(HostToneHz(), 0u);
+}
+
+static std::vector<uint16_t> KeysInBuffer() {
+    std::vector<uint16_t> keys;
+    while (BiosKeyAvailable()) keys.push_back(BiosReadKey());
+    return keys;
+}
+
+// A flood of keys fills the BIOS buffer and the queue behind it and loses its
+// newest keys; an Esc behind any flood is the next key read, the keys before it
+// gone from both.
+TEST(RealTimeClock, KeyFloodIsBoundedAndEscGoesFirst) {
+    const uint16_t PageDown = 0x5100, Down = 0x5000, Esc = 0x011B;
+    ResetEmulatedPc(false);
+    // The system polls as the keys come, filling the BIOS buffer first.
+    for (int i = 0; i < 10000; i++) {
+        HostKey(static_cast<uint16_t>(PageDown + i % 2));
+        BiosKeyAvailable();
+    }
+    std::vector<uint16_t> kept = KeysInBuffer();
+    ASSERT_EQ(kept.size(), 15u + 64u);
+    for (size_t i = 0; i < kept.size(); i++) ASSERT_EQ(kept[i], PageDown + i % 2) << i;
+
+    for (int i = 0; i < 10000; i++) HostKey(PageDown);
+    EXPECT_TRUE(BiosKeyAvailable());  // the BIOS buffer full of them
+    HostKey(Esc);
+    HostKey(Down);
+    EXPECT_EQ(KeysInBuffer(), (std::vector<uint16_t>{Esc, Down}));
 }

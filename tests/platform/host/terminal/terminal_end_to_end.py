@@ -10,7 +10,7 @@ that the terminal can be seen restored after every way out.
 
     terminal_end_to_end.py DRIFT SIM_SCREEN GROUP [DRIFT_RENDER]
 
-GROUP is one of: restore, browser, viewer, jobs, characters, bounds, canvas; canvas
+GROUP is one of: restore, signals, browser, viewer, jobs, characters, bounds, canvas; canvas
 compares with DRIFT_RENDER's pictures. The servers are
 killed on every path:
 normally, on an exception, on SIGTERM, and by a watchdog should this script be
@@ -19,6 +19,7 @@ killed outright.
 
 import json
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -171,9 +172,11 @@ class Pane:
     count = 0
     running = []  # panes whose servers are up, for closing whatever happens
 
-    def __init__(self, work, fixture, args=(), true_colour=True, width=100, height=30, settings=None, shell=False):
+    def __init__(self, work, fixture, args=(), true_colour=True, width=100, height=30, settings=None, shell=False,
+                 bash=False):
         """drift in the pane with args, or (shell) an interactive sh to start it
-        from; settings change drift's environment (None unsets)."""
+        from, or (bash) an interactive bash, whose kill continues a stopped job;
+        settings change drift's environment (None unsets)."""
         Pane.count += 1
         Pane.running.append(self)
         self.width, self.height = width, height
@@ -201,6 +204,8 @@ class Pane:
         if shell:
             # ENV unset: sh reads no start-up file. Job control is on in an interactive sh.
             command = "cd '%s' && env -u ENV PS1='$ ' LC_ALL=C.UTF-8 sh -i" % fixture
+        if bash:
+            command = "cd '%s' && env PS1='$ ' LC_ALL=C.UTF-8 bash --norc --noprofile -i" % fixture
         subprocess.run(["tmux", "-L", self.server, "-f", "/dev/null", "new-session", "-d",
                         "-x", str(width), "-y", str(height), command],
                        check=True, env=dict(os.environ, LC_ALL="C.UTF-8"), timeout=WAIT_SECONDS)
@@ -383,10 +388,18 @@ def restore_on_ctrl_c(work, fixture):
     pane.expect_restored(255)
 
 
+# Every signal that ends a process by default and can be caught: those whose
+# default action dumps core, the plain ending ones, and the real-time signals.
+ENDING_SIGNALS = [signal.SIGTERM, signal.SIGHUP, signal.SIGINT, signal.SIGQUIT, signal.SIGSEGV, signal.SIGABRT,
+                  signal.SIGBUS, signal.SIGFPE, signal.SIGILL, signal.SIGTRAP, signal.SIGSYS, signal.SIGXCPU,
+                  signal.SIGXFSZ, signal.SIGUSR1, signal.SIGUSR2, signal.SIGALRM, signal.SIGPIPE, signal.SIGVTALRM,
+                  signal.SIGPROF, signal.SIGIO, signal.SIGPWR, signal.SIGSTKFLT, signal.SIGRTMIN,
+                  signal.SIGRTMIN + 5, signal.SIGRTMAX]
+
+
 def restore_on_signals(work, fixture):
     # Each signal ends drift by its default action: the shell sees 128 + the signal.
-    for signal_number in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT, signal.SIGQUIT, signal.SIGSEGV,
-                          signal.SIGABRT):
+    for signal_number in ENDING_SIGNALS:
         pane = Pane(work, fixture)
         try:
             pane.wait_for_text("Drive")
@@ -394,7 +407,7 @@ def restore_on_signals(work, fixture):
             os.kill(pane.pid(), signal_number)
             pane.expect_restored(128 + signal_number)
         except Failure as failure:
-            raise Failure("%s: %s" % (signal.Signals(signal_number).name, failure))
+            raise Failure("signal %d: %s" % (signal_number, failure))
         finally:
             pane.close()
 
@@ -533,6 +546,60 @@ def job_control(work, fixture):
     pane.wait_for_text("drift ended 0")
     check(pane.flag("alternate_on") == "0" and pane.flag("cursor_flag") == "1", "the terminal is not given back")
     check(pane.tty_settings() == tty_before, "the tty settings differ after drift")
+
+
+def background_job(work, fixture):
+    """drift started in the background stops before it touches the terminal, as
+    a full-screen program does; TERM, HUP or INT then ends it by the signal with
+    the shell's screen and settings untouched, and fg brings one to the front."""
+    pane = Pane(work, fixture, bash=True)
+    pane.wait_for_text("$")
+    tty_before = pane.tty_settings()
+    # bash continues a stopped job it sends TERM or HUP; INT waits for a CONT.
+    for name, report, then in (("TERM", "Terminated", ""), ("HUP", "Hangup", ""),
+                               ("INT", "Interrupt", "; kill -CONT %1")):
+        pane.type_line("clear; echo the shell before %s" % name)
+        pane.type_line(pane.drift_command("TALL.ANS") + " &")
+        pane.type_line("sleep 0.5; jobs; echo drift is pid$!.")
+        pane.wait_for_text("Stopped")
+        pane.wait_for("drift's pid", lambda: re.search(r"drift is pid(\d+)\.", pane.text()))
+        drift = int(re.search(r"drift is pid(\d+)\.", pane.text()).group(1))
+        pane.type_line("kill -%s %%1%s; sleep 0.5; jobs" % (name, then))
+        pane.wait_for("drift to end on %s" % name, lambda: not os.path.exists("/proc/%d" % drift))
+        pane.wait_for_text(report)  # the shell saw the signal end it
+        text = pane.text()
+        check("the shell before %s" % name in text, "the shell's screen was cleared on %s:\n%s" % (name, text))
+        check(pane.flag("alternate_on") == "0" and pane.flag("cursor_flag") == "1",
+              "the terminal's screen changed on %s" % name)
+        check(pane.tty_settings() == tty_before, "the tty settings changed on %s" % name)
+    pane.type_line("clear")
+    pane.type_line(pane.drift_command("TALL.ANS") + " &")
+    pane.type_line("sleep 0.5; jobs")
+    pane.wait_for_text("Stopped")
+    pane.type_line("fg")
+    pane.wait_for_text("Row 25")
+    pane.expect_taken_over()
+    pane.keys("Escape")
+    pane.wait_for("the alternate screen off", lambda: pane.flag("alternate_on") == "0")
+    check(pane.tty_settings() == tty_before, "the tty settings differ after drift")
+
+
+def keys_behind_a_flood(work, fixture):
+    """Esc and Ctrl-C take effect at once behind 10,000 PgDn typed ahead."""
+    for key, code in (("Escape", 0), ("C-c", 255)):
+        pane = Pane(work, fixture, args=["TALL.ANS"])
+        try:
+            pane.wait_for_text("Row 25")
+            pane.tmux("send-keys", "-N", "10000", "PageDown")
+            pane.tmux("send-keys", key)
+            started = time.monotonic()
+            pane.expect_restored(code)
+            took = time.monotonic() - started
+            check(took < 3, "%s took %.1f s behind the flood" % (key, took))
+        except Failure as failure:
+            raise Failure("%s: %s" % (key, failure))
+        finally:
+            pane.close()
 
 
 def ascii_without_utf8(work, fixture):
@@ -724,10 +791,11 @@ def far_corner(work, fixture):
 
 
 GROUPS = {
-    "restore": [restore_on_esc, restore_on_ctrl_c, restore_on_signals, too_small],
+    "restore": [restore_on_esc, restore_on_ctrl_c, too_small, keys_behind_a_flood],
+    "signals": [restore_on_signals],
     "browser": [browser],
     "viewer": [viewer],
-    "jobs": [job_control],
+    "jobs": [job_control, background_job],
     "characters": [ascii_without_utf8, terminal_when_no_x_server_answers],
     "bounds": [huge_file],
     "canvas": [far_corner],

@@ -319,6 +319,25 @@ class SdlWindowTest(unittest.TestCase):
             window.keys("ctrl+c")
             self.assertEqual(window.exit_code(), 255, window.stderr())
 
+    def test_lost_x_server_ends_drift_within_a_second(self):
+        """The X server killed under the window, in the browser, in a glide and
+        filling the screen: drift ends within a second, exit code 1, with one
+        line of its own."""
+        for what, arguments, keys in (("in the browser", [], []), ("in a glide", ["TALL.ANS"], ["End"]),
+                                      ("filling the screen", ["PALETTE.ANS"], ["alt+Return"])):
+            with self.subTest(what), XSession() as x, DriftWindow(x, TOOLS.drift, self.art, arguments) as window:
+                window.screenshot()
+                if keys:
+                    window.keys(*keys)
+                x.server.kill()
+                x.server.wait()
+                lost = time.monotonic()
+                code = window.exit_code(timeout=5)
+                took = time.monotonic() - lost
+                self.assertEqual(code, 1, "%s: drift said %r" % (what, window.stderr()))
+                self.assertLess(took, 1.0, what)
+                self.assertEqual(window.stderr(), "drift: the window's X server has gone away\n", what)
+
     def test_alt_enter_fills_the_screen_without_a_window_manager(self):
         """With no window manager to ask, Alt-Enter covers the whole screen with
         the window, the picture at the largest whole factor that fits, and a
