@@ -170,7 +170,10 @@ static void ShapeFullCanvas(uint16_t columns) {
     Canvas.RowLimit = static_cast<uint16_t>(rows - FullCanvasRowsPastLimit);
     Canvas.PositionMask = 0xFFFF;
     Canvas.OffsetMask = 0xFFFFFFFF;
-    Canvas.ShownBytes = rows * columns * 2;
+    // The rows past the limit take the last piece's stores, but no more than
+    // FullCanvasMostRows rows are ever held or shown.
+    uint32_t held = rows < FullCanvasMostRows ? rows : FullCanvasMostRows;
+    Canvas.ShownBytes = held * columns * 2;
     Canvas.ByteLimit = FullCanvasByteLimit;
     ViewCells view = ViewInCells();
     Canvas.ViewColumns = columns < view.Columns ? columns : view.Columns;

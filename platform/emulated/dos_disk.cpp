@@ -2,7 +2,12 @@
 
 uint8_t SeekPosition(uint32_t& position, uint32_t length, int32_t offset, uint8_t origin) {
     if (origin > 2) return DosInvalidFunction;
-    int64_t base = origin == 0 ? 0 : origin == 1 ? position : length;
+    // From the start, CX:DX is a position of 32 bits, not a signed distance.
+    if (origin == 0) {
+        position = static_cast<uint32_t>(offset);
+        return 0;
+    }
+    int64_t base = origin == 1 ? position : length;
     int64_t target = base + offset;
     if (target < 0) return DosSeekError;
     position = static_cast<uint32_t>(target);

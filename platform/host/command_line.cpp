@@ -30,7 +30,7 @@ static std::string Refusal(const std::string& typed, const std::string& reason) 
 // path names is named in the reason.
 static bool CheckDirectory(const std::string& typed, const std::string& path, std::string& error,
                            bool onTheWay = false) {
-    if (faccessat(AT_FDCWD, path.c_str(), R_OK | X_OK, AT_EACCESS) == 0) return true;
+    if (faccessat(AT_FDCWD, ReachablePath(path).c_str(), R_OK | X_OK, AT_EACCESS) == 0) return true;
     error = Refusal(typed, onTheWay ? path + ": " + strerror(errno) : strerror(errno));
     return false;
 }
@@ -41,10 +41,11 @@ static bool CheckDirectory(const std::string& typed, const std::string& path, st
 // end.
 static bool CheckEntry(const std::string& typed, const std::string& path, bool asDirectory, std::string& error,
                        bool& file, bool& directory) {
+    std::string reachable = ReachablePath(path);
     struct stat info;
-    if (stat(path.c_str(), &info) != 0) {
+    if (stat(reachable.c_str(), &info) != 0) {
         struct stat link;
-        bool dangling = errno == ENOENT && lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode);
+        bool dangling = errno == ENOENT && lstat(reachable.c_str(), &link) == 0 && S_ISLNK(link.st_mode);
         error = Refusal(typed, dangling ? "broken symbolic link" : strerror(errno));
         return false;
     }
@@ -69,7 +70,7 @@ static bool CheckEntry(const std::string& typed, const std::string& path, bool a
         error = Refusal(typed, "a hidden file (its name begins with \".\"), which drift does not show");
         return false;
     }
-    if (faccessat(AT_FDCWD, path.c_str(), R_OK, AT_EACCESS) == 0) return true;
+    if (faccessat(AT_FDCWD, reachable.c_str(), R_OK, AT_EACCESS) == 0) return true;
     error = Refusal(typed, strerror(errno));
     return false;
 }

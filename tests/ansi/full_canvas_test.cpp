@@ -2,8 +2,11 @@
 // width where the VGA has 80 columns, positions that are not cut to a byte,
 // offsets that never wrap, and 24-bit colours beside the cells.
 
+#include <algorithm>
+
 #include "platform/canvas.h"
 #include "platform/console.h"
+#include "platform/emulated/canvas_memory.h"
 #include "platform/speaker.h"
 #include "tests/support/system_test.h"
 
@@ -111,7 +114,10 @@ TEST_F(FullCanvas, TakesAPictureWidthFromTheRecordOr80) {
     for (const auto& c : cases) {
         Open(c.Asked);
         EXPECT_EQ(Canvas.Columns, c.Columns) << c.Asked;
-        EXPECT_LE(static_cast<uint32_t>(Canvas.RowLimit) + 256, Canvas.ShownBytes / (2u * Canvas.Columns));
+        // Room for the last piece past the row limit, within 10,000 rows.
+        uint32_t held = Canvas.ShownBytes / (2u * Canvas.Columns);
+        EXPECT_LE(held, FullCanvasMostRows) << c.Asked;
+        EXPECT_LE(std::min<uint32_t>(Canvas.RowLimit + 256u, FullCanvasMostRows), held) << c.Asked;
     }
 }
 

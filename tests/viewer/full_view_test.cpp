@@ -79,6 +79,31 @@ TEST_F(View, StartsTheDisplayPast16BitsOnATallFullCanvas) {
     EXPECT_EQ(frames.back().StartCell, 0u);             // and back to the top at the end
 }
 
+// The full canvas holds 10,000 rows at most, however the picture reaches past
+// them: a cursor move far down, lines past the limit, a line that wraps across it.
+TEST_F(View, HoldsTenThousandRowsAtMost) {
+    std::string wrapping;
+    for (int r = 1; r < 9999; r++) wrapping += "\r\n";
+    wrapping += Repeat('W', 80 * 200);
+    const struct {
+        const char* What;
+        std::string File;
+    } cases[] = {
+        {"a move to row 65535", "A\x1b[65535;1HZ"},
+        {"10,300 lines", Picture(10300)},
+        {"a line wrapping past row 10,000", wrapping},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        SimUseFullCanvas();
+        SimKeys(1, {SimEsc});
+        Run(c.File);
+        EXPECT_EQ(ShownRows(), FullCanvasMostRows);
+        EXPECT_EQ(ScrollLimit(), (10000u - 25) * 16);
+    }
+    EXPECT_EQ(SimCanvasRowText(10000, 1, 3), "WWW");
+}
+
 TEST_F(View, GlidesAcrossAWidePictureByPixelColumns) {
     SimUseFullCanvas();
     std::vector<int32_t> positions;

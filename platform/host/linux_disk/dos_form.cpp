@@ -29,12 +29,12 @@ std::string Unbroken(const std::string& text) {
 
 static bool IsDirectory(const std::string& path) {
     struct stat info;
-    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    return stat(ReachablePath(path).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 static bool Exists(const std::string& path) {
     struct stat info;
-    return lstat(path.c_str(), &info) == 0;
+    return lstat(ReachablePath(path).c_str(), &info) == 0;
 }
 
 static std::string Joined(const std::vector<std::string>& parts, bool trailingBackslash) {

@@ -63,6 +63,10 @@ std::vector<std::string> PathComponents(const std::string& path);
 const std::string& CurrentLinuxDirectory();
 // chdir, and the new current directory on success; false with errno set.
 bool EnterLinuxDirectory(const std::string& path);
+// The path as the system calls take it: itself, or where it is PATH_MAX bytes or
+// longer (in a deep current directory), the way there from the current directory
+// when that is shorter. Every Linux path given to the system goes through it.
+std::string ReachablePath(const std::string& path);
 
 // A DOS path as DOS takes it: an optional drive (only C:), then from the root ("\")
 // or from the current directory, "\" or "/" between components. Every component

@@ -155,7 +155,7 @@ const size_t MostEntries = 65535;
 
 bool ListDirectory(const std::string& directory, std::vector<HostEntry>& entries) {
     entries.clear();
-    DIR* stream = opendir(directory.c_str());
+    DIR* stream = opendir(ReachablePath(directory).c_str());
     if (!stream) return false;
     std::vector<std::string> names;
     while (dirent* entry = readdir(stream)) {
@@ -193,7 +193,7 @@ std::string DosNameIn(const std::string& directory, const std::string& realName)
 
 static bool Exists(const std::string& path) {
     struct stat info;
-    return lstat(path.c_str(), &info) == 0;
+    return lstat(ReachablePath(path).c_str(), &info) == 0;
 }
 
 static std::string LowerAscii(const std::string& name) {
@@ -229,7 +229,7 @@ bool FindRealName(const std::string& directory, const std::string& component, st
     ToStoredName(component.c_str(), stored);
     if (stored[0] == 0 || strcmp(stored, ".") == 0 || strcmp(stored, "..") == 0) return false;
     if (!strchr(stored, '~')) {
-        if (DIR* stream = opendir(directory.c_str())) {
+        if (DIR* stream = opendir(ReachablePath(directory).c_str())) {
             bool found = FindByUpperCase(stream, stored, realName);
             closedir(stream);
             return found;
@@ -279,7 +279,7 @@ static void PackTime(time_t when, uint16_t& time, uint16_t& date) {
 }
 
 bool InspectEntry(const std::string& directory, const std::string& realName, HostEntryInfo& info) {
-    std::string path = JoinPath(directory, realName);
+    std::string path = ReachablePath(JoinPath(directory, realName));
     struct stat status;
     info = HostEntryInfo{};
     if (stat(path.c_str(), &status) != 0) {

@@ -3,6 +3,7 @@
 // upper-case 8.3 name or an alias) of an entry in the directory before it.
 
 #include <limits.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,30 +33,46 @@ std::vector<std::string> PathComponents(const std::string& path) {
 
 static std::string Current;
 
-static bool SameDirectory(const std::string& a, const char* b) {
-    struct stat x, y;
-    return stat(a.c_str(), &x) == 0 && stat(b, &y) == 0 && x.st_dev == y.st_dev && x.st_ino == y.st_ino;
+std::string ReachablePath(const std::string& path) {
+    if (path.size() < PATH_MAX || Current.empty()) return path;
+    std::vector<std::string> here = PathComponents(Current);
+    std::vector<std::string> there = PathComponents(path);
+    size_t common = 0;
+    while (common < here.size() && common < there.size() && here[common] == there[common]) common++;
+    std::string relative = ".";
+    for (size_t i = common; i < here.size(); i++) relative += "/..";
+    for (size_t i = common; i < there.size(); i++) relative += "/" + there[i];
+    return relative.size() < path.size() ? relative : path;
 }
 
+static bool SameDirectory(const std::string& a, const char* b) {
+    struct stat x, y;
+    return stat(ReachablePath(a).c_str(), &x) == 0 && stat(b, &y) == 0 && x.st_dev == y.st_dev &&
+           x.st_ino == y.st_ino;
+}
+
+// getcwd with a buffer of its own choosing gives a directory of any depth.
 const std::string& CurrentLinuxDirectory() {
     if (Current.empty() || !SameDirectory(Current, ".")) {
-        char path[PATH_MAX];
         // A directory removed under the process keeps its last known name.
-        if (getcwd(path, sizeof path) && path[0] == '/') Current = path;
+        if (char* path = getcwd(nullptr, 0)) {
+            if (path[0] == '/') Current = path;
+            free(path);
+        }
         if (Current.empty()) Current = "/";
     }
     return Current;
 }
 
 bool EnterLinuxDirectory(const std::string& path) {
-    if (chdir(path.c_str()) != 0) return false;
+    if (chdir(ReachablePath(path).c_str()) != 0) return false;
     Current = path;
     return true;
 }
 
 bool IsLinuxDirectory(const std::string& path) {
     struct stat info;
-    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    return stat(ReachablePath(path).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 uint8_t ResolveDosParent(const char* dosPath, std::string& directory, std::string& last) {

@@ -74,6 +74,7 @@ TEST(DosDisk, SeeksFromTheStartThePositionOrTheEnd) {
         uint32_t After;
     } cases[] = {
         {10, 20, 0, 0, 20},
+        {10, -129, 0, 0, 0xFFFFFF7F},  // from the start: a position past 2 GB
         {10, 5, 1, 0, 15},
         {10, -20, 2, 0, 80},
         {10, 500, 2, 0, 600},

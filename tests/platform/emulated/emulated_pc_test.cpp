@@ -5,6 +5,7 @@
 
 #include <string.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "ansi/interpreter.h"
@@ -100,12 +101,14 @@ TEST_F(FullCanvasReach, EachPictureStartsBlankWhateverTheLastOneReached) {
             EXPECT_EQ(CanvasReach, 0u);
             EXPECT_EQ(CanvasColourReach, 0u);
             // Cells and colours at the top, then far below the row limit, where
-            // the last piece of a picture may still draw.
+            // the last piece of a picture may still draw, as far as the canvas
+            // holds rows.
+            uint32_t low = std::min<uint32_t>(Canvas.RowLimit + 200u, Canvas.ShownBytes / 160);
             CursorTo(1, 1);
             Feed("\x1b[1;10;20;30tA\x1b[0mB");
-            for (int row = 1; row < Canvas.RowLimit + 200; row++) Feed("\r\n");
+            for (uint32_t row = 1; row < low; row++) Feed("\r\n");
             Feed("\x1b[0;200;100;50tlow\x1b[20Cx");
-            EXPECT_EQ(CanvasReach, 2u * (80 * (Canvas.RowLimit + 199) + 24));
+            EXPECT_EQ(CanvasReach, 2u * (80 * (low - 1) + 24));
             EXPECT_EQ(CanvasColourReach, CanvasReach);
             CloseCanvas();
         }

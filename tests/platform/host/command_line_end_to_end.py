@@ -54,9 +54,12 @@ class Run:
     """drift with standard input and output on a pty (or not), standard error
     read apart."""
 
-    def __init__(self, arguments, directory, environment=None, tty_in=True, tty_out=True, user=None):
+    def __init__(self, arguments, directory, environment=None, tty_in=True, tty_out=True, user=None, size=(100, 30),
+                 steps=()):
+        """size: the terminal's columns and rows; steps: directories entered one by
+        one from directory, for a current directory longer than a path can be."""
         self.master, slave = pty.openpty()
-        fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 30, 100, 0, 0))
+        fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", size[1], size[0], 0, 0))
         env = {key: value for key, value in os.environ.items()
                if key not in ("DISPLAY", "WAYLAND_DISPLAY", "DRIFT_DISPLAY", "DRIFT_CELL_WIDTH", "SDL_VIDEODRIVER")}
         env.update(TERM="xterm-256color", LC_ALL="C.UTF-8", SDL_AUDIODRIVER="dummy")
@@ -67,6 +70,8 @@ class Run:
         def as_user():
             # Ended by the kernel should this script die first.
             ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
+            for step in steps:
+                os.chdir(step)
             if user is not None:
                 os.setgroups([])
                 os.setgid(user)
@@ -153,6 +158,8 @@ def refusals(art):
         (["SOCKET"], {}, "", "drift: SOCKET: not a picture file but a socket"),
         (["/dev/zero"], {}, "", "drift: /dev/zero: not a picture file but a device"),
         (["-x"], {}, "", "drift: -x: " + unknown),
+        ([], {"DRIFT_DISPLAY": "terminal"}, "65535x65535",
+         "drift: the terminal is 65535x65535; drift draws at most 1000x1000"),
         (["A.ANS", "B.ANS"], {}, "",
          "drift: 2 arguments: drift takes one file, pattern or directory (quote a pattern: drift '*.ans')"),
         ([], {"DRIFT_DISPLAY": "vga"}, "", "drift: DRIFT_DISPLAY=vga: no such display (sdl or terminal)"),
@@ -173,8 +180,9 @@ def refusals(art):
 
 def refused(art, arguments, environment, how, line):
     user = NOBODY if how == "as nobody" and os.geteuid() == 0 else None
+    size = tuple(int(n) for n in how.split("x")) if "x" in how and how[0].isdigit() else (100, 30)
     run = Run(arguments, art, environment, tty_in=how != "input redirected", tty_out=how != "output redirected",
-              user=user)
+              user=user, size=size)
     code, output, errors = run.finish()
     check(code == 1, "exit code %d, wanted 1; drift said %r" % (code, errors))
     check(errors == line + "\n", "drift said %r, wanted %r" % (errors, line))
@@ -187,6 +195,33 @@ def pattern_matching_nothing_opens_the_browser(art):
     run.type(b"\x1b")
     code, _, errors = run.finish()
     check(code == 0 and errors == "", "exit code %d, drift said %r" % (code, errors))
+
+
+def deep_current_directory(art):
+    """A current directory longer than a path can be (PATH_MAX): a picture in it
+    named relatively is shown, and without an argument drift lists it."""
+    name = "d" * 200
+    steps = [name] * 25
+    here = os.open(art, os.O_RDONLY)
+    try:
+        for step in steps:
+            os.mkdir(step, dir_fd=here)
+            below = os.open(step, os.O_RDONLY, dir_fd=here)
+            os.close(here)
+            here = below
+        fd = os.open("DEEP.ANS", os.O_WRONLY | os.O_CREAT, 0o644, dir_fd=here)
+        os.write(fd, b"\x1b[32mdeep down\r\n")
+        os.close(fd)
+    finally:
+        os.close(here)
+    for arguments, shown in ((["DEEP.ANS"], "deep down"), ([], "DEEP.ANS")):
+        run = Run(arguments, art, {"DRIFT_DISPLAY": "terminal"}, steps=steps)
+        run.wait_for_screen(shown)
+        run.type(b"\x1b")
+        if not arguments:
+            time.sleep(0.2)
+        code, _, errors = run.finish()
+        check(code == 0 and errors == "", "drift %s: exit code %d, drift said %r" % (arguments, code, errors))
 
 
 def help_and_version(art):
@@ -206,7 +241,7 @@ def main():
                   lambda a=a, env=env, how=how, line=line: refused(art, a, env, how, line))
                  for a, env, how, line in refusals(art)]
         cases += [(f.__name__, lambda f=f: f(art)) for f in (pattern_matching_nothing_opens_the_browser,
-                                                             help_and_version)]
+                                                             help_and_version, deep_current_directory)]
         for name, case in cases:
             try:
                 case()

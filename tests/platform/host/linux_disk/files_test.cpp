@@ -1,13 +1,17 @@
 // Files, directories and the drive: reading through handles, the error codes DOS
 // gives, drive C: as the only drive, and changes of directory.
 
+#include <fcntl.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <chrono>
 
+#include "platform/sauce_record.h"
 #include "shell/shell.h"
 #include "tests/platform/host/linux_disk/linux_disk_test.h"
+#include "tests/support/sauce_record.h"
+#include "viewer/text_reader.h"
 
 namespace {
 
@@ -43,6 +47,34 @@ TEST_F(FilesTest, ReadsSeeksAndMeasuresAFile) {
     EXPECT_EQ(PendingIoError(), 6);  // invalid handle
     CloseFile(NoFile);
     EXPECT_EQ(PendingIoError(), DosFileNotOpen);
+}
+
+// A file longer than DOS's 32 bits count (sparse, so that it takes no room): its
+// text is read from its start and its record and comment block are found at its
+// true end, wherever that lies past 4 GB.
+TEST_F(FilesTest, AFileOver4GbHasItsRecordAtItsTrueEnd) {
+    std::string record = SauceRecord("Past four gigabytes", "drift tests");
+    record[SauceCommentsOffset] = 1;
+    const std::string tail = "\x1a" "COMNT" + std::string(64, 'c') + record;
+    for (uint64_t length : {(1ULL << 32) + 100, (1ULL << 32) + (1ULL << 30)}) {
+        SCOPED_TRACE(length);
+        MakeFile("BIG.ANS", "FIRST ROW");
+        int fd = open((Root + "/BIG.ANS").c_str(), O_WRONLY);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(pwrite(fd, tail.data(), tail.size(), static_cast<off_t>(length - tail.size())),
+                  static_cast<ssize_t>(tail.size()));
+        close(fd);
+        Enter("");
+        static const uint8_t Name[] = "BIG.ANS";
+        OpenTextReader(TextRef(Name, 7));
+        ASSERT_TRUE(PictureHasRecord);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(PictureRecord), 26), "SAUCE00Past four gigabytes");
+        const uint8_t* bytes = nullptr;
+        ASSERT_GE(TextAhead(bytes), 9);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes), 9), "FIRST ROW");
+        CloseTextReader();
+        EXPECT_EQ(PendingIoError(), 0);
+    }
 }
 
 TEST_F(FilesTest, OpenFailsWithDosErrorCodes) {
