@@ -200,7 +200,7 @@ void WaitForKeyUntil(uint32_t ms) {
     {
         std::unique_lock<std::mutex> guard(Host.Lock);
         Host.KeyArrived.wait_until(guard, Host.Start + std::chrono::milliseconds(ms),
-                                   [] { return !Host.Keys.empty(); });
+                                   [] { return Host.KeyCount > 0; });
     }
     PollKeys();
 }
