@@ -44,6 +44,62 @@ extern uint16_t EntryCount;
 // takes: the first CatalogueRoom.MostEntries of them in the list's order are kept.
 extern bool CatalogueCut;
 
+// ---- the long names and the list's order, where the machine keeps long names ----
+
+// What the probe found a file to be when that is something drift does not draw:
+// NotForeign (text art, or not known to be anything else), EmptyFile,
+// UnreadableFile, or from FirstSignature on one of the signatures of images,
+// archives, sound, programs and documents (file_kinds.cpp).
+const uint8_t NotForeign = 0;
+const uint8_t EmptyFile = 1;
+const uint8_t UnreadableFile = 2;
+const uint8_t FirstSignature = 3;
+const uint8_t ForeignHeadBytes = 8;  // the first bytes of a file the signatures are looked for in
+
+struct LongFacts {
+    uint32_t NameAt;  // where the long name lies in CatalogueRoom.NameBytes; NoLongName: the 8.3 name is all
+    uint32_t Size;    // the file's size in bytes, as the search gave it
+    uint16_t Date;    // the file's DOS date and time of its last change
+    uint16_t Time;
+    uint8_t Foreign;  // what the probe found it to be: NotForeign, EmptyFile, ...
+    uint8_t Spare[3];
+};
+static_assert(sizeof(LongFacts) == CatalogueLongRecordBytes, "a long record is its fields and nothing more");
+const uint32_t NoLongName = 0xFFFFFFFF;
+
+// Whether the machine keeps long names: the browser of a Linux program.
+inline bool LongNamesKept() { return CatalogueRoom.LongRecords != nullptr; }
+LongFacts& FactsOf(uint16_t slot);
+// The name the list shows for a slot: its long name, else its 8.3 name.
+TextRef ShownNameOf(uint16_t slot);
+// What a file's first bytes (count of them, the file being size bytes long) say
+// it is: NotForeign, EmptyFile or a signature's code.
+uint8_t ForeignKindOf(const uint8_t* head, uint16_t count, uint32_t size);
+// "PNG image" and so on: what the list and the messages say of a foreign file; ""
+// for NotForeign.
+const char* ForeignKindText(uint8_t kind);
+
+// The orders the list can be shown in; directories come first in each.
+enum SortKey : uint8_t { ByName, ByTitle, ByAuthor, ByGroup, ByDate, BySize, SortKeys };
+extern uint8_t ListSort;             // a SortKey
+extern BoundedText<40> ListFilter;   // only entries whose name, title, author or group hold this
+extern uint16_t ListedCount;         // entries the list shows: EntryCount where no long names are kept
+// The slot shown at list index i.
+inline uint16_t SlotAt(int16_t i) {
+    return CatalogueRoom.Order ? CatalogueRoom.Order[i] : static_cast<uint16_t>(i);
+}
+// Fills the list's order from the catalogue: the entries the filter keeps (no
+// drives), sorted by ListSort. Probes every file first when the order needs their
+// records. Where no long names are kept, the list is the catalogue.
+void ArrangeList();
+// The first list index whose name (else title) begins with text, ignoring case; -1 for none.
+int16_t FindListed(TextRef text);
+// The list index of a slot, -1 when the list does not show it.
+int16_t ListIndexOf(uint16_t slot);
+// Probes a file of the catalogue if it has not been: its SAUCE record, and where
+// long names are kept what its first bytes say it is.
+void ProbeSlot(uint16_t slot);
+
 extern int16_t TopIndex;     // catalogue index on the list window's first line
 extern int16_t BottomIndex;  // last index shown; recomputed every pass
 extern int16_t CursorIndex;  // index of the highlighted entry

@@ -1,6 +1,8 @@
 // The selection screen: the title picture with a seven-line list window at rows
 // 15 to 21, the highlighted entry in bright white on green, its neighbours in
-// light grey, the rest in dark grey.
+// light grey, the rest in dark grey. Where the machine keeps long names, the list
+// shows them and row 25 says where the user is; letters find, "/" filters, Tab
+// sorts, F1 and "?" show the keys, and an entry that cannot be shown says why.
 
 #include "browser/browser.h"
 
@@ -23,6 +25,8 @@ const uint8_t ListFirstRow = 15;
 const uint8_t ListColumn = 4;
 const uint8_t ListLineLength = 74;
 const uint8_t KindTextPosition = 17;  // "DIR", "Drive" or the title
+const uint8_t LongNameWidth = 15;     // a long name ends before the title's column
+const uint8_t ElisionMark = '~';      // stands for the middle of a name too long to show
 const uint8_t AuthorPosition = 54;
 
 // Positions are 1-based, as the line is laid out on the screen from column 4.
@@ -30,14 +34,51 @@ static void PutText(uint8_t position, const uint8_t* bytes, uint8_t count) {
     for (uint8_t i = 0; i < count; i++) ListLine.Chars[position - 1 + i] = bytes[i];
 }
 
+static void PutText(uint8_t position, const char* text) {
+    while (*text && position <= ListLineLength) ListLine.Chars[position++ - 1] = static_cast<uint8_t>(*text++);
+}
+
+// A long name shown in width cells: as it is when it fits, else its start, "~"
+// and its extension (when that is short enough to leave room for a start).
+static void ElideName(TextRef name, uint8_t width, uint8_t* cells, uint8_t& count) {
+    if (name.Length <= width) {
+        for (uint8_t i = 0; i < name.Length; i++) cells[i] = name.Chars[i];
+        count = name.Length;
+        return;
+    }
+    uint8_t extension = 0;
+    for (uint8_t i = name.Length; i-- > 1;) {
+        if (name.Chars[i] == '.') {
+            extension = static_cast<uint8_t>(name.Length - i);
+            break;
+        }
+    }
+    if (extension > width / 2) extension = 0;
+    uint8_t start = static_cast<uint8_t>(width - 1 - extension);
+    for (uint8_t i = 0; i < start; i++) cells[i] = name.Chars[i];
+    cells[start] = ElisionMark;
+    for (uint8_t i = 0; i < extension; i++) cells[start + 1 + i] = name.Chars[name.Length - extension + i];
+    count = width;
+}
+
+static bool IsForeign(uint16_t slot) { return LongNamesKept() && FactsOf(slot).Foreign != NotForeign; }
+
 static void BuildListLine(int16_t index) {
     ListLine.Length = ListLineLength;
     for (uint8_t i = 0; i < ListLineLength; i++) ListLine.Chars[i] = ' ';
     if (index > BottomIndex) return;
-    DirEntry& entry = Catalogue[index];
-    if (entry.Kind == PlainFile && entry.SauceProbed == 0) ProbeSauce(entry);
-    PutText(1, entry.Name.Chars, entry.Name.Length);
-    if (entry.Kind == Directory) {
+    uint16_t slot = SlotAt(index);
+    DirEntry& entry = Catalogue[slot];
+    ProbeSlot(slot);
+    if (LongNamesKept()) {
+        uint8_t count;
+        ElideName(ShownNameOf(slot), LongNameWidth, ListLine.Chars, count);
+    } else {
+        PutText(1, entry.Name.Chars, entry.Name.Length);
+    }
+    if (IsForeign(slot)) {
+        PutText(KindTextPosition, ForeignKindText(FactsOf(slot).Foreign));
+    } else if (entry.Kind == Directory) {
         PutText(KindTextPosition, reinterpret_cast<const uint8_t*>("DIR"), 3);
     } else if (entry.Kind == Drive) {
         PutText(KindTextPosition, reinterpret_cast<const uint8_t*>("Drive"), 5);
@@ -47,12 +88,14 @@ static void BuildListLine(int16_t index) {
     }
 }
 
+// A file drift does not draw is dimmed: grey in the highlight, dark grey elsewhere.
 static void SetLineColours(int16_t index) {
+    bool dimmed = index <= BottomIndex && IsForeign(SlotAt(index));
     if (index == CursorIndex) {
-        SetForeground(15);
+        SetForeground(dimmed ? 7 : 15);
         SetBackground(2);
     } else if (index == CursorIndex - 1 || index == CursorIndex + 1) {
-        SetForeground(7);
+        SetForeground(dimmed ? 8 : 7);
         SetBackground(0);
     } else {
         SetForeground(8);  // keeps the background, which is black here
@@ -62,9 +105,11 @@ static void SetLineColours(int16_t index) {
 static void BringIndicesIntoLine() {
     if (TopIndex < 0) TopIndex = 0;
     BottomIndex = TopIndex + (ListLines - 1);
-    if (BottomIndex > EntryCount - 1) BottomIndex = EntryCount - 1;
+    if (BottomIndex > ListedCount - 1) BottomIndex = static_cast<int16_t>(ListedCount - 1);
     if (CursorIndex < TopIndex) CursorIndex = TopIndex;
     if (CursorIndex > BottomIndex) CursorIndex = BottomIndex;
+    // A filter that keeps nothing leaves an empty list: the highlight waits at 0.
+    if (CursorIndex < 0) CursorIndex = 0;
 }
 
 static void DrawList() {
@@ -132,7 +177,8 @@ static void MoveHighlight(uint8_t scanCode) {
     int16_t step = StepFor(scanCode);
     CursorIndex += step;
     if (CursorIndex < 0) CursorIndex = 0;
-    if (CursorIndex > EntryCount - 1) CursorIndex = EntryCount - 1;
+    if (CursorIndex > ListedCount - 1) CursorIndex = static_cast<int16_t>(ListedCount - 1);
+    if (CursorIndex < 0) CursorIndex = 0;
     // The window moves by the same step, and only when the cursor has left it.
     if (TopIndex > CursorIndex) TopIndex += step;
     if (BottomIndex < CursorIndex) TopIndex += step;
@@ -142,14 +188,37 @@ static void MoveHighlight(uint8_t scanCode) {
     }
     if (scanCode == ScanEnd) {
         // One past the last entry: the next pass brings it back onto the last line.
-        TopIndex = EntryCount - ListLines;
-        CursorIndex = EntryCount;
+        TopIndex = static_cast<int16_t>(ListedCount - ListLines);
+        CursorIndex = static_cast<int16_t>(ListedCount);
     }
 }
 
+// The highlight on list index i, the window moved to show it when it did not.
+static void ShowAt(int16_t index) {
+    CursorIndex = index;
+    if (index >= TopIndex && index < TopIndex + ListLines) return;
+    TopIndex = static_cast<int16_t>(index - ListLines / 2);
+    int16_t last = static_cast<int16_t>(ListedCount - ListLines);
+    if (TopIndex > last) TopIndex = last;
+    if (TopIndex < 0) TopIndex = 0;
+}
+
 // Enter on a directory or drive: change to it, or back to StartDirectory when that
-// fails, and list the new catalogue from its first entry.
+// fails, and list the new catalogue from its first entry. Where long names are
+// kept, going up puts the highlight on the directory left, and a filter made for
+// one directory is not carried into the next.
 static void EnterDirectory(const BoundedText<12>& name) {
+    BoundedText<12> left;
+    left.Length = 0;
+    bool up = LongNamesKept() && SameText(name, "..");
+    if (up) {
+        BoundedText<79> path;
+        GetCurrentDirectory(0, path);
+        uint8_t start = path.Length;
+        while (start > 0 && path.Chars[start - 1] != '\\') start--;
+        AssignText(left, TextRef(path.Chars + start, static_cast<uint8_t>(path.Length - start)));
+    }
+    if (LongNamesKept()) ListFilter.Length = 0;
     // Only the failure of this change may send the browser back: an older code
     // left pending elsewhere is discarded first.
     DiscardPendingIoError();
@@ -158,6 +227,268 @@ static void EnterDirectory(const BoundedText<12>& name) {
     BuildCatalogue();
     TopIndex = 0;
     CursorIndex = 0;
+    if (!up) return;
+    for (uint16_t slot = 0; slot < EntryCount; slot++) {
+        if (Catalogue[slot].Kind == Directory && SameText(Catalogue[slot].Name, left)) {
+            int16_t index = ListIndexOf(slot);
+            if (index >= 0) ShowAt(index);
+            return;
+        }
+    }
+}
+
+// ---- the browser of a machine that keeps long names ----
+
+const uint8_t StatusRow = 25;
+const uint8_t ScreenColumns = 80;
+const uint8_t StatusAttribute = 0x07;  // light grey on black
+const uint8_t NoticeAttribute = 0x0E;  // yellow on black: a message, until the next key
+const uint8_t CaptionAttribute = 0x1F;  // white on blue, as the caption of row 24
+
+static BoundedText<80> Notice;       // the message row 25 shows until the next key
+static BoundedText<40> FindText;     // the letters typed to find an entry
+static bool FilterTyping;            // after "/": letters go to the filter
+
+static void StoreRow(uint8_t row, uint8_t column, TextRef text, uint8_t attribute) {
+    uint16_t offset = static_cast<uint16_t>((row - 1) * BytesPerRow + (column - 1) * 2);
+    for (uint8_t i = 0; i < text.Length && column + i <= ScreenColumns; i++) {
+        StoreVideoByte(ColourTextSegment, static_cast<uint16_t>(offset + 2 * i), text.Chars[i]);
+        StoreVideoByte(ColourTextSegment, static_cast<uint16_t>(offset + 2 * i + 1), attribute);
+    }
+}
+
+static void AppendNumber(BoundedText<80>& text, uint16_t number) {
+    uint8_t digits[5], count = 0;
+    do {
+        digits[count++] = static_cast<uint8_t>('0' + number % 10);
+        number /= 10;
+    } while (number > 0);
+    while (count > 0) AppendByte(text, digits[--count]);
+}
+
+static const char* const SortNames[SortKeys] = {"name", "title", "author", "group", "date", "size"};
+
+// Row 25: the notice, or what is being typed, or the directory's path (its end,
+// when it is too long) with the order, the filter and the highlight's place.
+static void DrawStatus() {
+    BoundedText<80> line;
+    line.Length = 0;
+    uint8_t attribute = StatusAttribute;
+    if (Notice.Length > 0) {
+        AssignText(line, Notice);
+        attribute = NoticeAttribute;
+    } else if (FilterTyping) {
+        AssignText(line, "Show only names holding: ");
+        AppendText(line, ListFilter);
+        AppendText(line, "_   (Enter keeps it, Esc drops it)");
+    } else if (FindText.Length > 0) {
+        AssignText(line, "Find: ");
+        AppendText(line, FindText);
+    } else {
+        BoundedText<80> right;
+        right.Length = 0;
+        if (ListFilter.Length > 0) {
+            AppendText(right, "  /");
+            AppendText(right, ListFilter);
+        }
+        if (ListSort != ByName) {
+            AppendText(right, "  by ");
+            AppendText(right, SortNames[ListSort]);
+        }
+        AppendText(right, "  entry ");
+        AppendNumber(right, ListedCount > 0 ? static_cast<uint16_t>(CursorIndex + 1) : 0);
+        AppendText(right, " of ");
+        AppendNumber(right, ListedCount);
+        BoundedText<255> path;
+        GetLongCurrentDirectory(path);
+        uint8_t room = static_cast<uint8_t>(ScreenColumns - 1 - right.Length);
+        if (path.Length > room) {
+            AppendText(line, "...");
+            AppendText(line, TextRef(path.Chars + path.Length - (room - 3), static_cast<uint8_t>(room - 3)));
+        } else {
+            AppendText(line, path);
+        }
+        while (line.Length < ScreenColumns - right.Length) AppendByte(line, ' ');
+        AppendText(line, right);
+    }
+    while (line.Length < ScreenColumns) AppendByte(line, ' ');
+    StoreRow(StatusRow, 1, line, attribute);
+}
+
+static const char* const HelpLines[] = {
+    "Keys of the list",
+    "",
+    "Up Down PgUp PgDn      move the highlight",
+    "Home End               the first and the last entry",
+    "Enter                  open the folder, or show the picture",
+    "Backspace              up to the folder above",
+    "letters                to the first name (or title) beginning with them",
+    "/                      show only the entries holding a text",
+    "Tab                    sort by name, title, author, group, date, size",
+    "Esc                    forget the letters or the filter, else leave drift",
+    "F1 ?                   these keys",
+    "",
+    "Keys of a picture",
+    "",
+    "Up Down PgUp PgDn      glide; Left Right across a wide picture",
+    "Home End               the top and the bottom",
+    "Enter Space            stop",
+    "B                      blinking or bright backgrounds",
+    "Esc q                  back to the list",
+    "",
+    "Files drift does not draw are listed dim, with what they are.",
+};
+const uint8_t HelpFirstRow = 2;
+const uint8_t HelpColumn = 4;
+const uint8_t HelpWidth = 74;
+const uint8_t HelpAttribute = 0x1F;
+
+// The keys on a panel over the title picture, until any key; then the screen again.
+static void ShowKeys() {
+    uint8_t row = HelpFirstRow;
+    for (const char* text : HelpLines) {
+        BoundedText<80> line;
+        AssignText(line, "  ");
+        AppendText(line, text);
+        while (line.Length < HelpWidth) AppendByte(line, ' ');
+        StoreRow(row++, HelpColumn, line, HelpAttribute);
+    }
+    BoundedText<80> line;
+    AssignText(line, "  Any key: back to the list");
+    while (line.Length < HelpWidth) AppendByte(line, ' ');
+    StoreRow(row, HelpColumn, line, HelpAttribute);
+    if (ReadKeyByte() == 0) ReadKeyByte();
+    CopyToVideo(ColourTextSegment, 0, BrowserTemplate, BrowserTemplateBytes);
+}
+
+static void DrawCaption() {
+    BoundedText<80> caption;
+    AssignText(caption, "  Enter open   letters find   / filter   Tab sort   F1 ? keys   Esc leave");
+    while (caption.Length < ScreenColumns) AppendByte(caption, ' ');
+    StoreRow(24, 1, caption, CaptionAttribute);
+}
+
+// The list shown afresh (a new order or filter), the highlight kept on its entry.
+static void Rearrange() {
+    int16_t slot = CursorIndex < ListedCount ? static_cast<int16_t>(SlotAt(CursorIndex)) : -1;
+    ArrangeList();
+    int16_t index = slot >= 0 ? ListIndexOf(static_cast<uint16_t>(slot)) : -1;
+    ShowAt(index >= 0 ? index : 0);
+}
+
+static void SayAbout(TextRef name, const char* what) {
+    uint8_t cells[ScreenColumns];
+    uint8_t count;
+    ElideName(name, 40, cells, count);
+    AssignText(Notice, TextRef(cells, count));
+    AppendText(Notice, what);
+}
+
+// Whether the highlighted file can be shown; where it cannot, the notice says why.
+static bool Showable(uint16_t slot) {
+    TextRef name = ShownNameOf(slot);
+    DiscardPendingIoError();
+    FileHandle file = OpenFile(Catalogue[slot].Name, ReadOnlyAccess);
+    uint8_t code = PendingIoError();
+    if (code == DosFileNotFound || code == DosPathNotFound) {
+        SayAbout(name, " is no longer there");
+    } else if (code == DosAccessDenied) {
+        SayAbout(name, " cannot be read: no permission");
+    } else if (code != 0) {
+        SayAbout(name, " cannot be opened");
+    } else {
+        uint32_t length = FileLength(file);
+        CloseFile(file);
+        DiscardPendingIoError();
+        ProbeSlot(slot);
+        if (length == 0) {
+            SayAbout(name, " is empty");
+        } else if (FactsOf(slot).Foreign >= FirstSignature) {
+            SayAbout(name, " is a ");
+            AppendText(Notice, ForeignKindText(FactsOf(slot).Foreign));
+            AppendText(Notice, ", not text art");
+        } else {
+            return true;
+        }
+    }
+    return false;
+}
+
+static bool IsTyped(uint8_t key) { return key >= 0x20 && key < 0x7F; }
+
+// The keys of the long-name browser that the PC's does not have. True when the key
+// was taken; leave is set when the browser is to return.
+static bool TakeHostKey(uint8_t key, uint8_t scanCode, bool& leave) {
+    if (FilterTyping) {
+        if (key == KeyEsc) {
+            ListFilter.Length = 0;
+            FilterTyping = false;
+        } else if (key == KeyEnter) {
+            FilterTyping = false;
+            return true;
+        } else if (key == KeyBackspace) {
+            if (ListFilter.Length > 0) ListFilter.Length--;
+        } else if (IsTyped(key)) {
+            AppendByte(ListFilter, key);
+        } else {
+            FilterTyping = false;
+            return false;  // a movement key: the filter stays and the highlight moves
+        }
+        Rearrange();
+        return true;
+    }
+    if (key == KeyEsc) {
+        if (FindText.Length > 0) {
+            FindText.Length = 0;
+        } else if (ListFilter.Length > 0) {
+            ListFilter.Length = 0;
+            Rearrange();
+        } else {
+            AssignText(SelectedName, "*");
+            leave = true;
+        }
+        return true;
+    }
+    if (key == 0 && scanCode == ScanF1) {
+        ShowKeys();
+        return true;
+    }
+    if (key == KeyTab) {
+        ListSort = static_cast<uint8_t>((ListSort + 1) % SortKeys);
+        Rearrange();
+        return true;
+    }
+    if (key == KeyBackspace) {
+        if (FindText.Length > 0) {
+            FindText.Length--;
+            return true;
+        }
+        if (ListedCount > 0 && SameText(Catalogue[SlotAt(0)].Name, "..")) EnterDirectory(Catalogue[SlotAt(0)].Name);
+        return true;
+    }
+    if (FindText.Length == 0 && key == '/') {
+        FilterTyping = true;
+        return true;
+    }
+    if (FindText.Length == 0 && key == '?') {
+        ShowKeys();
+        return true;
+    }
+    if (IsTyped(key) && (key != ' ' || FindText.Length > 0)) {
+        AppendByte(FindText, key);
+        int16_t index = FindListed(FindText);
+        if (index >= 0) {
+            ShowAt(index);
+        } else {
+            FindText.Length--;
+            AssignText(Notice, "No name begins with ");
+            AppendText(Notice, FindText);
+            AppendByte(Notice, key);
+        }
+        return true;
+    }
+    FindText.Length = 0;  // any other key ends the finding
+    return false;
 }
 
 void RunBrowser() {
@@ -165,22 +496,31 @@ void RunBrowser() {
     NoticeShown = false;
     SetBackground(0);
     for (;;) {
+        if (LongNamesKept()) DrawCaption();
         BringIndicesIntoLine();
         DrawList();
         ShowCutNotice();
+        if (LongNamesKept()) DrawStatus();
         uint8_t key = ReadKeyByte();
         uint8_t scanCode = key == 0 ? ReadKeyByte() : 0;
         bool leave = false;
-        if (key == KeyEsc) {
+        if (LongNamesKept()) {
+            Notice.Length = 0;
+            if (TakeHostKey(key, scanCode, leave)) {
+                if (leave) return;
+                continue;
+            }
+        } else if (key == KeyEsc) {
             AssignText(SelectedName, "*");
             leave = true;
         }
         MoveHighlight(scanCode);
-        if (key == KeyEnter) {
-            DirEntry entry = Catalogue[CursorIndex];
+        if (key == KeyEnter && ListedCount > 0) {
+            uint16_t slot = SlotAt(CursorIndex);
+            DirEntry entry = Catalogue[slot];
             if (entry.Kind == Directory || entry.Kind == Drive) {
                 EnterDirectory(entry.Name);
-            } else {
+            } else if (!LongNamesKept() || Showable(slot)) {
                 AssignText(SelectedName, entry.Name);
                 leave = true;
             }

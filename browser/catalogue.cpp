@@ -16,6 +16,35 @@ uint16_t EntryCount;
 bool CatalogueCut;
 
 static DirEntry WorkingEntry;
+static LongFacts WorkingFacts;
+static uint32_t NameBytesUsed;  // of the room's NameBytes, in this build
+
+LongFacts& FactsOf(uint16_t slot) { return reinterpret_cast<LongFacts*>(CatalogueRoom.LongRecords)[slot]; }
+
+TextRef ShownNameOf(uint16_t slot) {
+    const DirEntry& entry = Catalogue[slot];
+    if (!LongNamesKept() || FactsOf(slot).NameAt == NoLongName) return TextRef(entry.Name);
+    const uint8_t* at = CatalogueRoom.NameBytes + FactsOf(slot).NameAt;
+    return TextRef(at + 1, at[0]);
+}
+
+// The long name and the facts of the latest match, where long names are kept. A
+// name the room has no more bytes for is shown by its 8.3 name.
+static void TakeLongFacts() {
+    if (!LongNamesKept()) return;
+    WorkingFacts = LongFacts{};
+    WorkingFacts.NameAt = NoLongName;
+    WorkingFacts.Size = SearchRecord.Size;
+    WorkingFacts.Date = SearchRecord.Date;
+    WorkingFacts.Time = SearchRecord.Time;
+    BoundedText<255> name;
+    if (!MatchLongName(name) || CatalogueRoom.NameRoomBytes - NameBytesUsed < name.Length + 1u) return;
+    uint8_t* at = CatalogueRoom.NameBytes + NameBytesUsed;
+    at[0] = name.Length;
+    for (uint8_t i = 0; i < name.Length; i++) at[1 + i] = name.Chars[i];
+    WorkingFacts.NameAt = NameBytesUsed;
+    NameBytesUsed += name.Length + 1u;
+}
 
 // Moves the filled slots from p on one place up, the topmost first. The filled
 // slots end at the first EmptySlot, so this is the same as moving every slot up to
@@ -24,6 +53,9 @@ void MakeRoomAt(uint16_t p) {
     uint16_t end = p;
     while (end < CatalogueSlots - 1 && Catalogue[end].Kind != EmptySlot) end++;
     for (uint16_t i = end; i > p; i--) Catalogue[i] = Catalogue[i - 1];
+    if (LongNamesKept()) {
+        for (uint16_t i = end; i > p; i--) FactsOf(i) = FactsOf(static_cast<uint16_t>(i - 1));
+    }
 }
 
 static bool IsDot(const BoundedText<12>& name) { return name.Length == 1 && name.Chars[0] == '.'; }
@@ -56,6 +88,7 @@ static void Hold(uint16_t first, uint16_t& count) {
     }
     if (count > 0) MakeRoomAt(p);
     Catalogue[p] = WorkingEntry;
+    if (LongNamesKept()) FactsOf(p) = WorkingFacts;
     count++;
 }
 
@@ -66,6 +99,7 @@ static void CollectDirectories(uint16_t& count) {
             MatchName(WorkingEntry.Name);
             if (!IsDot(WorkingEntry.Name)) {
                 WorkingEntry.Kind = Directory;
+                TakeLongFacts();
                 Hold(0, count);
             }
         }
@@ -80,6 +114,7 @@ static void CollectFiles(uint16_t& count) {
         MatchName(WorkingEntry.Name);
         WorkingEntry.Kind = PlainFile;
         WorkingEntry.SauceProbed = 0;
+        TakeLongFacts();
         Hold(directories, count);
         FindNextMatch();
     }
@@ -93,6 +128,7 @@ void UseCatalogueRoom() {
 void BuildCatalogue() {
     UseCatalogueRoom();
     CatalogueCut = false;
+    NameBytesUsed = 0;
     uint16_t count = 0;
     for (uint16_t i = 0; i < CatalogueSlots; i++) Catalogue[i].Kind = EmptySlot;
 
@@ -112,7 +148,12 @@ void BuildCatalogue() {
         drive.Name.Chars[0] = letter;
         drive.Name.Chars[1] = ':';
         drive.Kind = Drive;
+        if (LongNamesKept()) {
+            FactsOf(count) = LongFacts{};
+            FactsOf(count).NameAt = NoLongName;
+        }
         count++;
     }
     EntryCount = count;
+    ArrangeList();
 }

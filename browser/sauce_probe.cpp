@@ -13,16 +13,24 @@ static bool StartsWithSauce(const uint8_t* tail) {
     return tail[0] == 'S' && tail[1] == 'A' && tail[2] == 'U' && tail[3] == 'C' && tail[4] == 'E';
 }
 
-void ProbeSauce(DirEntry& entry) {
+// The probe of an entry; with facts (where long names are kept) also what the
+// file's first bytes say it is.
+static void Probe(DirEntry& entry, LongFacts* facts) {
     entry.SauceProbed = 1;  // first: never probed twice in one build, whatever happens
     FileHandle file = OpenFile(entry.Name, ReadOnlyAccess);
     // Also takes a code an earlier operation left pending: the file then counts as
     // not openable.
     if (PendingIoError() != 0) {
         if (file != NoFile) CloseFile(file);
+        if (facts) facts->Foreign = UnreadableFile;
         return;
     }
     uint32_t length = FileLength(file);
+    if (facts) {
+        uint8_t head[ForeignHeadBytes];
+        uint16_t read = length > 0 ? ReadBytes(file, head, ForeignHeadBytes, ShortReadCounted) : 0;
+        facts->Foreign = ForeignKindOf(head, read, length);
+    }
     if (length > SauceRecordBytes) {
         SeekTo(file, length - SauceRecordBytes);
         // A short read is an error here, left pending (100) for the next query.
@@ -33,4 +41,12 @@ void ProbeSauce(DirEntry& entry) {
         if (read == SauceRecordBytes && StartsWithSauce(entry.TailBytes)) entry.Kind = SauceFile;
     }
     CloseFile(file);
+}
+
+void ProbeSauce(DirEntry& entry) { Probe(entry, nullptr); }
+
+void ProbeSlot(uint16_t slot) {
+    DirEntry& entry = Catalogue[slot];
+    if (entry.Kind != PlainFile || entry.SauceProbed != 0) return;
+    Probe(entry, LongNamesKept() ? &FactsOf(slot) : nullptr);
 }

@@ -29,6 +29,8 @@ set(DRIFT_CORE_SOURCES
     viewer/pcboard_loader.cpp
     browser/catalogue.cpp
     browser/sauce_probe.cpp
+    browser/file_kinds.cpp
+    browser/list_order.cpp
     browser/browser_screen.cpp
 )
 

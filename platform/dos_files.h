@@ -58,6 +58,12 @@ struct DosSearchRecord {
 extern DosSearchRecord SearchRecord;
 // The name of the latest match, from SearchRecord.
 void MatchName(BoundedText<12>& name);
+// The long name of the latest match where the disk keeps one beside its 8.3 name;
+// false (the 8.3 name is all) elsewhere. CP437 text as the list shows it.
+bool MatchLongName(BoundedText<255>& name);
+// The current directory by its long names, as MatchLongName gives them; on a disk
+// without long names, GetCurrentDirectory's "C:\PATH".
+void GetLongCurrentDirectory(BoundedText<255>& path);
 // After every search step: 0 a match (in SearchRecord), 18 no more, else DOS's code.
 extern uint8_t LastFindError;
 

@@ -17,6 +17,15 @@ const uint8_t ScanEnd = 79;
 const uint8_t ScanDown = 80;
 const uint8_t ScanPgDn = 81;
 
+const uint8_t KeyBackspace = 8;
+const uint8_t KeyTab = 9;
+const uint8_t ScanF1 = 59;
+
+// Whether the machine's users know the keys of the programs of their own system
+// beside DOS's (false on the PC): q leaves a picture as Esc does, and the browser
+// finds, filters and sorts by keys. The machine says so before the program runs.
+bool HostKeys();
+
 // True when a key, the scan code of an extended key, or a Ctrl-Break waits.
 // Never blocks.
 bool KeyWaiting();

@@ -76,6 +76,13 @@ uint8_t DosRead(uint16_t handle, uint8_t* buffer, uint16_t count, uint16_t& done
 // AH=42h: origin 0 start, 1 current, 2 end; the new position from the start.
 uint8_t DosSeek(uint16_t handle, int32_t offset, uint8_t origin, uint32_t& position);
 uint8_t DosClose(uint16_t handle);  // AH=3Eh
+// A disk that keeps long names beside DOS's 8.3 names (the Linux file system): the
+// long name of the latest match of record, or of the current directory of the
+// current drive from its root ("/home/me/art"), as CP437 text to show, a stand-in
+// for each character CP437 lacks. False, and nothing written, on a disk whose
+// names are the 8.3 names.
+bool DosMatchLongName(const DosSearchRecord& record, BoundedText<255>& name);
+bool DosLongCurrentDirectory(BoundedText<255>& path);
 // The command tail of the PSP (offset 80h): up to 127 bytes, without the CR.
 void DosCommandTail(BoundedText<127>& tail);
 

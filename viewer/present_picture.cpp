@@ -78,6 +78,9 @@ static bool ScanCodeAhead;
 
 static bool IsToggleKey(uint8_t key) { return key == KeyToggleBlink || key == KeyToggleBlinkUpper; }
 
+// Esc, and where the machine's users expect it, q as their programs take it.
+static bool IsLeaveKey(uint8_t key) { return key == KeyEsc || (HostKeys() && (key == 'q' || key == 'Q')); }
+
 static void ToggleBlink() {
     BlinkShown = !BlinkShown;
     SetBlinking(BlinkShown);
@@ -119,6 +122,7 @@ void ScrollPicture() {
             if (ExtendedKey == ScanRight) Accelerate(SidewaysVelocity, KeyStep);
         }
         if (keyRead && IsToggleKey(LastKey) && !ScanCodeAhead) ToggleBlink();
+        bool leave = keyRead && IsLeaveKey(LastKey) && !ScanCodeAhead;
         if (keyRead) ScanCodeAhead = false;
 
         ScrollPosition += ScrollVelocity;
@@ -130,7 +134,7 @@ void ScrollPicture() {
         }
         Bounce(ScrollPosition, ScrollVelocity, ScrollLimit());
         Bounce(SidewaysPosition, SidewaysVelocity, SidewaysLimit());
-        if (LastKey == KeyEsc) return;
+        if (LastKey == KeyEsc || leave) return;
     }
 }
 
@@ -141,6 +145,7 @@ static void WaitForEsc() {
     for (;;) {
         uint8_t key = ReadKeyByte();
         if (key == KeyEsc) return;
+        if (IsLeaveKey(key) && !scanCode) return;
         if (IsToggleKey(key) && !scanCode) ToggleBlink();
         scanCode = key == 0;
     }

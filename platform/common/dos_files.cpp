@@ -75,6 +75,15 @@ void MatchName(BoundedText<12>& name) {
     }
 }
 
+bool MatchLongName(BoundedText<255>& name) { return DosMatchLongName(SearchRecord, name); }
+
+void GetLongCurrentDirectory(BoundedText<255>& path) {
+    if (DosLongCurrentDirectory(path)) return;
+    BoundedText<79> dos;
+    GetCurrentDirectory(0, dos);
+    AssignText(path, dos);
+}
+
 int32_t DriveCapacity(uint8_t drive) { return DosDriveCapacity(drive); }
 
 FileHandle OpenFile(TextRef name, FileAccess access) {

@@ -4,11 +4,14 @@
 #include "platform/catalogue_room.h"
 
 #include "platform/dos/real_mode.h"
+#include "platform/keyboard.h"
 
 const uint16_t PcCatalogueEntries = 225;
 
 CatalogueRoomShape CatalogueRoom;
 static uint8_t Records[(PcCatalogueEntries + CatalogueDriveEntries) * CatalogueRecordBytes];
+
+bool HostKeys() { return false; }
 
 void StartCatalogueRoom() {
     CatalogueRoom.Records = Records;

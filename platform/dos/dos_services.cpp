@@ -143,3 +143,7 @@ void KeepCommandTail() {
 }
 
 void DosCommandTail(BoundedText<127>& tail) { tail = CommandTail; }
+
+// DOS's names are the 8.3 names.
+bool DosMatchLongName(const DosSearchRecord&, BoundedText<255>&) { return false; }
+bool DosLongCurrentDirectory(BoundedText<255>&) { return false; }

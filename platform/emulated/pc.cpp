@@ -20,6 +20,7 @@ void ResetEmulatedPc(bool fullVideoMemory) {
     ResetPictureLook();
     ResetCanvas();
     SetCatalogueEntries(PcCatalogueEntries);
+    UseHostFace(false);
 }
 
 static bool Backed(uint16_t offset) { return Pc.FullVideoMemory || InVgaWindow(offset); }

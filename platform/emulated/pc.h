@@ -83,6 +83,9 @@ void ResetEmulatedPc(bool fullVideoMemory);
 const uint16_t PcCatalogueEntries = 225;
 const uint16_t MostListedEntries = 10000;
 void SetCatalogueEntries(uint16_t entries);
+// The face of a Linux program (false after ResetEmulatedPc): the catalogue keeps
+// the long names of a disk that has them, and HostKeys is true.
+void UseHostFace(bool host);
 
 // Puts a key word (scan code high, character low) into the BIOS buffer; false when
 // the buffer is full and the key is lost, as the BIOS drops it.

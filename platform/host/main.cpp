@@ -110,6 +110,8 @@ int main(int argc, char** argv) {
     if (!line.Vga) ChooseCanvas(FullCanvas);
     // Memory is no matter here: a directory is listed up to 10,000 entries.
     SetCatalogueEntries(MostListedEntries);
+    // A Linux user's browser: the real names, where they are, finding and sorting.
+    UseHostFace(true);
     StartHostFiles(line.Argument);
     const HostDisplay* display = OpenDisplay(settings);
     if (!display) return 1;

@@ -71,7 +71,12 @@ static int NewNode(const std::string& name, uint8_t attributes, int parent) {
 
 static uint32_t SizeOf(const SimNode& node) { return node.Bytes ? static_cast<uint32_t>(node.Bytes->size()) : 0; }
 
+// A folder shown by its long path (SimNameLongFolder).
+static std::string LongDosFolder, LongLinuxFolder;
+
 void ResetSimDisks() {
+    LongDosFolder.clear();
+    LongLinuxFolder.clear();
     Mark.Made = false;
     Disk.Nodes.clear();
     for (int d = 0; d < 26; d++) {
@@ -323,6 +328,27 @@ void SimSetCommandLine(const std::string& tail) { Disk.CommandTail = tail; }
 void DosCommandTail(BoundedText<127>& tail) {
     AssignText(tail, TextRef(reinterpret_cast<const uint8_t*>(Disk.CommandTail.data()),
                              static_cast<uint8_t>(Disk.CommandTail.size() > 127 ? 127 : Disk.CommandTail.size())));
+}
+
+// The simulated disk keeps DOS's names only; its directories may be given the
+// long path of a Linux folder they mirror.
+void SimNameLongFolder(const std::string& dosFolder, const std::string& linuxFolder) {
+    LongDosFolder = dosFolder;
+    LongLinuxFolder = linuxFolder;
+}
+
+bool DosMatchLongName(const DosSearchRecord&, BoundedText<255>&) { return false; }
+
+bool DosLongCurrentDirectory(BoundedText<255>& path) {
+    std::string current = SimCurrentDirectory();
+    if (LongDosFolder.empty() || current.compare(0, LongDosFolder.size(), LongDosFolder) != 0) return false;
+    std::string shown = LongLinuxFolder + current.substr(LongDosFolder.size());
+    for (char& c : shown) {
+        if (c == '\\') c = '/';
+    }
+    AssignText(path, TextRef(reinterpret_cast<const uint8_t*>(shown.data()),
+                             static_cast<uint8_t>(shown.size() < 255 ? shown.size() : 255)));
+    return true;
 }
 
 // ---- int 21h ----

@@ -67,6 +67,11 @@ int SimOpenHandles();  // files open right now
 // case). False when the folder cannot be listed.
 bool SimMirrorFolder(const std::string& linuxFolder, const std::string& dosFolder);
 
+// The long path DOS's current directory is shown by from now on (until
+// ResetSimDisks), where it lies in dosFolder: linuxFolder and the rest of the path,
+// "/" for "\\". As the Linux program names a folder the disk mirrors.
+void SimNameLongFolder(const std::string& dosFolder, const std::string& linuxFolder);
+
 // ---- the command line ----
 
 // The command tail as DOS keeps it in the PSP, for example " ART\PIC.ANS".

@@ -33,6 +33,11 @@ std::string DosNameIn(const std::string& directory, const std::string& realName)
 // the DOS names of the listing. Not for "." and "..".
 bool FindRealName(const std::string& directory, const std::string& component, std::string& realName);
 
+// A real name as the browser shows it: CP437 text, each character CP437 has as
+// its byte, every other one (and every control character) as NameStandIn.
+const uint8_t NameStandIn = 0xA8;  // an inverted question mark
+std::string ShownName(const std::string& realName);
+
 // ---- entries (names.cpp) ----
 
 struct HostEntryInfo {

@@ -70,6 +70,16 @@ static uint32_t NextCodePoint(const std::string& name, size_t& i) {
     return codePoint;
 }
 
+std::string ShownName(const std::string& realName) {
+    std::string shown;
+    for (size_t i = 0; i < realName.size();) {
+        uint32_t c = NextCodePoint(realName, i);
+        uint8_t byte = c < 0x20 || c == 0x7F ? 0 : c < 0x80 ? static_cast<uint8_t>(c) : Cp437Of(c);
+        shown += static_cast<char>(byte != 0 ? byte : NameStandIn);
+    }
+    return shown;
+}
+
 // The first characters of part (at most limit) as alias characters: spaces and
 // dots dropped, ASCII upper-cased, characters DOS forbids in names turned into
 // "_", other characters in CP437 upper case where CP437 has them, else "_".
@@ -224,6 +234,41 @@ static bool FindByUpperCase(DIR* stream, const char* stored, std::string& realNa
     return found;
 }
 
+// The listing of a directory that has not changed for a while, kept from the last
+// time it was asked for: the browser opens the files of one directory by their
+// aliases one after the other, and each would list it again. A directory changed
+// in the last seconds is listed afresh, since its time of change may not yet tell
+// a later change from this one.
+const time_t SettledSeconds = 2;
+
+static struct {
+    std::string Directory;
+    dev_t Device;
+    ino_t Inode;
+    struct timespec Changed;
+    std::vector<HostEntry> Entries;
+} Settled;
+
+static const std::vector<HostEntry>* SettledListing(const std::string& directory) {
+    struct stat status;
+    if (stat(directory.c_str(), &status) != 0) return nullptr;
+    struct timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    if (now.tv_sec - status.st_mtim.tv_sec < SettledSeconds) return nullptr;
+    if (Settled.Directory == directory && Settled.Device == status.st_dev && Settled.Inode == status.st_ino &&
+        Settled.Changed.tv_sec == status.st_mtim.tv_sec && Settled.Changed.tv_nsec == status.st_mtim.tv_nsec)
+        return &Settled.Entries;
+    if (!ListDirectory(directory, Settled.Entries)) {
+        Settled.Directory.clear();
+        return nullptr;
+    }
+    Settled.Directory = directory;
+    Settled.Device = status.st_dev;
+    Settled.Inode = status.st_ino;
+    Settled.Changed = status.st_mtim;
+    return &Settled.Entries;
+}
+
 bool FindRealName(const std::string& directory, const std::string& component, std::string& realName) {
     char stored[13];
     ToStoredName(component.c_str(), stored);
@@ -235,9 +280,10 @@ bool FindRealName(const std::string& directory, const std::string& component, st
             return found;
         }
     } else {
+        const std::vector<HostEntry>* listed = SettledListing(directory);
         std::vector<HostEntry> entries;
-        if (ListDirectory(directory, entries)) {
-            for (const HostEntry& entry : entries) {
+        if (listed || ListDirectory(directory, entries)) {
+            for (const HostEntry& entry : listed ? *listed : entries) {
                 if (entry.DosName == stored && entry.RealName != "." && entry.RealName != "..") {
                     realName = entry.RealName;
                     return true;

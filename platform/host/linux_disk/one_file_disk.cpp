@@ -45,3 +45,6 @@ uint8_t DosFindFirst(const char*, uint8_t, DosSearchRecord&) { return DosNoMoreF
 uint8_t DosFindNext(DosSearchRecord&) { return DosNoMoreFiles; }
 int32_t DosDriveCapacity(uint8_t) { return -1; }
 void DosCommandTail(BoundedText<127>& tail) { tail.Length = 0; }
+
+bool DosMatchLongName(const DosSearchRecord&, BoundedText<255>&) { return false; }
+bool DosLongCurrentDirectory(BoundedText<255>&) { return false; }

@@ -88,3 +88,26 @@ uint8_t DosFindFirst(const char* pattern, uint8_t mask, DosSearchRecord& record)
 }
 
 uint8_t DosFindNext(DosSearchRecord& record) { return SearchFrom(record); }
+
+static void AssignShown(BoundedText<255>& text, const std::string& shown) {
+    size_t count = shown.size() < 255 ? shown.size() : 255;
+    AssignText(text, TextRef(reinterpret_cast<const uint8_t*>(shown.data()), static_cast<uint8_t>(count)));
+}
+
+// The match is the entry the search stepped past last.
+bool DosMatchLongName(const DosSearchRecord& record, BoundedText<255>& name) {
+    SearchState state = SearchStateOf<SearchState>(record);
+    if (state.Mark != SearchMark || state.Slot >= SearchSlots || state.Position == 0) return false;
+    const HostSearch& search = Searches.Slots[state.Slot];
+    if (search.Serial != state.Serial || state.Position > search.Entries.size()) return false;
+    AssignShown(name, ShownName(search.Entries[state.Position - 1].RealName));
+    return true;
+}
+
+bool DosLongCurrentDirectory(BoundedText<255>& path) {
+    std::string shown = ShownName(CurrentLinuxDirectory());
+    // A path too long for the line keeps its end, where the user is.
+    if (shown.size() > 255) shown = "..." + shown.substr(shown.size() - 252);
+    AssignShown(path, shown);
+    return true;
+}

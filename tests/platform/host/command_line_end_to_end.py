@@ -191,7 +191,7 @@ def refused(art, arguments, environment, how, line):
 
 def pattern_matching_nothing_opens_the_browser(art):
     run = Run(["*.nothing"], art)
-    run.wait_for_screen("C:Drive")
+    run.wait_for_screen("entry")
     run.type(b"\x1b")
     code, _, errors = run.finish()
     check(code == 0 and errors == "", "exit code %d, drift said %r" % (code, errors))

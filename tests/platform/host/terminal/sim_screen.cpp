@@ -16,6 +16,7 @@
 // for 600 frames, so that a gliding view has come to rest.
 
 #include <stdio.h>
+#include <stdlib.h>
 
 #include <string>
 #include <vector>
@@ -29,8 +30,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     SimReset(false);  // the Linux program's PC: a standard VGA's 32 KB
+    UseHostFace(true);  // and its browser, its row 25 naming the Linux folder
     std::string dosDir = argv[2];
     SimMirrorFolder(argv[1], dosDir);
+    char* linuxFolder = realpath(argv[1], nullptr);
+    if (linuxFolder) SimNameLongFolder(dosDir, linuxFolder);
+    free(linuxFolder);
     SimSetCurrentDirectory(dosDir);
     for (int i = 3; i < argc; i++) {
         std::string word = argv[i];

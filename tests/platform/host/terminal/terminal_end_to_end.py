@@ -375,7 +375,7 @@ def expect_same_as_sim(pane, fixture, keys, args=()):
 
 def restore_on_esc(work, fixture):
     pane = Pane(work, fixture)
-    pane.wait_for_text("Drive")
+    pane.wait_for_text("entry 1 of")
     pane.expect_taken_over()
     pane.keys("Escape")
     pane.expect_restored(0)
@@ -383,7 +383,7 @@ def restore_on_esc(work, fixture):
 
 def restore_on_ctrl_c(work, fixture):
     pane = Pane(work, fixture)
-    pane.wait_for_text("Drive")
+    pane.wait_for_text("entry 1 of")
     pane.keys("C-c")
     pane.expect_restored(255)
 
@@ -402,7 +402,7 @@ def restore_on_signals(work, fixture):
     for signal_number in ENDING_SIGNALS:
         pane = Pane(work, fixture)
         try:
-            pane.wait_for_text("Drive")
+            pane.wait_for_text("entry 1 of")
             pane.expect_taken_over()
             os.kill(pane.pid(), signal_number)
             pane.expect_restored(128 + signal_number)
@@ -422,12 +422,12 @@ def too_small(work, fixture):
 
     # Shrunk while running: the message until it is large enough again.
     pane = Pane(work, fixture)
-    pane.wait_for_text("Drive")
+    pane.wait_for_text("entry 1 of")
     pane.tmux("resize-window", "-x", "60", "-y", "20")
     pane.wait_for_text("drift needs a terminal of at least 80x25.")
     check("This one is 60x20" in pane.text(), "the message does not give the size:\n" + pane.text())
     pane.tmux("resize-window", "-x", "100", "-y", "30")
-    pane.wait_for_text("Drive")
+    pane.wait_for_text("entry 1 of")
     check("80x25" not in pane.text(), "the message stays after the terminal grew")
     pane.keys("Escape")
     pane.expect_restored(0)

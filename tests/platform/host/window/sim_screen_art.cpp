@@ -10,6 +10,7 @@
 //   space, esc), or "-" for none.
 
 #include <stdio.h>
+#include <stdlib.h>
 
 #include <fstream>
 #include <sstream>
@@ -56,7 +57,11 @@ int main(int argc, char** argv) {
     if (!KeysOf(argv[2], keys)) return Fail(std::string("unknown key in ") + argv[2]);
 
     SimReset(false);  // a standard VGA, as the Linux program's emulated PC
+    UseHostFace(true);  // and its browser, its row 25 naming the Linux folder
     if (!SimMirrorFolder(argv[1], "C:\\DRIFT")) return Fail(std::string("cannot list ") + argv[1]);
+    char* linuxFolder = realpath(argv[1], nullptr);
+    if (linuxFolder) SimNameLongFolder("C:\\DRIFT", linuxFolder);
+    free(linuxFolder);
     SimSetCurrentDirectory("C:\\DRIFT");
     for (const std::vector<int>& key : keys) SimKeysLater(10, key);
 
