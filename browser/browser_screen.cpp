@@ -494,6 +494,9 @@ static bool TakeHostKey(uint8_t key, uint8_t scanCode, bool& leave) {
 void RunBrowser() {
     CopyToVideo(ColourTextSegment, 0, BrowserTemplate, BrowserTemplateBytes);
     NoticeShown = false;
+    // What was being typed ends with a view; its notice stays until the next key.
+    FindText.Length = 0;
+    FilterTyping = false;
     SetBackground(0);
     for (;;) {
         if (LongNamesKept()) DrawCaption();

@@ -1,0 +1,296 @@
+// The browser of the Linux program over real directories: the real names in the
+// catalogue and on the screen, their elision, every order, finding and the
+// filter, going up, row 25 and the messages of entries that cannot be shown.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "ansi/interpreter.h"
+#include "browser/browser.h"
+#include "platform/console.h"
+#include "platform/emulated/pc.h"
+#include "platform/host/linux_disk/linux_disk.h"
+#include "platform/keyboard.h"
+#include "platform/sim/scripted_clock.h"
+#include "shell/shell.h"
+#include "tests/platform/host/linux_disk/linux_disk_test.h"
+#include "tests/support/sauce_record.h"
+
+namespace {
+
+class HostBrowserTest : public LinuxDiskTest {
+  protected:
+    void SetUp() override {
+        LinuxDiskTest::SetUp();
+        ResetEmulatedPc(true);
+        ResetScriptedClock();
+        SetCatalogueEntries(MostListedEntries);
+        UseHostFace(true);
+        ListSort = ByName;
+        ListFilter.Length = 0;
+        AssignText(FileMask, "*.*");
+        AssignText(StartDirectory, "C:\\");
+        LastDrive = 'C';
+        DiscardPendingIoError();
+    }
+
+    // Lists the directory (relative to Root) as the browser first shows it.
+    void List(const std::string& path) {
+        Enter(path);
+        BuildCatalogue();
+        TopIndex = 0;
+        CursorIndex = 0;
+    }
+
+    // Runs the browser with keys (strings are typed, SimDown and the like as they
+    // are) until it waits for more or returns.
+    void Browse(const std::vector<std::vector<int>>& keys) {
+        for (const std::vector<int>& key : keys) SimKeysLater(1, key);
+        SimCall([] {
+            StartConsole();
+            RunBrowser();
+        });
+    }
+};
+
+std::vector<int> Typed(const std::string& text) {
+    std::vector<int> keys;
+    for (unsigned char c : text) keys.push_back(c);
+    return keys;
+}
+
+std::string ListedNames() {
+    std::string names;
+    for (uint16_t i = 0; i < ListedCount; i++) names += (i ? "|" : "") + Text(ShownNameOf(SlotAt(i)));
+    return names;
+}
+
+std::string Row(int row, int first = 1, int last = 80) {
+    std::string text;
+    for (int column = first; column <= last; column++) text += static_cast<char>(Pc.VideoMemory[(row - 1) * 160 + (column - 1) * 2]);
+    return text;
+}
+
+uint8_t RowAttribute(int row, int column) { return Pc.VideoMemory[(row - 1) * 160 + (column - 1) * 2 + 1]; }
+
+std::string Highlighted() { return Text(ShownNameOf(SlotAt(CursorIndex))); }
+
+std::string Trimmed(std::string text) {
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
+
+}  // namespace
+
+// Long names with spaces, UTF-8 and names that collide as aliases are listed as
+// they are (CP437, a stand-in for what it lacks), folders first, no drives, in
+// name order whatever their case; the alias is what Enter hands the viewer, and
+// it opens the file.
+TEST_F(HostBrowserTest, ListsRealNamesAndHandsOnTheirAliases) {
+    MakeDirectory("ART/Sub Folder");
+    MakeFile("ART/mt-black sheep.ans", "a");
+    MakeFile("ART/ANSI_Star_Wars_Episode_I.ans", "b");
+    MakeFile("ART/ANSI_Star_Wars_Episode_II.ans", "c");
+    MakeFile("ART/zebra.ANS", "d");
+    MakeFile("ART/Caf\xC3\xA9.ans", "e");
+    MakeFile("ART/\xE6\x97\xA5\xE6\x9C\xAC.ans", "f");
+    List("ART");
+    EXPECT_EQ(ListedNames(),
+              "..|Sub Folder|ANSI_Star_Wars_Episode_I.ans|ANSI_Star_Wars_Episode_II.ans|Caf\x82.ans|mt-black "
+              "sheep.ans|zebra.ANS|\xA8\xA8.ans");
+
+    // The two Star Wars names share a start; each hands on its own alias.
+    std::vector<std::string> opened;
+    for (int i = 2; i <= 3; i++) {
+        CursorIndex = static_cast<int16_t>(i);
+        TopIndex = 0;
+        Browse({{SimEnter}});
+        uint8_t code;
+        opened.push_back(ReadDosFile(Text(SelectedName), ReadOnlyAccess, code));
+        EXPECT_EQ(code, 0);
+    }
+    EXPECT_EQ(opened, (std::vector<std::string>{"b", "c"}));
+}
+
+// A name too long for its 15 cells keeps its start and its extension.
+TEST_F(HostBrowserTest, ElidesLongNamesKeepingTheExtension) {
+    struct Case {
+        const char* Name;
+        const char* Shown;
+    };
+    const Case cases[] = {
+        {"short.ans", "short.ans"},
+        {"exactly15chars.", "exactly15chars."},
+        {"ANSI_Star_Wars_Episode_I.ans", "ANSI_Star_~.ans"},
+        {"a very long name without extension", "a very long na~"},
+        {"name.with-a-long-extension", "name.with-a-lo~"},
+    };
+    for (const Case& c : cases) {
+        MakeDirectory("E");
+        MakeFile(std::string("E/") + c.Name, "x");
+        List("E");
+        Browse({});
+        EXPECT_EQ(Trimmed(Row(16, 4, 19)), c.Shown) << c.Name;  // the file's line, under ".."
+        unlink((Root + "/E/" + c.Name).c_str());
+    }
+}
+
+// Every order: directories first always, then the key, files without it after
+// those with it, ties by name.
+TEST_F(HostBrowserTest, SortsByEveryKey) {
+    MakeDirectory("S/zdir");
+    MakeFile("S/a.ans", "x" + SauceRecord("Tides", "Mira", ' ', "Blocktronics", "19970105"));
+    MakeFile("S/b.ans", std::string(500, 'y') + SauceRecord("Autumn", "zed", ' ', "ACiD", "19950312"));
+    MakeFile("S/c.ans", std::string(200, 'z'));
+    MakeFile("S/d.ans", "w" + SauceRecord("Mountains", "Axel", ' ', "iCE", "20010101"));
+    struct timespec times[2] = {{0, UTIME_OMIT}, {915148800 + 86400 * 40, 0}};  // early 1999
+    utimensat(AT_FDCWD, (Root + "/S/c.ans").c_str(), times, 0);
+    struct Case {
+        uint8_t Key;
+        const char* Order;
+    };
+    const Case cases[] = {
+        {ByName, "..|zdir|a.ans|b.ans|c.ans|d.ans"},   {ByTitle, "..|zdir|b.ans|d.ans|a.ans|c.ans"},
+        {ByAuthor, "..|zdir|d.ans|a.ans|b.ans|c.ans"}, {ByGroup, "..|zdir|b.ans|a.ans|d.ans|c.ans"},
+        {ByDate, "..|zdir|b.ans|a.ans|c.ans|d.ans"},  // c.ans by its file's date   {BySize, "..|zdir|a.ans|d.ans|c.ans|b.ans"},
+    };
+    for (const Case& c : cases) {
+        ListSort = c.Key;
+        List("S");
+        EXPECT_EQ(ListedNames(), c.Order) << int(c.Key);
+    }
+    // Tab cycles the keys, the highlight staying on its entry.
+    ListSort = ByName;
+    List("S");
+    CursorIndex = 3;  // b.ans
+    Browse({{KeyTab}});
+    EXPECT_EQ(ListSort, ByTitle);
+    EXPECT_EQ(Highlighted(), "b.ans");
+    EXPECT_NE(Row(25).find("by title"), std::string::npos) << Row(25);
+}
+
+// Letters move to the first name (else title) beginning with them; "/" keeps only
+// the entries holding its text; Esc drops the letters, then the filter, and only
+// then leaves.
+TEST_F(HostBrowserTest, FindsAndFiltersByTypedText) {
+    MakeFile("F/Dragon.ans", "x");
+    MakeFile("F/dune.ans", "x");
+    MakeFile("F/moon.ans", "x" + SauceRecord("Desert night", "Jo"));
+    MakeFile("F/other.asc", "x");
+    struct Case {
+        std::vector<std::vector<int>> Keys;
+        const char* Highlight;
+        const char* Listed;
+    };
+    const Case cases[] = {
+        {{Typed("du")}, "dune.ans", "..|Dragon.ans|dune.ans|moon.ans|other.asc"},
+        {{Typed("DR")}, "Dragon.ans", "..|Dragon.ans|dune.ans|moon.ans|other.asc"},
+        {{Typed("des")}, "moon.ans", "..|Dragon.ans|dune.ans|moon.ans|other.asc"},   // by its title
+        {{Typed("dx")}, "Dragon.ans", "..|Dragon.ans|dune.ans|moon.ans|other.asc"},  // x finds nothing
+        {{Typed("/ans"), {SimEnter}}, "..", "..|Dragon.ans|dune.ans|moon.ans"},
+        {{Typed("/NIGHT")}, "..", "..|moon.ans"},  // in the title
+        {{Typed("/asc"), {SimEnter}, {SimEsc}}, "..", "..|Dragon.ans|dune.ans|moon.ans|other.asc"},
+        {{Typed("/ans"), {SimEnter}, Typed("m")}, "moon.ans", "..|Dragon.ans|dune.ans|moon.ans"},
+        {{Typed("/zzz")}, "..", ".."},  // the way up stays
+    };
+    for (const Case& c : cases) {
+        ListFilter.Length = 0;
+        List("F");
+        Browse(c.Keys);
+        EXPECT_EQ(ListedNames(), c.Listed);
+        EXPECT_EQ(Highlighted(), c.Highlight);
+        ListFilter.Length = 0;
+    }
+    // The filter is dropped by Esc before Esc leaves.
+    List("F");
+    Browse({Typed("/ans"), {SimEnter}, {SimEsc}, {SimEsc}});
+    EXPECT_EQ(Text(SelectedName), "*");
+    EXPECT_EQ(ListFilter.Length, 0);
+}
+
+// Going up, by ".." or Backspace, puts the highlight on the folder left.
+TEST_F(HostBrowserTest, GoingUpHighlightsTheFolderLeft) {
+    for (const char* folder : {"a1", "b2", "Long Folder Name", "zz"}) MakeDirectory(std::string("U/") + folder);
+    MakeFile("U/Long Folder Name/inside.ans", "x");
+    List("U");
+    CursorIndex = 3;
+    Browse({{SimEnter}});
+    EXPECT_EQ(ListedNames(), "..|inside.ans");
+    Browse({{SimEnter}});  // on ".."
+    EXPECT_EQ(Highlighted(), "Long Folder Name");
+    Browse({{SimEnter}, {KeyBackspace}});
+    EXPECT_EQ(Highlighted(), "Long Folder Name");
+}
+
+// Row 25 names the folder by its real path and the highlight's place; a message
+// takes it until the next key.
+TEST_F(HostBrowserTest, RowTwentyFiveSaysWhereTheUserIs) {
+    MakeFile("Where Am I/one.ans", "x");
+    MakeFile("Where Am I/two.ans", "x");
+    List("Where Am I");
+    Browse({SimDown, SimDown});
+    std::string row = Row(25);
+    EXPECT_EQ(row.substr(0, Root.size() + 11), Root + "/Where Am I") << row;
+    EXPECT_EQ(Trimmed(row).substr(Trimmed(row).size() - 12), "entry 3 of 3") << row;
+}
+
+// Entries that cannot be shown say why on row 25 and the browser stays; files
+// drift does not draw are listed dim with what they are.
+TEST_F(HostBrowserTest, SaysWhyAnEntryCannotBeShown) {
+    MakeFile("M/empty.ans", "");
+    MakeFile("M/photo.png", std::string("\x89PNG\r\n\x1A\n", 8) + std::string(200, '\0'));
+    MakeFile("M/songs.zip", std::string("PK\x03\x04", 4) + std::string(200, '\0'));
+    MakeFile("M/vanishing.ans", "x");
+    MakeFile("M/locked.ans", "x", 0000);
+    List("M");
+    struct Case {
+        const char* Name;
+        const char* Message;
+    };
+    std::vector<Case> cases = {
+        {"empty.ans", "empty.ans is empty"},
+        {"photo.png", "photo.png is a PNG image, not text art"},
+        {"songs.zip", "songs.zip is a ZIP archive, not text art"},
+        {"vanishing.ans", "vanishing.ans is no longer there"},
+    };
+    // Root reads every file; anyone else is refused this one.
+    if (geteuid() != 0) cases.push_back({"locked.ans", "locked.ans cannot be read: no permission"});
+    unlink((Root + "/M/vanishing.ans").c_str());
+    for (const Case& c : cases) {
+        AssignText(SelectedName, "");
+        CursorIndex = 0;
+        TopIndex = 0;
+        Browse({Typed(c.Name), {SimEnter}});
+        EXPECT_EQ(Trimmed(Row(25)), c.Message);
+        EXPECT_EQ(Text(SelectedName), "") << c.Name;  // still browsing
+        EXPECT_EQ(RowAttribute(25, 1), 0x0E);
+    }
+    // Dimmed: the highlight in grey rather than white, with what the file is.
+    CursorIndex = 0;
+    TopIndex = 0;
+    Browse({Typed("photo")});
+    int line = 15 + CursorIndex - TopIndex;
+    EXPECT_EQ(RowAttribute(line, 4), 0x27);
+    EXPECT_EQ(Trimmed(Row(line, 20, 60)), "PNG image");
+}
+
+// q leaves a picture as Esc does on this machine.
+TEST_F(HostBrowserTest, QLeavesAPicture) {
+    MakeFile("Q/pic.ans", "hello");
+    List("Q");
+    CursorIndex = 1;
+    SimKeysLater(1, {SimEnter});
+    SimKeysLater(50, {'q'});
+    SimKeysLater(50, {SimEsc});
+    SimRun run = SimCall([] {
+        StartConsole();
+        InitInterpreter();
+        RunMainLoop();
+    });
+    EXPECT_EQ(run.End, SimExited);  // returned, after q and then Esc in the browser
+    EXPECT_EQ(run.ExitCode, -1);
+}
