@@ -16,6 +16,7 @@
 
 #include "platform/host/linux_disk/dos_form.h"
 #include "platform/host/linux_disk/linux_disk.h"
+#include "platform/host/quoted_name.h"
 #include "platform/machine.h"
 
 // ---- checking the argument ----
@@ -23,7 +24,7 @@
 static bool IsPattern(const std::string& name) { return name.find_first_of("*?") != std::string::npos; }
 
 static std::string Refusal(const std::string& typed, const std::string& reason) {
-    return "drift: " + typed + ": " + reason;
+    return "drift: " + QuotedName(typed) + ": " + reason;
 }
 
 // A directory drift can list: readable and searchable. One on the way to what the
@@ -31,7 +32,7 @@ static std::string Refusal(const std::string& typed, const std::string& reason) 
 static bool CheckDirectory(const std::string& typed, const std::string& path, std::string& error,
                            bool onTheWay = false) {
     if (faccessat(AT_FDCWD, ReachablePath(path).c_str(), R_OK | X_OK, AT_EACCESS) == 0) return true;
-    error = Refusal(typed, onTheWay ? path + ": " + strerror(errno) : strerror(errno));
+    error = Refusal(typed, onTheWay ? QuotedName(path) + ": " + strerror(errno) : strerror(errno));
     return false;
 }
 
@@ -137,7 +138,7 @@ static bool CheckDosForm(const std::string& typed, const std::string& form, bool
     size_t directoryPart = form.find_last_of("\\:");
     directoryPart = directoryPart == std::string::npos ? 0 : directoryPart + 1;
     if (form.size() <= LongestDosName && (file || directoryPart <= LongestDosDirectory)) return true;
-    error = Refusal(typed, "too long for DOS: " + form + " has " + std::to_string(form.size()) +
+    error = Refusal(typed, "too long for DOS: " + QuotedName(form) + " has " + std::to_string(form.size()) +
                                " characters, DOS takes " + std::to_string(LongestDosName) + " (" +
                                std::to_string(LongestDosDirectory) + " for a directory)");
     return false;

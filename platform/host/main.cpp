@@ -14,6 +14,7 @@
 #include "platform/host/displays.h"
 #include "platform/host/environment.h"
 #include "platform/host/linux_disk/dos_form.h"
+#include "platform/host/quoted_name.h"
 #include "platform/host/real_time_clock.h"
 #include "platform/machine.h"
 #include "platform/program.h"
@@ -48,14 +49,14 @@ bool ReadDisplaySettings(HostDisplaySettings& settings, std::string& error) {
         if (strcmp(wanted, "sdl") == 0) settings.Wanted = SdlDisplay.Name;
         else if (strcmp(wanted, "terminal") == 0) settings.Wanted = TerminalDisplay.Name;
         else {
-            error = std::string("drift: DRIFT_DISPLAY=") + wanted + ": no such display (sdl or terminal)";
+            error = "drift: DRIFT_DISPLAY=" + QuotedName(wanted) + ": no such display (sdl or terminal)";
             return false;
         }
     }
     if (const char* width = EnvironmentSetting("DRIFT_CELL_WIDTH")) {
         if (strcmp(width, "8") == 0) settings.CellWidth = 8;
         else if (strcmp(width, "9") != 0) {
-            error = std::string("drift: DRIFT_CELL_WIDTH=") + width + ": the window's cells are 8 or 9 dots wide";
+            error = "drift: DRIFT_CELL_WIDTH=" + QuotedName(width) + ": the window's cells are 8 or 9 dots wide";
             return false;
         }
     }

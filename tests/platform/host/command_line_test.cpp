@@ -211,6 +211,10 @@ TEST_F(CommandLineTest, RefusesWhatNamesNothingDriftCanShow) {
         {{"..\\NOSUCH\\*.ANS"}, "drift: ..\\NOSUCH\\*.ANS: No such file or directory"},
         {{"C:\\NOSUCH.ANS"}, "drift: C:\\NOSUCH.ANS: No such file or directory"},
         {{"d:"}, "drift: d:: no such drive (on Linux, C: is the root of the file system and the only drive)"},
+        // Names that would retitle or clear the terminal, or forge a line, are escaped.
+        {{"\x1b]0;owned\a.ans"}, "drift: $'\\e]0;owned\\a.ans': No such file or directory"},
+        {{"a\ndrift: b"}, "drift: $'a\\ndrift: b': No such file or directory"},
+        {{"--\x1b[2J"}, "drift: $'--\\e[2J': unknown option (drift --help lists the options)"},
     };
     for (const RefusalCase& c : cases) {
         HostCommandLine line = Read(c.Words);
