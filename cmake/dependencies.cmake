@@ -45,7 +45,7 @@ if(NOT DRIFT_FUZZ)
             endif()
         endif()
     endforeach()
-    # drift-render's PNGs: libdeflate for images held whole, zlib for those streamed.
+    # drift-render's PNGs through zlib; libdeflate for the benchmark it is held against.
     drift_require_module(LIBDEFLATE libdeflate "libdeflate" libdeflate-dev)
     drift_require_module(ZLIB zlib "zlib" zlib1g-dev)
 endif()

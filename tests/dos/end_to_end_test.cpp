@@ -225,7 +225,8 @@ std::vector<uint8_t> RenderedVideoMemory(DosBoxSession& session, const std::stri
         return {};
     }
     std::string dump = ReadWholeFile(dumpPath);
-    return std::vector<uint8_t>(dump.begin(), dump.end());
+    size_t cells = dump.find('\n') + 1;  // after the line that says what the dump holds
+    return std::vector<uint8_t>(dump.begin() + static_cast<long>(cells), dump.end());
 }
 
 TEST(DosBoxEndToEnd, GlidesToTheLastRowTheVgaHoldsAndShowsOnlyRowsItDrew) {

@@ -7,8 +7,13 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
+#include <dirent.h>
 #include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
@@ -41,6 +46,13 @@ void WriteFile(const std::string& path, const std::string& bytes) { std::ofstrea
 
 bool Exists(const std::string& path) { return std::ifstream(path).good(); }
 
+// A dump's cells, after the first line, which must say what the dump holds.
+std::string DumpCells(const std::string& path, const std::string& holds) {
+    std::string dump = ReadFile(path), line = "drift-render dump: " + holds + "\n";
+    EXPECT_EQ(dump.substr(0, line.size()), line);
+    return dump.substr(std::min(dump.size(), line.size()));
+}
+
 // A record of character art (ANSi) with the given width and flags.
 std::string Record(uint16_t width, uint8_t flags = 0) {
     std::string record = SauceRecord("Render", "Author");
@@ -71,10 +83,11 @@ class DriftRender : public SystemTest {
     }
     void TearDown() override { std::system(("rm -rf '" + Scratch + "'").c_str()); }
 
-    // drift-render with the arguments, in the directory given or the test's own.
-    ToolRun Run(const std::string& arguments, const std::string& directory = "") {
-        std::string command = (directory.empty() ? "" : "cd '" + directory + "' && ") + "'" + DRIFT_RENDER + "' " +
-                              arguments + " >'" + Scratch + "/out' 2>'" + Scratch + "/err'";
+    // drift-render with the arguments, in the directory given or the test's own,
+    // run by the command before (prlimit) when one is given.
+    ToolRun Run(const std::string& arguments, const std::string& directory = "", const std::string& before = "") {
+        std::string command = (directory.empty() ? "" : "cd '" + directory + "' && ") + before + " '" + DRIFT_RENDER +
+                              "' " + arguments + " >'" + Scratch + "/out' 2>'" + Scratch + "/err'";
         int status = std::system(command.c_str());
         return ToolRun{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(Scratch + "/out"),
                        ReadFile(Scratch + "/err")};
@@ -140,7 +153,7 @@ TEST_F(DriftRender, VgaDumpIsTheVideoMemoryTheSimulatedPcLoads) {
         ToolRun run = Run("--vga --dump '" + PictureFile(picture.Bytes) + "' '" + dump + "'");
         ASSERT_EQ(run.ExitCode, 0) << run.Err;
         EXPECT_EQ(run.Out, "rows: " + std::to_string(MaxRow) + "\n");
-        std::string memory = ReadFile(dump);
+        std::string memory = DumpCells(dump, "video memory, rows: " + std::to_string(MaxRow));
         ASSERT_EQ(memory.size(), 65536u);
         for (size_t i = 0; i < memory.size(); i++) {
             ASSERT_EQ(static_cast<uint8_t>(memory[i]), Pc.VideoMemory[i]) << "offset " << i;
@@ -157,7 +170,7 @@ TEST_F(DriftRender, FullCanvasDumpIsEveryRowOfTheCanvasTheSimulatedPcLoads) {
         ToolRun run = Run("--dump '" + PictureFile(picture.Bytes) + "' '" + dump + "'");
         ASSERT_EQ(run.ExitCode, 0) << run.Err;
         EXPECT_EQ(run.Out, "columns: " + std::to_string(columns) + "\nrows: " + std::to_string(rows) + "\n");
-        std::string cells = ReadFile(dump);
+        std::string cells = DumpCells(dump, "columns: " + std::to_string(columns) + ", rows: " + std::to_string(rows));
         ASSERT_EQ(cells.size(), rows * columns * 2);
         EXPECT_EQ(cells, std::string(reinterpret_cast<const char*>(CanvasCells), cells.size()));
     }
@@ -565,6 +578,264 @@ TEST_F(DriftRender, BoundsHoldForAbsurdFiles) {
     EXPECT_EQ(height, rows * 16u);
 }
 
+// ---- what an output may replace, and what a failed write leaves ----
+
+std::string Quote(const std::string& path) { return "'" + path + "'"; }
+
+bool BeginsWith(const std::string& bytes, const std::string& start) { return bytes.compare(0, start.size(), start) == 0; }
+
+const std::string PngStart = "\x89PNG\r\n\x1a\n";
+
+// Every name in folder but . and .., sorted, one a line.
+std::string Listing(const std::string& folder) {
+    std::string names;
+    if (DIR* directory = opendir(folder.c_str())) {
+        std::vector<std::string> all;
+        while (dirent* entry = readdir(directory)) {
+            if (strcmp(entry->d_name, ".") != 0 && strcmp(entry->d_name, "..") != 0) all.push_back(entry->d_name);
+        }
+        closedir(directory);
+        std::sort(all.begin(), all.end());
+        for (const std::string& name : all) names += name + "\n";
+    }
+    return names;
+}
+
+// 24-bit colours in every cell, different everywhere: an RGB PNG of a megabyte
+// or more for 1,000 rows.
+std::string ColourNoise(int rows) {
+    std::string art;
+    uint32_t state = 12345;
+    for (int r = 0; r < rows; r++) {
+        for (int c = 0; c < 80; c++) {
+            state = state * 1103515245 + 12345;
+            art += "\x1b[1;" + std::to_string(state >> 24) + ";" + std::to_string(state >> 16 & 0xFF) + ";" +
+                   std::to_string(state >> 8 & 0xFF) + "t\x1b[0;" + std::to_string(state & 0xFF) + ";" +
+                   std::to_string(state >> 20 & 0xFF) + ";9t" + static_cast<char>(0xB0 + (state >> 28));
+        }
+    }
+    return art;
+}
+
+TEST_F(DriftRender, ReplacesOnlyItsOwnOutputsAndNeverAnInput) {
+    std::string input = PictureFile("\x1b[1;31mart\r\n", "x.ans"), other = PictureFile("other art", "y.ans");
+    std::string png = Scratch + "/x.png", dump = Scratch + "/x.bin", empty = Scratch + "/empty",
+                hard = Scratch + "/hard.png", text = Scratch + "/notes.txt";
+    ASSERT_EQ(Run(Quote(input) + " " + Quote(png)).ExitCode, 0);
+    ASSERT_EQ(Run("--dump " + Quote(input) + " " + Quote(dump)).ExitCode, 0);
+    ASSERT_EQ(link(input.c_str(), hard.c_str()), 0);
+    WriteFile(empty, "");
+    WriteFile(text, "PNG is not at the start of this");
+    const struct {
+        std::string Options, Output;
+        bool Replaced;
+    } cases[] = {
+        {"", input, false},        // the input itself
+        {"", hard, false},         // the input under a second name
+        {"", other, false},        // another picture
+        {"", text, false},         // any other file
+        {"", dump, false},         // a dump is no PNG
+        {"--dump ", png, false},   // nor a PNG a dump
+        {"", png, true},           // a PNG
+        {"--thumbnail 64 ", png, true},
+        {"--dump ", dump, true},   // a dump
+        {"", empty, true},         // nothing
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Options + c.Output);
+        std::string before = ReadFile(c.Output);
+        ToolRun run = Run(c.Options + Quote(input) + " " + Quote(c.Output));
+        if (c.Replaced) {
+            EXPECT_EQ(run.ExitCode, 0) << run.Err;
+            EXPECT_TRUE(BeginsWith(ReadFile(c.Output), c.Options == "--dump " ? "drift-render dump: " : PngStart));
+        } else {
+            EXPECT_EQ(run.ExitCode, 1);
+            EXPECT_EQ(run.Err, "drift-render: cannot write " + c.Output + ": " +
+                                   (c.Output == input || c.Output == hard ? "it is an input (not replaced)\n"
+                                    : c.Options == "--dump "             ? "exists and is not a dump of drift-render's (not replaced)\n"
+                                                                         : "exists and is not a PNG (not replaced)\n"));
+            EXPECT_EQ(run.Out, "");
+            EXPECT_TRUE(ReadFile(c.Output) == before);
+        }
+    }
+    // Through a symbolic link the PNG it names is replaced, and the link stays.
+    std::string linked = Scratch + "/linked.png";
+    ASSERT_EQ(symlink(png.c_str(), linked.c_str()), 0);
+    ASSERT_EQ(Run(Quote(other) + " " + Quote(linked)).ExitCode, 0);
+    char target[4096] = {};
+    EXPECT_GT(readlink(linked.c_str(), target, sizeof target - 1), 0);
+    EXPECT_EQ(target, png);
+    ASSERT_EQ(Run(Quote(other) + " " + Quote(Scratch + "/other.png")).ExitCode, 0);
+    EXPECT_TRUE(ReadFile(png) == ReadFile(Scratch + "/other.png"));
+
+    // Pictures a shell's pattern gave, several of them: a directory is asked for.
+    std::string before = ReadFile(other);
+    ToolRun run = Run(Quote(input) + " " + Quote(other) + " " + Quote(text));
+    EXPECT_EQ(run.ExitCode, 2);
+    EXPECT_EQ(run.Err.find("drift-render: 3 files given: several pictures go into a directory with -o\n"), 0u)
+        << run.Err;
+    EXPECT_TRUE(ReadFile(other) == before);
+
+    // With -o, an input where its output would go stays as it is.
+    std::string folder = Scratch + "/rendered";
+    ASSERT_EQ(mkdir(folder.c_str(), 0777), 0);
+    std::string inside = folder + "/P.png";
+    WriteFile(inside, PngStart + "but it is art");
+    run = Run("-o " + Quote(folder) + " " + Quote(inside) + " " + Quote(input));
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_EQ(run.Out, folder + "/x.png: rows: 1\n");
+    EXPECT_EQ(run.Err, "drift-render: cannot write " + inside + ": it is an input (not replaced)\n");
+    EXPECT_EQ(ReadFile(inside), PngStart + "but it is art");
+}
+
+TEST_F(DriftRender, AFailedWriteLeavesNothingAndRemovesNothing) {
+    std::string small = PictureFile("small", "small.ans"), big = PictureFile(ColourNoise(1000), "noise.ans");
+    // A device that is always full (as /dev/full), a symbolic link to it, and a
+    // FIFO that nothing reads: each refuses the output and stays.
+    std::string full = Scratch + "/full", linked = Scratch + "/full.png", fifo = Scratch + "/fifo.png";
+    bool device = mknod(full.c_str(), S_IFCHR | 0666, makedev(1, 7)) == 0;
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0666), 0);
+    std::vector<std::string> outputs = {fifo};
+    if (device) {
+        ASSERT_EQ(symlink(full.c_str(), linked.c_str()), 0);
+        outputs.insert(outputs.end(), {full, linked});
+    }
+    for (const std::string& output : outputs) {
+        for (std::string options : {"", "--dump "}) {
+            SCOPED_TRACE(options + output);
+            struct stat before, after;
+            ASSERT_EQ(lstat(output.c_str(), &before), 0);
+            ToolRun run = Run(options + Quote(big) + " " + Quote(output));
+            EXPECT_EQ(run.ExitCode, 1);
+            EXPECT_EQ(run.Out, "");
+            EXPECT_EQ(run.Err, "drift-render: cannot write " + output + ": " +
+                                   (output == fifo ? "a FIFO that nothing reads" : "No space left on device") + "\n");
+            ASSERT_EQ(lstat(output.c_str(), &after), 0);
+            EXPECT_EQ(after.st_mode, before.st_mode);
+            EXPECT_EQ(after.st_ino, before.st_ino);
+        }
+    }
+    // A full file system (a tmpfs of 1 MB, where mounting is allowed): the PNG that
+    // was there stays, and no other file is left.
+    std::string disk = Scratch + "/disk";
+    ASSERT_EQ(mkdir(disk.c_str(), 0777), 0);
+    if (std::system(("mount -t tmpfs -o size=1m drift-render-test '" + disk + "' 2>/dev/null").c_str()) != 0) {
+        GTEST_SKIP() << "no tmpfs may be mounted here";
+    }
+    std::string old = disk + "/old.png";
+    ToolRun run = Run(Quote(small) + " " + Quote(old));
+    EXPECT_EQ(run.ExitCode, 0) << run.Err;
+    std::string before = ReadFile(old);
+    for (std::string output : {old, disk + "/new.png"}) {
+        SCOPED_TRACE(output);
+        run = Run(Quote(big) + " " + Quote(output));
+        EXPECT_EQ(run.ExitCode, 1);
+        EXPECT_EQ(run.Err, "drift-render: cannot write " + output + ": No space left on device\n");
+        EXPECT_EQ(Listing(disk), "old.png\n");
+        EXPECT_TRUE(ReadFile(old) == before);
+    }
+    run = Run("-o " + Quote(disk) + " " + Quote(small) + " " + Quote(big));
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_EQ(run.Out, disk + "/small.png: rows: 1\n");
+    EXPECT_EQ(run.Err, "drift-render: cannot write " + disk + "/noise.png: No space left on device\n");
+    EXPECT_EQ(Listing(disk), "old.png\nsmall.png\n");
+    std::system(("umount '" + disk + "'").c_str());
+}
+
+TEST_F(DriftRender, AKilledRunLeavesNoPartialOutput) {
+    std::string big = PictureFile(ColourNoise(2000), "noise.ans"), folder = Scratch + "/rendered";
+    ASSERT_EQ(mkdir(folder.c_str(), 0777), 0);
+    // Killed at once, early, half way or late: the PNG is there whole or not at all.
+    for (std::string delay : {"0", "0.01", "0.03", "0.06", "0.1", "0.2"}) {
+        SCOPED_TRACE(delay);
+        std::string png = folder + "/noise.png";
+        unlink(png.c_str());
+        std::system(("'" + std::string(DRIFT_RENDER) + "' '" + big + "' '" + png + "' >/dev/null & sleep " + delay +
+                     "; kill -9 $! 2>/dev/null; wait")
+                        .c_str());
+        std::string left = Listing(folder);
+        if (left.empty()) continue;
+        EXPECT_EQ(left, "noise.png\n");
+        png_uint_32 width = 0, height = 0;
+        EXPECT_TRUE(ReadPngLineByLine(png, width, height));
+        EXPECT_GE(height, 2000u * 16);
+    }
+}
+
+TEST_F(DriftRender, StandardOutputTakesThePictureAndStandardErrorTheReport) {
+    std::string input = PictureFile(NumberedRows(30)), png = Scratch + "/x.png", dump = Scratch + "/x.bin";
+    ASSERT_EQ(Run(Quote(input) + " " + Quote(png)).ExitCode, 0);
+    ASSERT_EQ(Run("--dump " + Quote(input) + " " + Quote(dump)).ExitCode, 0);
+    std::string piped = " 2>'" + Scratch + "/piped-err' | cat";
+    const struct {
+        std::string Options, Output, Expected, Report;
+    } cases[] = {
+        {"", "-", png, "rows: 30\n"},
+        {"", "/dev/stdout", png, "rows: 30\n"},
+        {"", "-" + piped, png, ""},
+        {"", "/dev/stdout" + piped, png, ""},
+        {"--dump ", "-", dump, "columns: 80\nrows: 30\n"},
+        {"--dump ", "/dev/fd/1", dump, "columns: 80\nrows: 30\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Options + c.Output);
+        ToolRun run = Run(c.Options + Quote(input) + " " + c.Output);
+        EXPECT_EQ(run.ExitCode, 0) << run.Err;
+        EXPECT_TRUE(run.Out == ReadFile(c.Expected));
+        EXPECT_EQ(run.Err, c.Report);
+    }
+    EXPECT_EQ(ReadFile(Scratch + "/piped-err"), "rows: 30\n");
+}
+
+TEST_F(DriftRender, HelpVersionAndWhatIsWrongWithAValue) {
+    ToolRun run = Run("--help");
+    EXPECT_EQ(run.ExitCode, 0);
+    EXPECT_EQ(run.Err, "");
+    for (const char* option : {"--vga", "--cell-width 8|9", "--dump", "--thumbnail SIZE", "-o DIRECTORY", "--jobs N",
+                               "--version", "OUTPUT -"}) {
+        EXPECT_NE(run.Out.find(option), std::string::npos) << option;
+    }
+    run = Run("--version");
+    EXPECT_EQ(run.ExitCode, 0);
+    EXPECT_EQ(run.Out.find("drift-render 1."), 0u) << run.Out;
+    std::string input = Quote(PictureFile("x", "x.ans"));
+    const struct {
+        std::string Arguments, Said;
+    } cases[] = {
+        {"--thumbnail 5000 " + input + " x.png", "--thumbnail 5000: the size is a whole number of pixels from 1 to 4096"},
+        {"--cell-width 7 " + input + " x.png", "--cell-width 7: a cell is 8 or 9 dots wide"},
+        {"--jobs 0 -o out " + input, "--jobs 0: the threads are a whole number from 1 to 1024"},
+        {"--jobs '\x1b[2J' -o out " + input, "--jobs $'\\e[2J': the threads are a whole number from 1 to 1024"},
+        {"--frobnicate " + input + " x.png", "--frobnicate: no such option"},
+        {input + " x.png --thumbnail", "--thumbnail takes a value"},
+        {input, "no OUTPUT given"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Arguments);
+        run = Run(c.Arguments, Scratch);
+        EXPECT_EQ(run.ExitCode, 2);
+        EXPECT_EQ(run.Err.substr(0, run.Err.find('\n')), "drift-render: " + c.Said);
+        EXPECT_NE(run.Err.find("usage: drift-render"), std::string::npos);
+    }
+    // A directory given with its slash gives names with one.
+    run = Run("-o batch/ " + input, Scratch);
+    EXPECT_EQ(run.Out, "batch/x.png: rows: 1\n");
+}
+
+TEST_F(DriftRender, WithoutMemoryForTheFullCanvasNothingIsDrawn) {
+    if (std::system("command -v prlimit >/dev/null") != 0) GTEST_SKIP() << "no prlimit";
+    std::string input = PictureFile(NumberedRows(300)), png = Scratch + "/x.png";
+    ToolRun run = Run(Quote(input) + " " + Quote(png), "", "prlimit --as=67108864");
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_EQ(run.Out, "");
+    EXPECT_EQ(run.Err, "drift-render: " + input +
+                           ": not drawn: no memory for the full canvas (--vga draws the VGA's 255 rows)\n");
+    EXPECT_FALSE(Exists(png));
+    run = Run("--vga " + Quote(input) + " " + Quote(png), "", "prlimit --as=67108864");
+    EXPECT_EQ(run.ExitCode, 0) << run.Err;
+    EXPECT_EQ(run.Out, "rows: 255\n");
+}
+
 // ---- many files in one run ----
 
 class ManyFiles : public DriftRender {
@@ -619,10 +890,10 @@ TEST_F(ManyFiles, EachFileGetsItsOwnOutputAndAFailureItsLine) {
     run = Run("--dump -o '" + out + "'" + Quoted({inputs[5], inputs[1]}));
     EXPECT_EQ(run.ExitCode, 0) << run.Err;
     EXPECT_EQ(run.Out, out + "/README.bin: columns: 132, rows: 2\n" + out + "/X.bin: columns: 80, rows: 300\n");
-    EXPECT_EQ(ReadFile(out + "/README.bin").size(), 132u * 2 * 2);
+    EXPECT_EQ(DumpCells(out + "/README.bin", "columns: 132, rows: 2").size(), 132u * 2 * 2);
     run = Run("--vga --dump -o '" + out + "'" + Quoted({inputs[1]}));
     EXPECT_EQ(run.Out, out + "/X.bin: rows: 255\n");
-    EXPECT_EQ(ReadFile(out + "/X.bin").size(), 65536u);
+    EXPECT_EQ(DumpCells(out + "/X.bin", "video memory, rows: 255").size(), 65536u);
 
     // A directory that cannot be made: one line, nothing rendered.
     run = Run("-o '" + inputs[0] + "/sub'" + Quoted({inputs[0]}));
@@ -671,8 +942,8 @@ TEST_F(ManyFiles, EachPictureLoadsAsIfItWereTheOnlyOne) {
     ASSERT_EQ(Run("'" + next + "' '" + alone + "'").ExitCode, 0);
     EXPECT_TRUE(ReadFile(out + "/NEXT.png") == ReadFile(alone));
     ASSERT_EQ(Run("--dump -o '" + out + "'" + Quoted({cut, next})).ExitCode, 0);
-    ASSERT_EQ(Run("--dump '" + next + "' '" + alone + "'").ExitCode, 0);
-    EXPECT_TRUE(ReadFile(out + "/NEXT.bin") == ReadFile(alone));
+    ASSERT_EQ(Run("--dump '" + next + "' '" + Scratch + "/alone.bin'").ExitCode, 0);
+    EXPECT_TRUE(ReadFile(out + "/NEXT.bin") == ReadFile(Scratch + "/alone.bin"));
 }
 
 }  // namespace

@@ -30,6 +30,14 @@ std::vector<uint32_t> ReadBack(const std::string& path, png_uint_32& width, png_
     return pixels;
 }
 
+// Writes the pixels to path as a PNG, the file opened and closed here.
+bool WritePngFile(const std::string& path, int width, int height, const uint32_t* pixels, std::string& error) {
+    FILE* file = fopen(path.c_str(), "wb");
+    if (!file) return false;
+    bool written = WritePng(file, width, height, pixels, error);
+    return fclose(file) == 0 && written;
+}
+
 TEST(PngFile, ReadsBackAsWrittenWithAnyNumberOfColours) {
     struct Case {
         int Colours, Width, Height;
@@ -45,7 +53,7 @@ TEST(PngFile, ReadsBackAsWrittenWithAnyNumberOfColours) {
             pixels[i] = k == 0 ? 0xAA0000 : k == 1 ? 0 : (k & 0xFF) << 16 | (k >> 8) << 8 | ((k * 37) & 0xFF);
         }
         std::string error;
-        ASSERT_TRUE(WritePng(path, c.Width, c.Height, pixels.data(), error)) << error;
+        ASSERT_TRUE(WritePngFile(path, c.Width, c.Height, pixels.data(), error)) << error;
         png_uint_32 width = 0, height = 0;
         std::vector<uint32_t> read = ReadBack(path, width, height);
         ASSERT_EQ(read.size(), pixels.size()) << c.Colours << " colours";
@@ -59,9 +67,9 @@ TEST(PngFile, ReadsBackAsWrittenWithAnyNumberOfColours) {
     unlink(path.c_str());
 }
 
-// An image given band by band, compressed whole or streamed through zlib in
-// bands, reads back as the same pixels either way, with a palette and in RGB.
-TEST(PngFile, BandsAndStreamingGiveTheSameImage) {
+// An image given in bands of any size reads back as the same pixels, with a
+// palette and in RGB: zlib's stream goes on from one band to the next.
+TEST(PngFile, AnyBandsGiveTheSameImage) {
     const uint32_t Width = 37, Height = 50;
     std::vector<uint32_t> rgb(Width * Height);
     std::vector<uint8_t> indices(Width * Height);
@@ -72,21 +80,24 @@ TEST(PngFile, BandsAndStreamingGiveTheSameImage) {
     }
     std::string path = testing::TempDir() + "drift-png-bands-test.png";
     for (bool indexed : {true, false}) {
-        for (size_t whole : {PngWholeImageBytes, static_cast<size_t>(100)}) {
-            SCOPED_TRACE(std::string(indexed ? "palette" : "RGB") + (whole == 100 ? ", streamed" : ", whole"));
+        for (uint32_t band : {1u, 16u, Height}) {
+            SCOPED_TRACE(std::string(indexed ? "palette" : "RGB") + ", bands of " + std::to_string(band));
             PngShape shape = {Width, Height, indexed ? palette : std::vector<uint32_t>()};
             std::string error;
+            FILE* file = fopen(path.c_str(), "wb");
+            ASSERT_NE(file, nullptr);
             {
                 PngWriter png;
-                ASSERT_TRUE(png.Open(path, shape, error, whole)) << error;
-                for (uint32_t y = 0; y < Height; y += 16) {
-                    uint32_t lines = std::min<uint32_t>(16, Height - y);
+                ASSERT_TRUE(png.Open(file, shape, error)) << error;
+                for (uint32_t y = 0; y < Height; y += band) {
+                    uint32_t lines = std::min<uint32_t>(band, Height - y);
                     bool added = indexed ? png.AddIndexedLines(&indices[y * Width], Width, lines, error)
                                          : png.AddRgbLines(&rgb[y * Width], Width, lines, error);
                     ASSERT_TRUE(added) << error;
                 }
                 ASSERT_TRUE(png.Finish(error)) << error;
             }
+            ASSERT_EQ(fclose(file), 0);
             png_uint_32 width = 0, height = 0;
             std::vector<uint32_t> read = ReadBack(path, width, height);
             ASSERT_EQ(read.size(), rgb.size());
@@ -95,18 +106,19 @@ TEST(PngFile, BandsAndStreamingGiveTheSameImage) {
             }
         }
     }
-    // An image left unfinished is removed, and too few lines never make one.
+    // Too few lines never make an image, nor do lines past the last.
+    FILE* file = fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
     {
         PngWriter png;
         std::string error;
-        ASSERT_TRUE(png.Open(path, PngShape{Width, Height, palette}, error));
+        ASSERT_TRUE(png.Open(file, PngShape{Width, Height, palette}, error));
         ASSERT_TRUE(png.AddIndexedLines(indices.data(), Width, 1, error));
+        EXPECT_FALSE(png.AddIndexedLines(indices.data(), Width, Height, error));
         EXPECT_FALSE(png.Finish(error));
     }
-    EXPECT_FALSE(std::ifstream(path).good());
-    std::string error;
-    EXPECT_FALSE(WritePng(testing::TempDir() + "no/such/folder.png", 1, 1, rgb.data(), error));
-    EXPECT_FALSE(error.empty());
+    fclose(file);
+    unlink(path.c_str());
 }
 
 }  // namespace

@@ -11,32 +11,62 @@
 // "columns: W" before it. With -o DIRECTORY it renders every FILE given into that
 // directory, on all processors (or --jobs N).
 //
-// usage: drift-render [--vga] [--cell-width 8|9] [--dump | --thumbnail SIZE] INPUT OUTPUT
-//        drift-render [--vga] [--cell-width 8|9] [--dump | --thumbnail SIZE] [--jobs N] -o DIRECTORY FILE...
+// An output never replaces an input, nor a file that is not drift-render's own
+// kind of output, and a failed one leaves nothing behind (output_file.h).
 
+#include <malloc.h>
 #include <stdio.h>
 #include <string.h>
 #include <unistd.h>
 
+#include <new>
 #include <string>
 #include <vector>
 
+#include "platform/host/quoted_name.h"
 #include "tools/drift_render/loaded_picture.h"
+#include "tools/drift_render/output_file.h"
 #include "tools/drift_render/picture_outputs.h"
 #include "tools/drift_render/render_batch.h"
 
 const int MostJobs = 1024;
+
+static const char UsageLines[] =
+    "usage: drift-render [--vga] [--cell-width 8|9] [--dump | --thumbnail SIZE] INPUT OUTPUT\n"
+    "       drift-render [--vga] [--cell-width 8|9] [--dump | --thumbnail SIZE] [--jobs N] -o DIRECTORY FILE...\n"
+    "       drift-render --help | --version\n";
+
+static const char Help[] =
+    "\n"
+    "Draws ANSI art as drift's viewer loads it: a PNG of the whole picture, every\n"
+    "row, as wide as its SAUCE record says, in the VGA font and its 24-bit colours.\n"
+    "Prints \"rows: N\", the picture's height. OUTPUT - writes to standard output\n"
+    "(and what drift-render says to standard error).\n"
+    "\n"
+    "  --vga             the canvas of DRIFT.EXE on a VGA: 80 columns, 255 rows,\n"
+    "                    16 colours\n"
+    "  --cell-width 8|9  cells of 8 or 9 dots, whatever the record asks\n"
+    "  --dump            the cells instead of a PNG: a first line saying what the\n"
+    "                    dump holds, then two bytes a cell (character, attribute)\n"
+    "  --thumbnail SIZE  the first screen scaled down to at most SIZE pixels a side\n"
+    "                    (1 to 4096)\n"
+    "  -o DIRECTORY      every FILE into DIRECTORY, named after it (.png, .bin)\n"
+    "  --jobs N          with -o: N threads (1 to 1024) instead of one a processor\n"
+    "  --help, --version this text; the version\n"
+    "\n"
+    "An existing OUTPUT is replaced only when it is empty or drift-render's kind of\n"
+    "output (a PNG, or with --dump a dump), and never when it is an input. Exit\n"
+    "status: 0 written, 1 a file not read or not written, 2 a bad command line.\n";
 
 static int Fail(const std::string& message) {
     fprintf(stderr, "drift-render: %s\n", message.c_str());
     return 1;
 }
 
-static int Usage() {
-    fprintf(stderr,
-            "usage: drift-render [--vga] [--cell-width 8|9] [--dump | --thumbnail SIZE] INPUT OUTPUT\n"
-            "       drift-render [--vga] [--cell-width 8|9] [--dump | --thumbnail SIZE] [--jobs N] -o DIRECTORY "
-            "FILE...\n");
+// A command line that is not drift-render's: what is wrong, then the usage.
+static int Usage(const std::string& wrong = "") {
+    if (!wrong.empty()) fprintf(stderr, "drift-render: %s\n", wrong.c_str());
+    fputs(UsageLines, stderr);
     return 2;
 }
 
@@ -50,23 +80,36 @@ static int WholeNumber(const char* text, int most) {
     return number <= most ? number : 0;
 }
 
-static int RenderOne(const RenderRequest& request, const char* input, const char* output) {
+static std::string Given(const char* option, const char* value) {
+    return std::string(option) + " " + QuotedName(value) + ": ";
+}
+
+static int RenderOne(const RenderRequest& request, const std::string& input, const std::string& output) {
     std::string reason;
-    int fd = OpenInput(input, reason);
-    if (fd < 0) return Fail(std::string("cannot read ") + input + ": " + reason);
+    int fd = OpenInput(input.c_str(), reason);
+    if (fd < 0) return Fail("cannot read " + QuotedName(input) + ": " + reason);
+    std::vector<FileIdentity> inputs(1);
+    if (!IdentityOf(input, inputs[0])) inputs.clear();
+    OutputFile out;
+    if (!out.Open(output, request.Dump ? OutputKind::Dump : OutputKind::Png, inputs, reason)) {
+        close(fd);
+        return Fail("cannot write " + QuotedName(output) + ": " + reason);
+    }
     LoadedPicture picture;
     LoadPictureFile(fd, request.Vga, picture);
     close(fd);
+    if (!OnCanvasAsked(request.Vga, picture, reason)) return Fail(QuotedName(input) + ": " + reason);
     const VgaFont* font = nullptr;
     if (!request.Dump && !(font = VgaFontFor(CellWidthOf(picture, request.CellWidth), reason))) return Fail(reason);
-    if (!WriteRequested(picture, request, font, output, reason)) {
-        return Fail(std::string("cannot write ") + output + ": " + reason);
+    FILE* report = out.ToStandardOutput() ? stderr : stdout;
+    if (!WriteRequested(picture, request, font, out.Stream(), reason) || !out.Commit(reason)) {
+        return Fail("cannot write " + QuotedName(output) + ": " + reason);
     }
-    fputs(PictureReport(picture, request.Dump).c_str(), stdout);
+    fputs(PictureReport(picture, request.Dump).c_str(), report);
     return 0;
 }
 
-int main(int argc, char** argv) {
+static int Run(int argc, char** argv) {
     RenderRequest request = {false, false, 0, 0};
     const char* directory = nullptr;
     int jobs = 0;
@@ -78,36 +121,71 @@ int main(int argc, char** argv) {
             paths.push_back(argument);
         } else if (strcmp(argument, "--") == 0) {
             options = false;
+        } else if (strcmp(argument, "--help") == 0 || strcmp(argument, "-h") == 0) {
+            printf("%s%s", UsageLines, Help);
+            return 0;
+        } else if (strcmp(argument, "--version") == 0) {
+            printf("drift-render %s\n", DRIFT_VERSION);
+            return 0;
         } else if (strcmp(argument, "--dump") == 0) {
-            if (request.Dump) return Usage();
+            if (request.Dump) return Usage("--dump given twice");
             request.Dump = true;
         } else if (strcmp(argument, "--vga") == 0) {
-            if (request.Vga) return Usage();
+            if (request.Vga) return Usage("--vga given twice");
             request.Vga = true;
+        } else if (strcmp(argument, "--thumbnail") != 0 && strcmp(argument, "--cell-width") != 0 &&
+                   strcmp(argument, "--jobs") != 0 && strcmp(argument, "-o") != 0) {
+            return Usage(QuotedName(argument) + ": no such option");
         } else if (i + 1 == argc) {
-            return Usage();  // every other option takes a value
+            return Usage(std::string(argument) + " takes a value");
         } else if (strcmp(argument, "--thumbnail") == 0) {
-            if (request.ThumbnailSize || !(request.ThumbnailSize = WholeNumber(argv[++i], MaxThumbnailSize))) {
-                return Usage();
+            const char* size = argv[++i];
+            if (request.ThumbnailSize) return Usage("--thumbnail given twice");
+            if (!(request.ThumbnailSize = WholeNumber(size, MaxThumbnailSize))) {
+                return Usage(Given(argument, size) + "the size is a whole number of pixels from 1 to " +
+                             std::to_string(MaxThumbnailSize));
             }
         } else if (strcmp(argument, "--cell-width") == 0) {
             const char* width = argv[++i];
-            if (request.CellWidth || (strcmp(width, "8") != 0 && strcmp(width, "9") != 0)) return Usage();
+            if (request.CellWidth) return Usage("--cell-width given twice");
+            if (strcmp(width, "8") != 0 && strcmp(width, "9") != 0) {
+                return Usage(Given(argument, width) + "a cell is 8 or 9 dots wide");
+            }
             request.CellWidth = width[0] - '0';
         } else if (strcmp(argument, "--jobs") == 0) {
-            if (jobs || !(jobs = WholeNumber(argv[++i], MostJobs))) return Usage();
-        } else if (strcmp(argument, "-o") == 0) {
-            if (directory || !*argv[i + 1]) return Usage();
-            directory = argv[++i];
+            const char* count = argv[++i];
+            if (jobs) return Usage("--jobs given twice");
+            if (!(jobs = WholeNumber(count, MostJobs))) {
+                return Usage(Given(argument, count) + "the threads are a whole number from 1 to " +
+                             std::to_string(MostJobs));
+            }
         } else {
-            return Usage();
+            if (directory) return Usage("-o given twice");
+            if (!*argv[i + 1]) return Usage("-o '': the directory has no name");
+            directory = argv[++i];
         }
     }
-    if (request.Dump && (request.ThumbnailSize || request.CellWidth)) return Usage();
+    if (request.Dump && request.ThumbnailSize) return Usage("--dump and --thumbnail: a dump is of the cells, not pixels");
+    if (request.Dump && request.CellWidth) return Usage("--dump and --cell-width: a dump is of the cells, not pixels");
     if (directory) {
-        if (paths.empty()) return Usage();
+        if (paths.empty()) return Usage("-o: no FILE given");
         return RenderBatch(request, directory, paths, jobs ? jobs : AvailableProcessors());
     }
-    if (paths.size() != 2 || jobs) return Usage();
-    return RenderOne(request, paths[0].c_str(), paths[1].c_str());
+    if (jobs) return Usage("--jobs: only with -o");
+    if (paths.size() > 2) {
+        return Usage(std::to_string(paths.size()) + " files given: several pictures go into a directory with -o");
+    }
+    if (paths.size() != 2) return Usage(paths.empty() ? "no INPUT and OUTPUT given" : "no OUTPUT given");
+    return RenderOne(request, paths[0], paths[1]);
+}
+
+int main(int argc, char** argv) {
+    BoundAllocatorArenas();
+    try {
+        return Run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        // What is half written is in a temporary file, which goes with the process
+        // or is removed as its writer unwinds.
+        return Fail("out of memory");
+    }
 }

@@ -87,3 +87,9 @@ void KeepApart(LoadedPicture& picture) {
         picture.Colours = picture.ColourCopy.data();
     }
 }
+
+bool OnCanvasAsked(bool vga, const LoadedPicture& picture, std::string& reason) {
+    if (vga || !picture.Vga) return true;
+    reason = "not drawn: no memory for the full canvas (--vga draws the VGA's 255 rows)";
+    return false;
+}

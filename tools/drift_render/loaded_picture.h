@@ -34,3 +34,8 @@ void LoadPictureFile(int fd, bool vga, LoadedPicture& picture);
 
 // Copies the picture's cells and colours out of the machine's canvas.
 void KeepApart(LoadedPicture& picture);
+
+// Whether the picture is on the canvas asked for: without the memory for a full
+// canvas, LoadPicture draws on the VGA's, a different picture; false and why in
+// reason then.
+bool OnCanvasAsked(bool vga, const LoadedPicture& picture, std::string& reason);

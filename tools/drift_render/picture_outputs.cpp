@@ -3,17 +3,19 @@
 #include <errno.h>
 #include <stdio.h>
 #include <string.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "platform/vga_text/text_screen.h"
+#include "tools/drift_render/output_file.h"
 #include "tools/drift_render/png_file.h"
 
-// Pixels drawn at a time before they go to the PNG writer: a band of whole rows.
-const size_t BandPixels = 1 << 20;
+// Pixels drawn at a time before they go to the PNG writer: a band of whole rows,
+// about a screen of 80 columns, small enough for every worker's band to stay in
+// its processor's cache.
+const size_t BandPixels = 256 << 10;
 
 int CellWidthOf(const LoadedPicture& picture, int asked) {
     if (asked == 8 || asked == 9) return asked;
@@ -31,21 +33,19 @@ const VgaFont* VgaFontFor(int cellWidth, std::string& error) {
     return &fonts[which];
 }
 
-bool WritePictureDump(const LoadedPicture& picture, const std::string& path, std::string& error) {
-    FILE* file = fopen(path.c_str(), "wb");
-    if (!file) {
-        error = strerror(errno);
-        return false;
-    }
+std::string DumpFirstLine(const LoadedPicture& picture) {
+    std::string held = picture.Vga ? "video memory" : "columns: " + std::to_string(picture.Columns);
+    return DumpSignature + held + ", rows: " + std::to_string(picture.Rows) + "\n";
+}
+
+bool WritePictureDump(const LoadedPicture& picture, FILE* file, std::string& error) {
+    std::string line = DumpFirstLine(picture);
     size_t size = picture.HeldBytes;
-    bool written = size == 0 || fwrite(picture.Cells, 1, size, file) == size;
-    if (!written) error = strerror(errno);
-    if (fclose(file) != 0 && written) {
-        error = strerror(errno);
-        written = false;
-    }
-    if (!written) unlink(path.c_str());
-    return written;
+    if (fwrite(line.data(), 1, line.size(), file) == line.size() &&
+        (size == 0 || fwrite(picture.Cells, 1, size, file) == size))
+        return true;
+    error = strerror(errno);
+    return false;
 }
 
 // The rows a PNG of the picture shows: all of them, at least one screen.
@@ -68,7 +68,22 @@ static CanvasView ViewOf(const LoadedPicture& picture, uint32_t first, uint32_t 
     return view;
 }
 
-bool WritePicturePng(const LoadedPicture& picture, const VgaFont& font, const std::string& path, std::string& error) {
+// A band's pixels, kept from one picture to the next on the same thread and only
+// ever grown: zeroing them anew for every picture would cost as much as drawing
+// it. Through a plain pointer, as the PNG writer keeps its buffers.
+struct BandBuffers {
+    std::vector<uint8_t> Indices;
+    std::vector<uint32_t> Pixels;
+};
+static thread_local BandBuffers* Bands;
+
+void ReleaseThreadBuffers() {
+    delete Bands;
+    Bands = nullptr;
+    ReleasePngScratch();
+}
+
+bool WritePicturePng(const LoadedPicture& picture, const VgaFont& font, FILE* file, std::string& error) {
     uint32_t rows = ShownRows(picture);
     CanvasView whole = ViewOf(picture, 0, rows);
     uint32_t width = ViewWidth(whole, font);
@@ -78,12 +93,11 @@ bool WritePicturePng(const LoadedPicture& picture, const VgaFont& font, const st
     if (indexed) shape.Palette.assign(palette.Colours, palette.Colours + palette.Count);
 
     PngWriter png;
-    if (!png.Open(path, shape, error)) return false;
+    if (!png.Open(file, shape, error)) return false;
     uint32_t bandRows = std::max<uint32_t>(1, BandPixels / (static_cast<size_t>(width) * VgaGlyphHeight));
-    // Kept from one picture to the next on the same thread, and only ever grown:
-    // zeroing them anew for every picture would cost as much as drawing it.
-    static thread_local std::vector<uint8_t> indices;
-    static thread_local std::vector<uint32_t> pixels;
+    if (!Bands) Bands = new BandBuffers();
+    std::vector<uint8_t>& indices = Bands->Indices;
+    std::vector<uint32_t>& pixels = Bands->Pixels;
     for (uint32_t first = 0; first < rows; first += bandRows) {
         CanvasView band = ViewOf(picture, first, std::min(bandRows, rows - first));
         uint32_t lines = ViewHeight(band);
@@ -158,7 +172,7 @@ static std::vector<uint32_t> Thumbnail(const std::vector<uint32_t>& pixels, int 
     return thumbnail;
 }
 
-bool WritePictureThumbnail(const LoadedPicture& picture, const VgaFont& font, int size, const std::string& path,
+bool WritePictureThumbnail(const LoadedPicture& picture, const VgaFont& font, int size, FILE* file,
                            std::string& error) {
     CanvasView screen = ViewOf(picture, 0, TextRows);
     int width = static_cast<int>(ViewWidth(screen, font)), height = static_cast<int>(ViewHeight(screen));
@@ -166,14 +180,14 @@ bool WritePictureThumbnail(const LoadedPicture& picture, const VgaFont& font, in
     DrawCanvas(screen, font, pixels.data(), width);
     int thumbWidth, thumbHeight;
     std::vector<uint32_t> thumbnail = Thumbnail(pixels, width, height, size, thumbWidth, thumbHeight);
-    return WritePng(path, thumbWidth, thumbHeight, thumbnail.data(), error);
+    return WritePng(file, thumbWidth, thumbHeight, thumbnail.data(), error);
 }
 
-bool WriteRequested(const LoadedPicture& picture, const RenderRequest& request, const VgaFont* font,
-                    const std::string& path, std::string& error) {
-    if (request.Dump) return WritePictureDump(picture, path, error);
-    if (request.ThumbnailSize > 0) return WritePictureThumbnail(picture, *font, request.ThumbnailSize, path, error);
-    return WritePicturePng(picture, *font, path, error);
+bool WriteRequested(const LoadedPicture& picture, const RenderRequest& request, const VgaFont* font, FILE* file,
+                    std::string& error) {
+    if (request.Dump) return WritePictureDump(picture, file, error);
+    if (request.ThumbnailSize > 0) return WritePictureThumbnail(picture, *font, request.ThumbnailSize, file, error);
+    return WritePicturePng(picture, *font, file, error);
 }
 
 std::string PictureReport(const LoadedPicture& picture, bool dump) {

@@ -3,6 +3,8 @@
 // picture and the font alone, so any thread may make it.
 #pragma once
 
+#include <stdio.h>
+
 #include <string>
 
 #include "platform/vga_text/vga_font.h"
@@ -24,19 +26,23 @@ struct RenderRequest {
 // its record asks, else 8.
 int CellWidthOf(const LoadedPicture& picture, int asked);
 
-// The cells as the canvas holds them: on the VGA's canvas its 64 KB of video
-// memory, on the full canvas Rows x Columns cells (character, attribute), one row
-// after another.
-bool WritePictureDump(const LoadedPicture& picture, const std::string& path, std::string& error);
+// The dump's first line: "drift-render dump: columns: W, rows: N", or on the
+// VGA's canvas "drift-render dump: video memory, rows: N".
+std::string DumpFirstLine(const LoadedPicture& picture);
+
+// The dump: its first line, then the cells as the canvas holds them: on the VGA's
+// canvas its 64 KB of video memory, on the full canvas Rows x Columns cells
+// (character, attribute), one row after another.
+bool WritePictureDump(const LoadedPicture& picture, FILE* file, std::string& error);
 
 // Every row (at least the 25 of one screen), each cell a glyph of the font in the
 // VGA colours or its own 24-bit colours, blinking cells in their visible phase, or
 // with iCE colours a bright background instead.
-bool WritePicturePng(const LoadedPicture& picture, const VgaFont& font, const std::string& path, std::string& error);
+bool WritePicturePng(const LoadedPicture& picture, const VgaFont& font, FILE* file, std::string& error);
 
 // The first screen (25 rows, the whole width) scaled down by area so that neither
 // side exceeds size pixels; never enlarged.
-bool WritePictureThumbnail(const LoadedPicture& picture, const VgaFont& font, int size, const std::string& path,
+bool WritePictureThumbnail(const LoadedPicture& picture, const VgaFont& font, int size, FILE* file,
                            std::string& error);
 
 // The VGA font for cells of cellWidth pixels, loaded at its first use; null, and
@@ -44,11 +50,16 @@ bool WritePictureThumbnail(const LoadedPicture& picture, const VgaFont& font, in
 // then be used on any.
 const VgaFont* VgaFontFor(int cellWidth, std::string& error);
 
-// The output the request asks for, written to path; font is the one for the
-// picture's cells (unused by a dump).
-bool WriteRequested(const LoadedPicture& picture, const RenderRequest& request, const VgaFont* font,
-                    const std::string& path, std::string& error);
+// The output the request asks for, written to file; font is the one for the
+// picture's cells (unused by a dump). Each writer gives false and one line saying
+// why in error when it fails, and leaves the file to its opener.
+bool WriteRequested(const LoadedPicture& picture, const RenderRequest& request, const VgaFont* font, FILE* file,
+                    std::string& error);
 
 // What drift-render says of an output: "rows: N", and for a dump of the full
 // canvas "columns: W" before it, one line each.
 std::string PictureReport(const LoadedPicture& picture, bool dump);
+
+// Frees the buffers the calling thread keeps for its next picture; a worker
+// calls it before it ends.
+void ReleaseThreadBuffers();

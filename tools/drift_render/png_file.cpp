@@ -1,16 +1,14 @@
 #include "tools/drift_render/png_file.h"
 
 #include <errno.h>
-#include <libdeflate.h>
 #include <string.h>
-#include <unistd.h>
 #include <zlib.h>
 
-const uint8_t PngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+#include <new>
+
 const uint8_t PngColourPalette = 3;  // IHDR colour types
 const uint8_t PngColourRgb = 2;
-const int FastestLibdeflateLevel = 1;
-const size_t StreamBufferBytes = 256 << 10;  // compressed bytes gathered before an IDAT chunk is written
+const size_t StreamBufferBytes = 64 << 10;  // compressed bytes gathered before an IDAT chunk is written
 
 // Line filters: a palette's lines go unfiltered; an RGB line is given as the
 // difference of each pixel from the one to its left (Sub), which makes the runs of
@@ -68,37 +66,49 @@ void PackLine<4>(const uint8_t* indices, uint32_t width, uint8_t* out) {
     }
 }
 
-// The buffers and the compressor of the images a thread writes, kept from one
-// image to the next: allocating them anew for every image costs page faults.
+// The buffers and zlib's stream of the images a thread writes, kept from one image
+// to the next: allocating them anew for every image costs page faults. Held
+// through a plain pointer, made at the thread's first image and freed by
+// ReleasePngScratch: a thread-local object with a destructor would have glibc
+// allocate at the thread's first use, and end the process when it cannot.
 struct PngScratch {
     std::vector<uint8_t> Filtered, Compressed;
-    libdeflate_compressor* Compressor = nullptr;
+    z_stream* Stream = nullptr;
     ~PngScratch() {
-        if (Compressor) libdeflate_free_compressor(Compressor);
+        if (Stream) {
+            deflateEnd(Stream);
+            delete Stream;
+        }
     }
 };
-static thread_local PngScratch Scratch;
+static thread_local PngScratch* Scratch;
+
+void ReleasePngScratch() {
+    delete Scratch;
+    Scratch = nullptr;
+}
 
 PngWriter::~PngWriter() {
-    if (Filtered.size() > Scratch.Filtered.size()) Scratch.Filtered.swap(Filtered);
-    if (Compressed.size() > Scratch.Compressed.size()) Scratch.Compressed.swap(Compressed);
-    if (Stream) {
+    if (!Scratch) {
+        if (Stream) {
+            deflateEnd(static_cast<z_stream*>(Stream));
+            delete static_cast<z_stream*>(Stream);
+        }
+        return;
+    }
+    if (Filtered.size() > Scratch->Filtered.size()) Scratch->Filtered.swap(Filtered);
+    if (Compressed.size() > Scratch->Compressed.size()) Scratch->Compressed.swap(Compressed);
+    if (Stream && !Scratch->Stream) {
+        Scratch->Stream = static_cast<z_stream*>(Stream);
+    } else if (Stream) {
         deflateEnd(static_cast<z_stream*>(Stream));
         delete static_cast<z_stream*>(Stream);
-    }
-    if (File) {
-        fclose(File);
-        unlink(Path.c_str());
     }
 }
 
 bool PngWriter::Fail(std::string& error, const std::string& why) {
     error = why;
-    if (File) {
-        fclose(File);
-        File = nullptr;
-        unlink(Path.c_str());
-    }
+    File = nullptr;
     return false;
 }
 
@@ -106,33 +116,44 @@ bool PngWriter::WriteChunk(const char type[4], const uint8_t* data, size_t size,
     uint8_t head[8];
     PutBigEndian(head, static_cast<uint32_t>(size));
     memcpy(head + 4, type, 4);
-    uint32_t crc = static_cast<uint32_t>(libdeflate_crc32(0, head + 4, 4));
-    if (size) crc = static_cast<uint32_t>(libdeflate_crc32(crc, data, size));
+    uLong crc = crc32(0, head + 4, 4);
+    if (size) crc = crc32(crc, data, static_cast<uInt>(size));
     uint8_t tail[4];
-    PutBigEndian(tail, crc);
+    PutBigEndian(tail, static_cast<uint32_t>(crc));
     bool written = fwrite(head, 1, 8, File) == 8 && (size == 0 || fwrite(data, 1, size, File) == size) &&
                    fwrite(tail, 1, 4, File) == 4;
     return written || Fail(error, strerror(errno));
 }
 
-bool PngWriter::Open(const std::string& path, const PngShape& shape, std::string& error, size_t wholeImageBytes) {
+bool PngWriter::Open(FILE* file, const PngShape& shape, std::string& error) {
     if (shape.Width == 0 || shape.Height == 0 || shape.Width > 0x7FFFFFFF || shape.Height > 0x7FFFFFFF)
         return Fail(error, "an image of " + std::to_string(shape.Width) + " x " + std::to_string(shape.Height) +
                                " pixels cannot be a PNG");
     if (shape.Palette.size() > 256) return Fail(error, "a palette holds at most 256 colours");
-    Path = path;
     Shape = shape;
     bool indexed = !shape.Palette.empty();
     BitDepth = indexed ? BitDepthFor(shape.Palette.size()) : 8;
     LineBytes = indexed ? (static_cast<size_t>(shape.Width) * BitDepth + 7) / 8 : static_cast<size_t>(shape.Width) * 3;
-    size_t filteredBytes = (LineBytes + 1) * shape.Height;
-    Whole = filteredBytes <= wholeImageBytes;
-    Filtered.swap(Scratch.Filtered);
-    Compressed.swap(Scratch.Compressed);
-    FilteredLength = 0;
+    if (!Scratch) Scratch = new PngScratch();
+    Filtered.swap(Scratch->Filtered);
+    Compressed.swap(Scratch->Compressed);
+    if (Compressed.size() < StreamBufferBytes) Compressed.resize(StreamBufferBytes);
+    z_stream* stream = Scratch->Stream;
+    Scratch->Stream = nullptr;
+    if (stream) {
+        deflateReset(stream);
+    } else {
+        stream = new z_stream();
+        int started = deflateInit2(stream, Z_BEST_SPEED, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY);
+        if (started != Z_OK) {
+            delete stream;
+            if (started == Z_MEM_ERROR) throw std::bad_alloc();
+            return Fail(error, "zlib cannot start");
+        }
+    }
+    Stream = stream;
 
-    File = fopen(path.c_str(), "wb");
-    if (!File) return Fail(error, strerror(errno));
+    File = file;
     if (fwrite(PngSignature, 1, sizeof PngSignature, File) != sizeof PngSignature) return Fail(error, strerror(errno));
     uint8_t header[13];
     PutBigEndian(header, shape.Width);
@@ -151,16 +172,6 @@ bool PngWriter::Open(const std::string& path, const PngShape& shape, std::string
             palette.push_back(static_cast<uint8_t>(colour));
         }
         if (!WriteChunk("PLTE", palette.data(), palette.size(), error)) return false;
-    }
-    if (!Whole) {
-        z_stream* stream = new z_stream();
-        Stream = stream;
-        if (deflateInit2(stream, Z_BEST_SPEED, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
-            delete stream;
-            Stream = nullptr;
-            return Fail(error, "zlib cannot start");
-        }
-        if (Compressed.size() < StreamBufferBytes) Compressed.resize(StreamBufferBytes);
     }
     return true;
 }
@@ -211,19 +222,13 @@ bool PngWriter::AddRgbLines(const uint32_t* pixels, long pitch, uint32_t lines, 
 }
 
 uint8_t* PngWriter::FilteredRoom(size_t bytes) {
-    if (Filtered.size() < FilteredLength + bytes) Filtered.resize(FilteredLength + bytes);
-    uint8_t* room = Filtered.data() + FilteredLength;
-    FilteredLength += bytes;
-    return room;
+    if (Filtered.size() < bytes) Filtered.resize(bytes);
+    FilteredLength = bytes;
+    return Filtered.data();
 }
 
-// The band just filtered goes through zlib at once; a whole image waits for Finish.
-bool PngWriter::AddFiltered(std::string& error) {
-    if (Whole) return true;
-    bool done = Compress(Filtered.data(), FilteredLength, false, error);
-    FilteredLength = 0;
-    return done;
-}
+// The band just filtered goes through zlib at once.
+bool PngWriter::AddFiltered(std::string& error) { return Compress(Filtered.data(), FilteredLength, false, error); }
 
 bool PngWriter::Compress(const uint8_t* bytes, size_t size, bool last, std::string& error) {
     z_stream* stream = static_cast<z_stream*>(Stream);
@@ -242,27 +247,9 @@ bool PngWriter::Compress(const uint8_t* bytes, size_t size, bool last, std::stri
 
 bool PngWriter::Finish(std::string& error) {
     if (!File || LinesGiven != Shape.Height) return Fail(error, "the image is not complete");
-    if (Whole) {
-        if (!Scratch.Compressor) Scratch.Compressor = libdeflate_alloc_compressor(FastestLibdeflateLevel);
-        libdeflate_compressor* compressor = Scratch.Compressor;
-        if (!compressor) return Fail(error, "libdeflate cannot start");
-        size_t bound = libdeflate_zlib_compress_bound(compressor, FilteredLength);
-        if (Compressed.size() < bound) Compressed.resize(bound);
-        size_t size =
-            libdeflate_zlib_compress(compressor, Filtered.data(), FilteredLength, Compressed.data(), Compressed.size());
-        if (size == 0) return Fail(error, "libdeflate failed");
-        if (!WriteChunk("IDAT", Compressed.data(), size, error)) return false;
-    } else if (!Compress(nullptr, 0, true, error)) {
-        return false;
-    }
+    if (!Compress(nullptr, 0, true, error)) return false;
     if (!WriteChunk("IEND", nullptr, 0, error)) return false;
-    FILE* file = File;
     File = nullptr;
-    if (fclose(file) != 0) {
-        error = strerror(errno);
-        unlink(Path.c_str());
-        return false;
-    }
     return true;
 }
 
@@ -301,7 +288,7 @@ static bool IndexPixels(const uint32_t* pixels, size_t count, std::vector<uint32
     return true;
 }
 
-bool WritePng(const std::string& path, int width, int height, const uint32_t* pixels, std::string& error) {
+bool WritePng(FILE* file, int width, int height, const uint32_t* pixels, std::string& error) {
     if (width <= 0 || height <= 0) {
         error = "an image has at least one pixel";
         return false;
@@ -311,7 +298,7 @@ bool WritePng(const std::string& path, int width, int height, const uint32_t* pi
     bool indexed = IndexPixels(pixels, static_cast<size_t>(width) * height, shape.Palette, indices);
     if (!indexed) shape.Palette.clear();
     PngWriter png;
-    if (!png.Open(path, shape, error)) return false;
+    if (!png.Open(file, shape, error)) return false;
     bool added = indexed ? png.AddIndexedLines(indices.data(), width, height, error)
                          : png.AddRgbLines(pixels, width, height, error);
     return added && png.Finish(error);

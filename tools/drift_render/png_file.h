@@ -1,10 +1,9 @@
 // Writing PNG files, fast: with a palette of 1, 2, 4 or 8 bits a pixel wherever the
 // image has at most 256 colours (a text screen has a few), unfiltered, as palette
 // images compress best; 8-bit RGB past 256 colours, each pixel given as its
-// difference from the one to its left. The image is compressed whole with libdeflate at its fastest
-// level while its filtered lines fit in PngWholeImageBytes; a larger one goes
-// through zlib's fastest level a band of lines at a time, so that memory stays
-// bounded whatever the image's size.
+// difference from the one to its left. Every image goes through zlib's fastest
+// level a band of lines at a time, as the lines are given: memory and the cost of
+// a line stay the same whatever the image's size.
 #pragma once
 
 #include <stddef.h>
@@ -14,8 +13,8 @@
 #include <string>
 #include <vector>
 
-// The largest image, in filtered bytes, that is compressed in one piece.
-const size_t PngWholeImageBytes = 16UL << 20;
+// The eight bytes every PNG file begins with.
+const uint8_t PngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 
 struct PngShape {
     uint32_t Width, Height;  // pixels, at least 1 each
@@ -24,25 +23,25 @@ struct PngShape {
     std::vector<uint32_t> Palette;
 };
 
-// A PNG file being written, its lines given from top to bottom.
+// A PNG image being written to an open file, its lines given from top to bottom.
+// The file is the caller's, to close and to put in place or abandon.
 class PngWriter {
   public:
     PngWriter() = default;
     PngWriter(const PngWriter&) = delete;
     PngWriter& operator=(const PngWriter&) = delete;
-    // A file begun and not finished is removed.
     ~PngWriter();
 
-    // Creates path for an image of that shape. On failure gives false and one line
-    // saying why in error.
-    bool Open(const std::string& path, const PngShape& shape, std::string& error,
-              size_t wholeImageBytes = PngWholeImageBytes);
+    // Begins an image of that shape in file. On failure gives false and one line
+    // saying why in error; throws std::bad_alloc when zlib has not the memory.
+    bool Open(FILE* file, const PngShape& shape, std::string& error);
     // The next lines of an image with a palette: Width indices a line, one byte each,
     // pitch bytes from one line to the next.
     bool AddIndexedLines(const uint8_t* indices, long pitch, uint32_t lines, std::string& error);
     // The next lines of an RGB image: Width pixels 0xRRGGBB a line.
     bool AddRgbLines(const uint32_t* pixels, long pitch, uint32_t lines, std::string& error);
-    // Writes the rest once every line is given; the file is complete when it gives true.
+    // Writes the rest once every line is given; the image is complete in the file's
+    // buffer when it gives true.
     bool Finish(std::string& error);
 
   private:
@@ -53,20 +52,23 @@ class PngWriter {
     bool Fail(std::string& error, const std::string& why);
 
     FILE* File = nullptr;
-    std::string Path;
     PngShape Shape;
     int BitDepth = 8;
     size_t LineBytes = 0;  // of one line, without its filter byte
     uint32_t LinesGiven = 0;
-    bool Whole = false;  // compressed in one piece at the end
-    // Filter byte and line, line after line: all of them, or the band given. The
-    // buffers only grow, and go back to the thread's spares with the writer.
+    // Filter byte and line, line after line, of the band given. The buffers only
+    // grow, and go back to the thread's spares with the writer, as does zlib's
+    // stream.
     std::vector<uint8_t> Filtered;
     size_t FilteredLength = 0;
-    void* Stream = nullptr;  // zlib's, for an image compressed band by band
+    void* Stream = nullptr;
     std::vector<uint8_t> Compressed;
 };
 
-// Writes width x height pixels (0xRRGGBB, row after row) to path as a PNG. On
-// failure gives false and one line saying why in error; a file begun is removed.
-bool WritePng(const std::string& path, int width, int height, const uint32_t* pixels, std::string& error);
+// Frees the buffers the calling thread keeps for its next image; a thread that
+// wrote images calls it before it ends.
+void ReleasePngScratch();
+
+// Writes width x height pixels (0xRRGGBB, row after row) to file as a PNG. On
+// failure gives false and one line saying why in error.
+bool WritePng(FILE* file, int width, int height, const uint32_t* pixels, std::string& error);

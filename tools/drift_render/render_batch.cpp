@@ -1,6 +1,9 @@
 #include "tools/drift_render/render_batch.h"
 
 #include <errno.h>
+#include <malloc.h>
+#include <pthread.h>
+#include <sys/mman.h>
 #include <sched.h>
 #include <stdio.h>
 #include <string.h>
@@ -11,13 +14,35 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <set>
-#include <thread>
 
-// Loaded pictures waiting for a worker, at most this many a worker, and at most
-// this many bytes of cells and colours together (a single picture always goes).
+#include "platform/host/quoted_name.h"
+#include "tools/drift_render/output_file.h"
+
+// Loaded pictures waiting for a worker, at most this many a worker; and the cells
+// and colours of the pictures loaded and not yet written, waiting or being
+// written, at most this many bytes (a single picture always goes).
 const size_t JobsWaitingPerWorker = 2;
-const size_t MostBytesWaiting = 256UL << 20;
+const size_t MostBytesAtWork = 16UL << 20;
+// A worker's stack: its drawing keeps its buffers on the heap.
+const size_t WorkerStackBytes = 1UL << 20;
+// The address space the workers are made only with, free once their stacks are
+// mapped: what each one's buffers grow to at most (a band of the widest picture
+// in RGB, filtered, and zlib's stream), and room for the pictures at work.
+const size_t WorkerBufferBytes = 6UL << 20;
+const size_t LoadingRoomBytes = MostBytesAtWork + (8UL << 20);
+// The allocator's arenas: glibc gives every thread that allocates one of its own
+// (64 MB of address space each, up to eight a processor); the workers allocate
+// little once their buffers have grown, so the main one serves them all. Blocks
+// of this size and more are mapped on their own and given back when freed.
+const int MostAllocatorArenas = 1;
+const int OwnMappingBytes = 1 << 20;
+
+void BoundAllocatorArenas() {
+    mallopt(M_ARENA_MAX, MostAllocatorArenas);
+    mallopt(M_MMAP_THRESHOLD, OwnMappingBytes);
+}
 
 static std::string NameWithoutExtension(const std::string& input) {
     size_t end = input.find_last_not_of('/');
@@ -63,7 +88,12 @@ struct Outcome {
     std::string Line;  // for stdout when written, else for stderr
 };
 
-// Loaded pictures on their way from the loading thread to the workers.
+static size_t BytesOf(const Job& job) {
+    return job.Picture.CellCopy.size() + job.Picture.ColourCopy.size() * sizeof(uint32_t);
+}
+
+// Loaded pictures on their way from the loading thread to the workers, and the
+// memory they hold until they are written.
 class JobQueue {
   public:
     explicit JobQueue(size_t mostJobs) : MostJobs(mostJobs) {}
@@ -71,23 +101,41 @@ class JobQueue {
     void Put(std::unique_ptr<Job> job) {
         size_t bytes = BytesOf(*job);
         std::unique_lock<std::mutex> lock(Lock);
-        Room.wait(lock,
-                  [&] { return Waiting.empty() || (Waiting.size() < MostJobs && Bytes + bytes <= MostBytesWaiting); });
-        Bytes += bytes;
+        Room.wait(lock, [&] { return AtWork == 0 || (Waiting.size() < MostJobs && AtWork + bytes <= MostBytesAtWork); });
+        AtWork += bytes;
         Waiting.push_back(std::move(job));
         Ready.notify_one();
     }
 
-    // Null once the queue is closed and empty.
+    // Null once the queue is closed and empty, or for a worker asked to leave.
     std::unique_ptr<Job> Take() {
         std::unique_lock<std::mutex> lock(Lock);
-        Ready.wait(lock, [&] { return !Waiting.empty() || Closed; });
+        Ready.wait(lock, [&] { return !Waiting.empty() || Closed || Leaving; });
+        if (Leaving && Workers > 1) {
+            Leaving--;
+            Workers--;
+            return nullptr;
+        }
+        Leaving = 0;
         if (Waiting.empty()) return nullptr;
         std::unique_ptr<Job> job = std::move(Waiting.front());
         Waiting.pop_front();
-        Bytes -= BytesOf(*job);
-        Room.notify_one();
         return job;
+    }
+
+    // A job taken is done with, written or not; its memory is free.
+    void Done(std::unique_ptr<Job> job) {
+        size_t bytes = BytesOf(*job);
+        job.reset();
+        std::lock_guard<std::mutex> lock(Lock);
+        AtWork -= bytes;
+        Room.notify_all();
+    }
+
+    // Until every picture loaded is written: the memory they held is free then.
+    void WaitIdle() {
+        std::unique_lock<std::mutex> lock(Lock);
+        Room.wait(lock, [&] { return AtWork == 0; });
     }
 
     void Close() {
@@ -96,17 +144,33 @@ class JobQueue {
         Ready.notify_all();
     }
 
-  private:
-    static size_t BytesOf(const Job& job) {
-        return job.Picture.CellCopy.size() + job.Picture.ColourCopy.size() * sizeof(uint32_t);
+    // A worker short of memory ends when others are left to do the work: the
+    // run goes on with fewer workers.
+    void Join() {
+        std::lock_guard<std::mutex> lock(Lock);
+        Workers++;
+    }
+    bool LeaveIfOthersStay() {
+        std::lock_guard<std::mutex> lock(Lock);
+        if (Workers <= 1) return false;
+        Workers--;
+        return true;
+    }
+    // The loading thread short of memory asks one worker to go.
+    void AskOneToLeave() {
+        std::lock_guard<std::mutex> lock(Lock);
+        if (Workers > 1) Leaving++;
+        Ready.notify_all();
     }
 
+  private:
     const size_t MostJobs;
     std::mutex Lock;
     std::condition_variable Ready, Room;
     std::deque<std::unique_ptr<Job>> Waiting;
-    size_t Bytes = 0;
+    size_t AtWork = 0;
     bool Closed = false;
+    int Workers = 0, Leaving = 0;
 };
 
 // "rows: N", or "columns: W" and "rows: N", on one line.
@@ -116,7 +180,111 @@ std::string OneLine(std::string report) {
     return report;
 }
 
+// What a run shares with its workers.
+struct Batch {
+    const RenderRequest* Request;
+    std::vector<std::string> Inputs, Outputs;
+    std::vector<FileIdentity> InputFiles;  // those that exist, which no output replaces
+    std::vector<Outcome> Outcomes;
+    JobQueue* Queue;
+    std::mutex RetryLock;
+    std::vector<size_t> Retries;  // pictures a worker had not the memory for
+};
+
+// Writes the job's output and says so in its outcome; false, with nothing
+// written, when memory ran short.
+bool Render(Batch& batch, const Job& job) {
+    const std::string& output = batch.Outputs[job.Index];
+    try {
+        OutputFile out;
+        std::string error;
+        OutputKind kind = batch.Request->Dump ? OutputKind::Dump : OutputKind::Png;
+        if (out.Open(output, kind, batch.InputFiles, error) &&
+            WriteRequested(job.Picture, *batch.Request, job.Font, out.Stream(), error) && out.Commit(error)) {
+            batch.Outcomes[job.Index] = {true, QuotedName(output) + ": " +
+                                                   OneLine(PictureReport(job.Picture, batch.Request->Dump))};
+        } else {
+            batch.Outcomes[job.Index] = {false, "cannot write " + QuotedName(output) + ": " + error};
+        }
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+void* Work(void* batchPointer) {
+    Batch& batch = *static_cast<Batch*>(batchPointer);
+    while (std::unique_ptr<Job> job = batch.Queue->Take()) {
+        bool rendered = Render(batch, *job);
+        size_t index = job->Index;
+        batch.Queue->Done(std::move(job));
+        if (rendered) continue;
+        {
+            std::lock_guard<std::mutex> lock(batch.RetryLock);
+            batch.Retries.push_back(index);
+        }
+        if (batch.Queue->LeaveIfOthersStay()) break;
+    }
+    ReleaseThreadBuffers();
+    return nullptr;
+}
+
+// Loads input index into a job of its own; null, with its outcome said, when it
+// cannot be read or drawn. Short of memory, once every picture at work is
+// written, it tries again.
+std::unique_ptr<Job> Load(Batch& batch, size_t index) {
+    const RenderRequest& request = *batch.Request;
+    const std::string& input = batch.Inputs[index];
+    for (int attempt = 0;; attempt++) {
+        std::string reason;
+        int fd = OpenInput(input.c_str(), reason);
+        if (fd < 0) {
+            batch.Outcomes[index] = {false, "cannot read " + QuotedName(input) + ": " + reason};
+            return nullptr;
+        }
+        try {
+            std::unique_ptr<Job> job(new Job{index, {}, nullptr});
+            LoadPictureFile(fd, request.Vga, job->Picture);
+            close(fd);
+            fd = -1;
+            if (!OnCanvasAsked(request.Vga, job->Picture, reason)) throw std::bad_alloc();
+            if (!request.Dump && !(job->Font = VgaFontFor(CellWidthOf(job->Picture, request.CellWidth), reason))) {
+                batch.Outcomes[index] = {false, reason};
+                return nullptr;
+            }
+            KeepApart(job->Picture);
+            return job;
+        } catch (const std::bad_alloc&) {
+            if (fd >= 0) close(fd);
+            if (attempt == 1) {
+                if (reason.empty()) reason = "not drawn: out of memory";
+                batch.Outcomes[index] = {false, QuotedName(input) + ": " + reason};
+                return nullptr;
+            }
+            batch.Queue->AskOneToLeave();
+            batch.Queue->WaitIdle();
+        }
+    }
+}
+
+// Loads and writes input index on this thread, for want of workers.
+void LoadAndRender(Batch& batch, size_t index) {
+    std::unique_ptr<Job> job = Load(batch, index);
+    if (job && !Render(batch, *job)) {
+        batch.Outcomes[index] = {false, "cannot write " + QuotedName(batch.Outputs[index]) + ": out of memory"};
+    }
+}
+
 }  // namespace
+
+// Whether the process may still map bytes more: under a limit on its address
+// space (ulimit -v), threads could otherwise take it all and leave none for work.
+static bool RoomFor(size_t bytes) {
+    void* probe = mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (probe == MAP_FAILED) return false;
+    munmap(probe, bytes);
+    return true;
+}
 
 static bool MakeDirectory(const std::string& directory, std::string& error) {
     struct stat status;
@@ -130,59 +298,77 @@ static bool MakeDirectory(const std::string& directory, std::string& error) {
     return false;
 }
 
+// The path of name in directory, with one slash between them however many the
+// directory ends with.
+static std::string PathIn(const std::string& directory, const std::string& name) {
+    size_t end = directory.find_last_not_of('/');
+    return (end == std::string::npos ? "" : directory.substr(0, end + 1)) + "/" + name;
+}
+
 int RenderBatch(const RenderRequest& request, const std::string& directory, const std::vector<std::string>& inputs,
                 int workers) {
     std::string reason;
     if (!MakeDirectory(directory, reason)) {
-        fprintf(stderr, "drift-render: cannot write to %s: %s\n", directory.c_str(), reason.c_str());
+        fprintf(stderr, "drift-render: cannot write to %s: %s\n", QuotedName(directory).c_str(), reason.c_str());
         return 1;
     }
-    std::vector<std::string> outputs = OutputNames(inputs, request.Dump ? ".bin" : ".png");
-    for (std::string& output : outputs) output = directory + "/" + output;
-    std::vector<Outcome> outcomes(inputs.size());
+    Batch batch;
+    batch.Request = &request;
+    batch.Inputs = inputs;
+    batch.Outputs = OutputNames(inputs, request.Dump ? ".bin" : ".png");
+    for (std::string& output : batch.Outputs) output = PathIn(directory, output);
+    for (const std::string& input : inputs) {
+        FileIdentity identity;
+        if (IdentityOf(input, identity)) batch.InputFiles.push_back(identity);
+    }
+    batch.Outcomes.resize(inputs.size());
+    batch.Retries.reserve(inputs.size());  // so that a worker short of memory can still note its picture
 
     if (workers < 1) workers = 1;
     if (static_cast<size_t>(workers) > inputs.size()) workers = static_cast<int>(inputs.size());
     JobQueue queue(JobsWaitingPerWorker * workers);
-    std::vector<std::thread> threads;
-    for (int w = 0; w < workers; w++) {
-        threads.emplace_back([&] {
-            while (std::unique_ptr<Job> job = queue.Take()) {
-                const std::string& output = outputs[job->Index];
-                std::string error;
-                if (WriteRequested(job->Picture, request, job->Font, output, error)) {
-                    outcomes[job->Index] = {true, output + ": " + OneLine(PictureReport(job->Picture, request.Dump))};
-                } else {
-                    outcomes[job->Index] = {false, "cannot write " + output + ": " + error};
-                }
-            }
-        });
+    batch.Queue = &queue;
+    // The first picture is loaded before the workers are made: the full canvas's
+    // address space is taken first, and what is left goes to them.
+    size_t next = 0;
+    std::unique_ptr<Job> first;
+    while (next < inputs.size() && !first) first = Load(batch, next++);
+    // As many workers as can be made: without threads, or the memory for their
+    // stacks and work, fewer.
+    std::vector<pthread_t> threads;
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, WorkerStackBytes);
+    for (int w = 0; first && w < workers; w++) {
+        pthread_t thread;
+        if (!RoomFor(LoadingRoomBytes + (w + 1) * WorkerBufferBytes + WorkerStackBytes)) break;
+        if (pthread_create(&thread, &attributes, Work, &batch) != 0) break;
+        queue.Join();
+        threads.push_back(thread);
     }
+    pthread_attr_destroy(&attributes);
 
-    for (size_t i = 0; i < inputs.size(); i++) {
-        int fd = OpenInput(inputs[i].c_str(), reason);
-        if (fd < 0) {
-            outcomes[i] = {false, "cannot read " + inputs[i] + ": " + reason};
-            continue;
+    if (first && threads.empty()) {
+        if (!Render(batch, *first)) batch.Retries.push_back(first->Index);
+        first.reset();
+    } else if (first) {
+        queue.Put(std::move(first));
+    }
+    for (size_t i = next; i < inputs.size(); i++) {
+        if (threads.empty()) {
+            LoadAndRender(batch, i);
+        } else if (std::unique_ptr<Job> job = Load(batch, i)) {
+            queue.Put(std::move(job));
         }
-        std::unique_ptr<Job> job(new Job{i, {}, nullptr});
-        LoadPictureFile(fd, request.Vga, job->Picture);
-        close(fd);
-        if (!request.Dump) {
-            job->Font = VgaFontFor(CellWidthOf(job->Picture, request.CellWidth), reason);
-            if (!job->Font) {
-                outcomes[i] = {false, reason};
-                continue;
-            }
-        }
-        KeepApart(job->Picture);
-        queue.Put(std::move(job));
     }
     queue.Close();
-    for (std::thread& thread : threads) thread.join();
+    for (pthread_t thread : threads) pthread_join(thread, nullptr);
+    // What a worker had not the memory for, once more with the whole of it.
+    for (size_t index : batch.Retries) LoadAndRender(batch, index);
+    ReleaseThreadBuffers();
 
     bool allWritten = true;
-    for (const Outcome& outcome : outcomes) {
+    for (const Outcome& outcome : batch.Outcomes) {
         if (outcome.Written) {
             printf("%s\n", outcome.Line.c_str());
         } else {

@@ -20,9 +20,16 @@ std::vector<std::string> OutputNames(const std::vector<std::string>& inputs, con
 // The processors this process may run on.
 int AvailableProcessors();
 
+// Bounds the memory allocator's arenas, before any thread is made: few, however
+// many workers, and large blocks given back when freed.
+void BoundAllocatorArenas();
+
 // Renders every input into directory (made when it does not exist) with workers
 // threads. For each input in turn, stdout gets "OUTPUT: rows: N" (a dump of the
 // full canvas: "OUTPUT: columns: W, rows: N"), or stderr one line saying why it
-// failed. Gives the exit status: 0 when every output was written, else 1.
+// failed. No output replaces an input or a file that is not drift-render's kind
+// of output, and none is left half written. With fewer threads or less memory
+// than asked, fewer workers do the work; a picture there is not the memory for
+// is reported. Gives the exit status: 0 when every output was written, else 1.
 int RenderBatch(const RenderRequest& request, const std::string& directory, const std::vector<std::string>& inputs,
                 int workers);

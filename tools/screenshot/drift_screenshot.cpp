@@ -9,7 +9,9 @@
 //   KEY: up down pgup pgdn home end enter space esc, each typed a few frames
 //   after the one before.
 
+#include <errno.h>
 #include <stdio.h>
+#include <string.h>
 
 #include <string>
 #include <vector>
@@ -48,6 +50,13 @@ int main(int argc, char** argv) {
     const int width = TextColumns * 8, height = TextRows * 16;
     std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
     DrawTextScreen(view, font, height, pixels.data(), width);
-    if (!WritePng(argv[2], width, height, pixels.data(), reason)) return Fail(reason);
+    FILE* file = fopen(argv[2], "wb");
+    if (!file) return Fail(std::string(argv[2]) + ": " + strerror(errno));
+    bool written = WritePng(file, width, height, pixels.data(), reason);
+    if (fclose(file) != 0 && written) {
+        reason = strerror(errno);
+        written = false;
+    }
+    if (!written) return Fail(reason);
     return 0;
 }

@@ -727,7 +727,8 @@ def rendered(folder, name, dump=False):
     check(result.returncode == 0, "drift-render %s: %s" % (name, result.stderr))
     sizes = dict(line.split(": ") for line in result.stdout.split("\n") if ": " in line)
     if dump:
-        return open(output, "rb").read(), int(sizes["columns"]), int(sizes["rows"])
+        cells = open(output, "rb").read()
+        return cells[cells.index(b"\n") + 1:], int(sizes["columns"]), int(sizes["rows"])  # after its first line
     return Image.from_file(output)
 
 

@@ -162,6 +162,7 @@ def render(scratch, name, path, vga=False):
     rows = render_report(canvas + ["--cell-width", "8", path, png])["rows"]
     cells = render_report(canvas + ["--dump", path, dump])
     with open(dump, "rb") as memory:
+        memory.readline()  # the dump's first line says what it holds
         return Canvas(Image.from_file(png), memory.read(), rows, cells.get("columns", 80), wraps=vga)
 
 
