@@ -1,27 +1,30 @@
-# The commands a user types, over the presets of CMakePresets.json. Each
-# configures its build directory first; on a fresh Debian machine that configure
-# finds packages missing, and scripts/install_packages.sh installs them, saying
-# which first. Where everything is installed, nothing is installed.
+# The commands a user types, each a thin layer over a preset of CMakePresets.json
+# (which names the build folders and what each builds). Each configures its
+# build folder first; on a fresh Debian machine that configure finds packages
+# missing, and scripts/install_packages.sh installs them, saying which first.
+# Where everything is installed, nothing is installed.
 
-BUILD ?= build
-SANITIZE_BUILD ?= build-sanitize
-FUZZ_BUILD ?= build-fuzz
-DEB_BUILD ?= build-deb
+# The presets' folders (their binaryDir), for the logs and what the recipes read.
+BUILD = build
+SANITIZE_BUILD = build-sanitize
+FUZZ_BUILD = build-fuzz
+DEB_BUILD = build-deb
 JOBS ?= $(shell nproc)
 # ON (as CI has it) makes every compiler warning fail the build.
 WARNINGS_AS_ERRORS ?= OFF
 # Seconds each fuzz target runs within `make test`; within `make fuzz-long`, the
-# inputs each target runs and the seconds it may take at most for them.
+# inputs each target of fuzz/targets.txt runs and the seconds it may take at most.
 FUZZ_SECONDS ?= 12
 FUZZ_LONG_RUNS ?= 10000000
 FUZZ_LONG_SECONDS ?= 3600
-FUZZ_TARGETS = feed_text load_picture sauce_probe catalogue program_keys formats
 
 CONFIGURE = sh scripts/configure.sh
 WARNINGS = -DDRIFT_WARNINGS_AS_ERRORS=$(WARNINGS_AS_ERRORS)
+# The C++ sources make format and format-check cover: every tracked one.
+FORMATTED = $(shell git ls-files '*.cpp' '*.h')
 
 .PHONY: all packages configure build test test-normal test-sanitize test-fuzz check-build fuzz-long bench run dos \
-	dosbox deb package-test dos-release clean
+	dosbox deb package-test dos-release format format-check clean
 
 all: build
 
@@ -33,12 +36,12 @@ configure:
 	@$(CONFIGURE) normal $(BUILD) $(WARNINGS)
 
 build: configure
-	@cmake --build $(BUILD) -j $(JOBS)
+	@cmake --build --preset normal -j $(JOBS)
 
 # Builds drift and starts it in the demo art folder: in a window when a window
 # system is there, else in the terminal.
 run: configure
-	@cmake --build $(BUILD) -j $(JOBS) --target drift
+	@cmake --build --preset drift -j $(JOBS)
 	@cd art && "$(abspath $(BUILD))/platform/host/drift"
 
 # Builds everything and runs every test: the normal build's tests, the same tests
@@ -47,17 +50,17 @@ run: configure
 test: test-normal test-sanitize test-fuzz
 
 test-normal: build
-	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@ctest --preset normal -j $(JOBS)
 
 test-sanitize:
 	@$(CONFIGURE) sanitize $(SANITIZE_BUILD) $(WARNINGS)
-	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
-	@cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS)
+	@cmake --build --preset sanitize -j $(JOBS)
+	@ctest --preset sanitize -j $(JOBS)
 
 test-fuzz:
 	@$(CONFIGURE) fuzz $(FUZZ_BUILD) $(WARNINGS) -DDRIFT_FUZZ_SECONDS=$(FUZZ_SECONDS)
-	@cmake --build $(FUZZ_BUILD) -j $(JOBS)
-	@cd $(FUZZ_BUILD) && ctest --output-on-failure -j $(JOBS)
+	@cmake --build --preset fuzz -j $(JOBS)
+	@ctest --preset fuzz -j $(JOBS)
 
 # Both generators a CMake user meets (Unix Makefiles, the default, and Ninja)
 # build everything from nothing, the default one's tests pass, and an edited
@@ -65,23 +68,14 @@ test-fuzz:
 check-build:
 	@sh scripts/check_build.sh $(JOBS)
 
-# Every fuzz target at once, each for FUZZ_LONG_RUNS inputs (at the rates of
-# docs/performance.md, under an hour) or FUZZ_LONG_SECONDS, whichever ends first,
-# each keeping what it finds in build-fuzz/fuzz/work/TARGET/corpus and any failing
-# input in .../artifacts.
+# Every target of fuzz/targets.txt at once, each for FUZZ_LONG_RUNS inputs (at the
+# rates of docs/performance.md, under an hour) or FUZZ_LONG_SECONDS, whichever
+# ends first, each keeping what it finds in build-fuzz/fuzz/work/TARGET/corpus and
+# any failing input in .../artifacts.
 fuzz-long:
 	@$(CONFIGURE) fuzz $(FUZZ_BUILD) $(WARNINGS)
-	@cmake --build $(FUZZ_BUILD) -j $(JOBS)
-	@status=0; jobs=""; for target in $(FUZZ_TARGETS); do \
-		case $$target in feed_text|load_picture) pictures=art ;; *) pictures= ;; esac; \
-		sh fuzz/run_fuzz_target.sh $(FUZZ_BUILD)/fuzz/$${target}_fuzz fuzz/corpus/$$target \
-			$(FUZZ_BUILD)/fuzz/work/$$target $(FUZZ_LONG_SECONDS) $$pictures -runs=$(FUZZ_LONG_RUNS) \
-			> $(FUZZ_BUILD)/fuzz/$$target.log 2>&1 & \
-		jobs="$$jobs $$!"; \
-	done; \
-	for job in $$jobs; do wait $$job || status=1; done; \
-	for target in $(FUZZ_TARGETS); do echo "$$target: $$(grep -E 'stat::number_of_executed_units|stat::average_exec_per_sec|invariant broken|ERROR' $(FUZZ_BUILD)/fuzz/$$target.log | tr '\n' ' ')"; done; \
-	exit $$status
+	@cmake --build --preset fuzz -j $(JOBS)
+	@sh fuzz/run_fuzz_long.sh $(FUZZ_BUILD) $(FUZZ_LONG_RUNS) $(FUZZ_LONG_SECONDS)
 
 # Runs the benchmarks and the whole-process measurements; the figures go to
 # $(BUILD)/bench/figures/figures.md.
@@ -90,7 +84,7 @@ bench: build
 
 # The real DOS program: builds DRIFT.EXE and shows its size against the segments.
 dos: configure
-	@cmake --build $(BUILD) --target drift_dos
+	@cmake --build --preset dos
 	@cat $(BUILD)/dos/DRIFT.size.txt
 
 # Runs DRIFT.EXE in DOSBox with the demo art folder as drive C:.
@@ -105,8 +99,8 @@ deb: packages
 	@export DEB_BUILD_MAINT_OPTIONS=hardening=+all; \
 	CXXFLAGS="$$(dpkg-buildflags --get CXXFLAGS) $$(dpkg-buildflags --get CPPFLAGS)" \
 	LDFLAGS="$$(dpkg-buildflags --get LDFLAGS)" \
-	cmake -S . -B $(DEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=None -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON > /dev/null
-	@cmake --build $(DEB_BUILD) -j $(JOBS) --target drift drift-render drift_dos drift_install_stage
+	$(CONFIGURE) deb $(DEB_BUILD)
+	@cmake --build --preset deb -j $(JOBS)
 	@rm -f $(DEB_BUILD)/drift_*.deb
 	@cd $(DEB_BUILD) && cpack -G DEB > /dev/null
 	@ls $(DEB_BUILD)/drift_*.deb
@@ -121,8 +115,16 @@ package-test: deb
 # The DOS release archive, $(BUILD)/dos/DRIFT.ZIP: DRIFT.EXE, DRIFT.TXT,
 # FILE_ID.DIZ and the demo art in ART\.
 dos-release: configure
-	@cmake --build $(BUILD) --target drift_dos_release
+	@cmake --build --preset dos-release
 	@python3 -m zipfile -l $(BUILD)/dos/DRIFT.ZIP
+
+# Formats every tracked C++ source as .clang-format says; format-check (CI runs
+# it) fails, naming the files, where one differs.
+format:
+	@clang-format -i $(FORMATTED)
+
+format-check:
+	@clang-format --dry-run --Werror $(FORMATTED)
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(DEB_BUILD) build-check
