@@ -15,15 +15,26 @@ set(DRIFT_REAL_MODE_ASM_OPTIONS -m16 -march=i386)
 set(DRIFT_DOS_DIR ${PROJECT_BINARY_DIR}/dos)
 set(DRIFT_DOS_LINKER_SCRIPT ${PROJECT_SOURCE_DIR}/platform/dos/drift_exe.ld)
 
-# An object library of sources (C++ and .S) compiled for real mode.
+# What the objects of the unused functions' link add: every function in a section
+# of its own, and none inlined, so that a function nothing calls is a section the
+# link can drop.
+set(DRIFT_REAL_MODE_SECTION_OPTIONS -ffunction-sections -fno-inline)
+
+# An object library of sources (C++ and .S) compiled for real mode, and beside it
+# NAME_sections, the same sources compiled for the unused functions' link (built
+# only where such a link asks for it).
 function(drift_real_mode_library name)
-    add_library(${name} OBJECT ${ARGN})
-    target_compile_options(${name} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:${DRIFT_REAL_MODE_CXX_OPTIONS}>"
-                                           "$<$<COMPILE_LANGUAGE:ASM>:${DRIFT_REAL_MODE_ASM_OPTIONS}>")
-    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
-    # The canvas's inline stores of the PC (platform/canvas.h).
-    target_link_libraries(${name} PRIVATE drift_dos_cell_stores)
-    set_target_properties(${name} PROPERTIES CXX_EXTENSIONS OFF)
+    foreach(library ${name} ${name}_sections)
+        add_library(${library} OBJECT ${ARGN})
+        target_compile_options(${library} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:${DRIFT_REAL_MODE_CXX_OPTIONS}>"
+                                                  "$<$<COMPILE_LANGUAGE:ASM>:${DRIFT_REAL_MODE_ASM_OPTIONS}>")
+        target_include_directories(${library} PRIVATE ${PROJECT_SOURCE_DIR})
+        # The canvas's inline stores of the PC (platform/canvas.h).
+        target_link_libraries(${library} PRIVATE drift_dos_cell_stores)
+        set_target_properties(${library} PROPERTIES CXX_EXTENSIONS OFF)
+    endforeach()
+    target_compile_options(${name}_sections PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:${DRIFT_REAL_MODE_SECTION_OPTIONS}>")
+    set_target_properties(${name}_sections PROPERTIES EXCLUDE_FROM_ALL ON)
 endfunction()
 
 # Links the objects of the real-mode libraries given, in their order, into the MZ
@@ -62,4 +73,31 @@ function(drift_dos_com target output library)
         COMMAND_EXPAND_LISTS
         COMMENT "Linking ${output}")
     add_custom_target(${target} ALL DEPENDS ${output})
+endfunction()
+
+# The functions the link of output (a path under DRIFT_DOS_DIR) from the real-mode
+# libraries given would drop as called by nothing, listed in OUTPUT.unused.txt as
+# the target target, from the libraries' NAME_sections twins linked in the same
+# order; the test unused_functions fails on any that kept (a file of names) does
+# not allow.
+function(drift_dos_unused_functions target output kept)
+    set(objects "")
+    foreach(library ${ARGN})
+        list(APPEND objects $<TARGET_OBJECTS:${library}_sections>)
+        list(APPEND libraries ${library}_sections)
+    endforeach()
+    get_filename_component(stem ${output} NAME_WE)
+    set(list ${DRIFT_DOS_DIR}/${stem}.unused.txt)
+    add_custom_command(
+        OUTPUT ${list}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${DRIFT_DOS_DIR}
+        COMMAND ${CMAKE_COMMAND} -DMODE=LINK -DLD=${CMAKE_LINKER} -DSCRIPT=${DRIFT_DOS_LINKER_SCRIPT}
+                "-DOBJECTS=$<JOIN:${objects},|>" -DLIST=${list} -P ${PROJECT_SOURCE_DIR}/cmake/unused_functions.cmake
+        DEPENDS ${libraries} ${objects} ${DRIFT_DOS_LINKER_SCRIPT} ${PROJECT_SOURCE_DIR}/cmake/unused_functions.cmake
+        COMMAND_EXPAND_LISTS VERBATIM
+        COMMENT "Finding the functions ${stem} links that nothing calls")
+    add_custom_target(${target} ALL DEPENDS ${list})
+    add_test(NAME unused_functions
+             COMMAND ${CMAKE_COMMAND} -DMODE=CHECK -DLIST=${list} -DKEPT=${kept}
+                     -P ${PROJECT_SOURCE_DIR}/cmake/unused_functions.cmake)
 endfunction()
