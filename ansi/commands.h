@@ -81,9 +81,9 @@ inline int16_t TakeParam() {
     return value;
 }
 
-void CursorUp();         // ESC [ n A — CUU
-void CursorDown();       // ESC [ n B — CUD
-void CursorForward();    // ESC [ n C — CUF
+void CursorUp();       // ESC [ n A — CUU
+void CursorDown();     // ESC [ n B — CUD
+void CursorForward();  // ESC [ n C — CUF
 // The column CUF moves to from column by count columns (0 counts as 1), before
 // CursorTo keeps it. A move past the right edge lands on column 1 of the same row,
 // not on the last column.

@@ -287,8 +287,7 @@ static uint8_t CollectParameters(const uint8_t* chars, uint8_t i, uint8_t length
 // One code of the short form at chars[at]: one or two digits and the byte after
 // them, which the code is read up to. False when there is no digit there or the
 // text ends first.
-static inline bool ReadShortCode(const uint8_t* chars, uint8_t& at, uint8_t length, uint8_t& code,
-                                 uint8_t& after) {
+static inline bool ReadShortCode(const uint8_t* chars, uint8_t& at, uint8_t length, uint8_t& code, uint8_t& after) {
     if (length - at < 2) return false;
     code = static_cast<uint8_t>(chars[at] - '0');
     if (code > 9) return false;
@@ -344,7 +343,8 @@ static inline void PutTextPen(const TextPen& pen) {
 // column at most, and within what the canvas shows, as most runs do: in one store,
 // the cursor moving on by as many columns, to column 1 of the next row after the
 // last column. False, nothing written, for any other run.
-__attribute__((always_inline)) static inline bool WriteRowRun(TextPen& pen, const uint8_t* chars, uint8_t i, uint8_t end) {
+__attribute__((always_inline)) static inline bool WriteRowRun(TextPen& pen, const uint8_t* chars, uint8_t i,
+                                                              uint8_t end) {
     uint16_t count = static_cast<uint16_t>(end - i);
     const int16_t columns = static_cast<int16_t>(Canvas.Columns);
     if (pen.Column < 1 || pen.Column > columns + 1 - static_cast<int16_t>(count)) return false;
@@ -367,7 +367,8 @@ __attribute__((always_inline)) static inline bool WriteRowRun(TextPen& pen, cons
 // followed by ";" or the "m", and CUF of one such number. Their codes read as
 // ReadParam reads them. Gives the index after the sequence, or 0 when the sequence
 // has another form or goes on past the text, nothing changed.
-__attribute__((always_inline)) static inline uint8_t RunShortSequence(TextPen& pen, const uint8_t* chars, uint8_t at, uint8_t length) {
+__attribute__((always_inline)) static inline uint8_t RunShortSequence(TextPen& pen, const uint8_t* chars, uint8_t at,
+                                                                      uint8_t length) {
     uint8_t code, after;
     if (!ReadShortCode(chars, at, length, code, after)) return 0;
     if (after == 'C') {

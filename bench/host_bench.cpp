@@ -102,7 +102,8 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 200; i++) std::ofstream(directory / ("PIC" + std::to_string(i) + ".ANS")) << "picture\r\n";
     std::ofstream(directory / "ART255.ANS", std::ios::binary) << GeneratedArt(255);
     fs::create_directory(directory / "MANY");
-    for (int i = 0; i < 10000; i++) std::ofstream(directory / "MANY" / ("P" + std::to_string(i) + ".ANS")) << "picture\r\n";
+    for (int i = 0; i < 10000; i++)
+        std::ofstream(directory / "MANY" / ("P" + std::to_string(i) + ".ANS")) << "picture\r\n";
     std::string started = fs::current_path().string();
     if (chdir(directory.c_str()) != 0) return 1;
 

@@ -58,18 +58,18 @@ const uint16_t MiscOutputReadPort = 0x3CC;       // the miscellaneous output reg
 const uint16_t GraphicsIndexPort = 0x3CE;        // graphics controller index; data at 3CFh
 const uint8_t AttributePaletteOn = 0x20;         // index bit 5: the screen stays on while registers change
 const uint8_t AttributeModeControl = 0x10;       // bit 3: attribute bit 7 blinks; bit 2: 9th column of line graphics
-const uint8_t AttributeBlinkBit = 0x08;           // of the mode control register: bit 7 of an attribute blinks
-const uint8_t AttributePelPanning = 0x13;    // pixel columns the screen is shifted left
-const uint8_t SequencerReset = 0x00;         // 01h: synchronous reset, 03h: running
-const uint8_t SequencerClockingMode = 0x01;  // bit 0: 8-pixel cells
-const uint8_t GraphicsMiscellaneous = 0x06;  // bits 2-3: where the processor sees video memory
-const uint16_t CrtcIndexPort = 0x3D4;        // CRT controller: the register's index
-const uint16_t CrtcDataPort = 0x3D5;         // and its value
-const uint16_t InputStatusPort = 0x3DA;      // input status register 1
-const uint8_t VerticalRetraceBit = 0x08;     // bit 3 of 3DAh: 1 during vertical retrace
-const uint8_t CrtcPresetRowScan = 0x08;      // bits 0-4: scan lines the display starts into its first row
-const uint8_t CrtcStartAddressHigh = 0x0C;   // display start in cells, high byte
-const uint8_t CrtcStartAddressLow = 0x0D;    // and low byte
+const uint8_t AttributeBlinkBit = 0x08;          // of the mode control register: bit 7 of an attribute blinks
+const uint8_t AttributePelPanning = 0x13;        // pixel columns the screen is shifted left
+const uint8_t SequencerReset = 0x00;             // 01h: synchronous reset, 03h: running
+const uint8_t SequencerClockingMode = 0x01;      // bit 0: 8-pixel cells
+const uint8_t GraphicsMiscellaneous = 0x06;      // bits 2-3: where the processor sees video memory
+const uint16_t CrtcIndexPort = 0x3D4;            // CRT controller: the register's index
+const uint16_t CrtcDataPort = 0x3D5;             // and its value
+const uint16_t InputStatusPort = 0x3DA;          // input status register 1
+const uint8_t VerticalRetraceBit = 0x08;         // bit 3 of 3DAh: 1 during vertical retrace
+const uint8_t CrtcPresetRowScan = 0x08;          // bits 0-4: scan lines the display starts into its first row
+const uint8_t CrtcStartAddressHigh = 0x0C;       // display start in cells, high byte
+const uint8_t CrtcStartAddressLow = 0x0D;        // and low byte
 
 uint8_t ReadPortByte(uint16_t port);
 void WritePortByte(uint16_t port, uint8_t value);

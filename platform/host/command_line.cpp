@@ -186,4 +186,3 @@ HostCommandLine ReadHostCommandLine(int argc, char** argv) {
     line.Argument = paths[0];
     return line;
 }
-

@@ -95,11 +95,11 @@ std::vector<FixtureEntry> LookFixture() {
     }
     picture += "\x1b[0;32m";  // the colour the picture leaves behind
     std::string record = Record("Bright and narrow", "drift tests");
-    record[SauceDataTypeOffset] = 1;  // character art
-    record[SauceFileTypeOffset] = 1;  // ANSi
-    record[SauceWidthOffset] = 80;    // columns
+    record[SauceDataTypeOffset] = 1;    // character art
+    record[SauceFileTypeOffset] = 1;    // ANSi
+    record[SauceWidthOffset] = 80;      // columns
     record[SauceWidthOffset + 2] = 25;  // rows (TInfo2)
-    record[SauceFlagsOffset] = 0x03;  // iCE colours, 8-pixel letters
+    record[SauceFlagsOffset] = 0x03;    // iCE colours, 8-pixel letters
     return {{"LOOK", true, ""}, {"LOOK\\ICE8.ANS", false, picture + "\x1a" + record}};
 }
 

@@ -337,7 +337,7 @@ std::string SameColourNumbers(const Screenshot& shown, const uint32_t (&shownPal
         return "sizes " + std::to_string(shown.Width) + "x" + std::to_string(shown.Height) + " and " +
                std::to_string(drawn.Width) + "x" + std::to_string(drawn.Height);
     }
-    auto number = [](uint32_t rgb, const uint32_t (&palette)[16]) {
+    auto number = [](uint32_t rgb, const uint32_t(&palette)[16]) {
         for (int i = 0; i < 16; i++) {
             if (palette[i] == rgb) return i;
         }
@@ -443,8 +443,8 @@ TEST(DosBoxEndToEnd, ShowsARecordsBrightBackgroundsInNarrowCellsAndTheBrowserBli
     // draw a glyph differently (those cells match DOSBox's own glyphs above).
     std::string drawnPath = session.Scratch / "ice8.png";
     ChildProcess render;
-    ASSERT_TRUE(render.Start({DRIFT_RENDER, "--vga", session.Scratch / "c/LOOK/ICE8.ANS", drawnPath}, {},
-                             drawnPath + ".log"));
+    ASSERT_TRUE(
+        render.Start({DRIFT_RENDER, "--vga", session.Scratch / "c/LOOK/ICE8.ANS", drawnPath}, {}, drawnPath + ".log"));
     ASSERT_TRUE(render.Wait(30) && render.ExitStatus() == 0) << ReadWholeFile(drawnPath + ".log");
     Screenshot drawn;
     ASSERT_TRUE(ReadImageFile(drawnPath, session.Scratch / "ice8.ppm", drawn));

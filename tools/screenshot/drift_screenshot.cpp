@@ -46,7 +46,8 @@ int main(int argc, char** argv) {
     VgaFont font;
     std::string reason;
     if (!LoadVgaFont(8, font, reason)) return Fail(reason);
-    TextScreenView view{Pc.VideoMemory, VgaWindowBytes, static_cast<uint16_t>(DisplayStartCell()), PresetRowScan(), true};
+    TextScreenView view{Pc.VideoMemory, VgaWindowBytes, static_cast<uint16_t>(DisplayStartCell()), PresetRowScan(),
+                        true};
     const int width = TextColumns * 8, height = TextRows * 16;
     std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
     DrawTextScreen(view, font, height, pixels.data(), width);

@@ -55,7 +55,8 @@ static inline void StoreCellsOf(uint8_t* cell, const uint8_t* characters, Canvas
 // A run goes sixteen, eight or four cells at a time, its last group overlapping
 // the ones before where the count is no multiple of the group; up to three cells
 // go as three words, the first, the middle and the last, which may coincide.
-__attribute__((always_inline)) inline void StoreCanvasRun(uint32_t offset, const uint8_t* characters, uint16_t count, uint8_t attribute) {
+__attribute__((always_inline)) inline void StoreCanvasRun(uint32_t offset, const uint8_t* characters, uint16_t count,
+                                                          uint8_t attribute) {
     uint8_t* cell = CanvasCells + offset;
     NoteReach(CanvasReach, offset + 2UL * count);
     if (count < 4) {

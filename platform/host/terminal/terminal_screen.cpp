@@ -67,8 +67,8 @@ static void FullCanvasCells(TerminalView& view, uint32_t startCell, uint8_t rowS
             }
             uint32_t foreground = CanvasColourCells ? CanvasColourCells[offset] : 0;
             uint32_t background = CanvasColourCells ? CanvasColourCells[offset + 1] : 0;
-            cell =
-                CellOf(CanvasCells[offset], CanvasCells[offset + 1], blinkVisible, PcBlinking(), foreground, background);
+            cell = CellOf(CanvasCells[offset], CanvasCells[offset + 1], blinkVisible, PcBlinking(), foreground,
+                          background);
         }
     }
 }

@@ -27,7 +27,7 @@ struct VideoCase {
 // Within the window, across its end at 32 KB, past it, across the wrap at 64 KB,
 // odd offsets, and fills long enough to wrap round all of video memory.
 const VideoCase VideoCases[] = {
-    {0, 0},     {0, 1},     {0, 2000},  {1, 7},      {32760, 20}, {32767, 3},
+    {0, 0},     {0, 1},     {0, 2000},  {1, 7},        {32760, 20}, {32767, 3},
     {40000, 9}, {65530, 4}, {65535, 5}, {65000, 2000}, {3, 65535},  {32768, 65535},
 };
 
@@ -37,15 +37,17 @@ void Scribble() {
     for (uint32_t i = 0; i < sizeof Pc.VideoMemory; i++) Pc.VideoMemory[i] = static_cast<uint8_t>(i * 7 + 3);
 }
 
-std::vector<uint8_t> VideoMemory() { return std::vector<uint8_t>(Pc.VideoMemory, Pc.VideoMemory + sizeof Pc.VideoMemory); }
+std::vector<uint8_t> VideoMemory() {
+    return std::vector<uint8_t>(Pc.VideoMemory, Pc.VideoMemory + sizeof Pc.VideoMemory);
+}
 
 TEST_F(EmulatedVideo, CopiesAndFillsStoreWhatStoreVideoByteWould) {
     std::vector<uint8_t> bytes(65535);
     for (size_t i = 0; i < bytes.size(); i++) bytes[i] = static_cast<uint8_t>(i * 13 + 1);
     for (bool full : {false, true}) {
         for (const VideoCase& c : VideoCases) {
-            SCOPED_TRACE(testing::Message() << (full ? "64 KB" : "32 KB") << ", offset " << c.Offset << ", count "
-                                            << c.Count);
+            SCOPED_TRACE(testing::Message()
+                         << (full ? "64 KB" : "32 KB") << ", offset " << c.Offset << ", count " << c.Count);
             SimReset(full);
             Scribble();
             for (uint16_t i = 0; i < c.Count; i++) {
