@@ -17,11 +17,11 @@
 // it: the displays draw with it. Glyph g's scan line y is Glyphs[g x 32 + y], as a
 // VGA's font RAM holds a character in 32 bytes.
 struct PictureLookState {
-    BuiltInFont Font;     // the built-in font, where OwnFont is false
-    bool OwnFont;         // the picture's own glyphs are in Glyphs
-    uint8_t GlyphHeight;  // scan lines of the picture's own glyphs, 1 to 32
-    uint16_t GlyphCount;  // 256, or 512 where attribute bit 3 chooses the second 256
-    bool OwnPalette;      // the picture's own sixteen colours are in Palette
+    BuiltInFont Font;                     // the built-in font, where OwnFont is false
+    bool OwnFont;                         // the picture's own glyphs are in Glyphs
+    uint8_t GlyphHeight;                  // scan lines of the picture's own glyphs, 1 to 32
+    uint16_t GlyphCount;                  // 256, or 512 where attribute bit 3 chooses the second 256
+    bool OwnPalette;                      // the picture's own sixteen colours are in Palette
     uint8_t Palette[3 * PaletteColours];  // red, green, blue of each colour, 0 to 63
     uint8_t Glyphs[ExtendedGlyphCount * LargestGlyphHeight];
 };

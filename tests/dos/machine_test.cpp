@@ -91,18 +91,19 @@ TEST(DosBoxCommandLine, SlashQuestionMarkPrintsTheUsageAndEndsWithZero) {
     MakeDirectories(scratch / "d");
     std::filesystem::copy_file(DRIFT_DOS_EXE, scratch / "d/DRIFT.EXE");
     std::filesystem::copy_file(DRIFT_DOS_SETMODE_COM, scratch / "d/SETMODE.COM");
-    WriteWholeFile(scratch / "d/RUN.BAT", "@echo off\r\n"
-                                          "c:\r\n"
-                                          "d:\\setmode ? > d:\\before.bin\r\n"
-                                          "d:\\drift.exe /? > d:\\out.txt\r\n"
-                                          "if errorlevel 1 goto one\r\n"
-                                          "echo 0> d:\\rc.txt\r\n"
-                                          "goto after\r\n"
-                                          ":one\r\n"
-                                          "echo not 0> d:\\rc.txt\r\n"
-                                          ":after\r\n"
-                                          "d:\\setmode ? > d:\\after.bin\r\n"
-                                          "exit\r\n");
+    WriteWholeFile(scratch / "d/RUN.BAT",
+                   "@echo off\r\n"
+                   "c:\r\n"
+                   "d:\\setmode ? > d:\\before.bin\r\n"
+                   "d:\\drift.exe /? > d:\\out.txt\r\n"
+                   "if errorlevel 1 goto one\r\n"
+                   "echo 0> d:\\rc.txt\r\n"
+                   "goto after\r\n"
+                   ":one\r\n"
+                   "echo not 0> d:\\rc.txt\r\n"
+                   ":after\r\n"
+                   "d:\\setmode ? > d:\\after.bin\r\n"
+                   "exit\r\n");
     WriteDosBoxSettings(scratch / "machine.conf", "svga_s3");
     ChildProcess dosbox;
     dosbox.Start(
