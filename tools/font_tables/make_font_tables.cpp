@@ -25,16 +25,15 @@ enum class CharacterSet { Cp437, Latin1 };
 struct FontSource {
     const char* Symbol;  // the table's name in the output
     const char* Comment;
-    int Height;      // scan lines of a cell
-    int Advance;     // pixel columns of a cell in the font itself
+    int Height;   // scan lines of a cell
+    int Advance;  // pixel columns of a cell in the font itself
     CharacterSet Set;
 };
 
 // In the order of the file arguments.
 const FontSource Sources[] = {
     {"VgaGlyphs8", "IBM VGA, 8x16, for 8-dot cells (Px_IBM_VGA8)", 16, 8, CharacterSet::Cp437},
-    {"VgaGlyphs9", "IBM VGA, 9x16's first eight columns, for 9-dot cells (Px_IBM_VGA9)", 16, 9,
-     CharacterSet::Cp437},
+    {"VgaGlyphs9", "IBM VGA, 9x16's first eight columns, for 9-dot cells (Px_IBM_VGA9)", 16, 9, CharacterSet::Cp437},
     {"EgaGlyphs", "IBM EGA, 8x14 (Px_IBM_EGA8)", 14, 8, CharacterSet::Cp437},
     {"CgaGlyphs", "IBM CGA, 8x8, the VGA's and EGA's 8-line font (Px_IBM_CGA)", 8, 8, CharacterSet::Cp437},
     {"AmigaGlyphs", "Amiga, 8x16 in ISO 8859-1 (fonts-amiga's Amiga-Regular)", 16, 8, CharacterSet::Latin1},
@@ -75,8 +74,8 @@ std::vector<uint8_t> Rasterise(FT_Library library, const char* path, const FontS
         unsigned code = CodePoint(source.Set, c);
         FT_UInt index = code == 0 ? 0 : FT_Get_Char_Index(face, code);
         if (index == 0) continue;  // a code point the font lacks: a blank cell
-        if (FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_NO_HINTING | FT_LOAD_TARGET_MONO |
-                                           FT_LOAD_MONOCHROME) != 0) {
+        if (FT_Load_Glyph(face, index,
+                          FT_LOAD_RENDER | FT_LOAD_NO_HINTING | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME) != 0) {
             Fail(std::string(path) + ": cannot render glyph " + std::to_string(c));
         }
         const FT_Bitmap& bitmap = face->glyph->bitmap;

@@ -67,10 +67,14 @@ struct BuiltInCase {
 // Every name a record may give draws in some font: those no package has fall back
 // (VGA25G to the VGA's 16 lines, every Amiga font to the one Amiga font).
 const BuiltInCase BuiltInCases[] = {
-    {BuiltInFont::Vga, 9, 16, false},        {BuiltInFont::Vga25G, 8, 16, false},
-    {BuiltInFont::Ega, 9, 14, false},        {BuiltInFont::Ega43, 8, 8, false},
-    {BuiltInFont::Vga50, 9, 8, false},       {BuiltInFont::Topaz1, 8, 16, true},
-    {BuiltInFont::MicroKnightPlus, 8, 16, true}, {BuiltInFont::MoSoul, 8, 16, true},
+    {BuiltInFont::Vga, 9, 16, false},
+    {BuiltInFont::Vga25G, 8, 16, false},
+    {BuiltInFont::Ega, 9, 14, false},
+    {BuiltInFont::Ega43, 8, 8, false},
+    {BuiltInFont::Vga50, 9, 8, false},
+    {BuiltInFont::Topaz1, 8, 16, true},
+    {BuiltInFont::MicroKnightPlus, 8, 16, true},
+    {BuiltInFont::MoSoul, 8, 16, true},
 };
 
 TEST(BuiltInFonts, EachFontHasItsCellsAndItsCharacterSet) {
