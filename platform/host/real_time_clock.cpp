@@ -191,7 +191,8 @@ void WaitForKey() {
 }
 
 uint32_t ClockMs() {
-    return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - Host.Start).count());
+    return static_cast<uint32_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - Host.Start).count());
 }
 
 void WaitForKeyUntil(uint32_t ms) {

@@ -57,13 +57,14 @@ void ResetScriptedClock() {
 }
 
 std::string ScriptedClockState() {
-    return "frame " + std::to_string(Sim.Frame) + " at " + std::to_string(Sim.Ms) + " ms" + (Sim.InRetrace ? " in retrace" : "") + ", " +
-           std::to_string(Sim.Script.size()) + " keys to frame " + std::to_string(Sim.LastScriptFrame) +
-           (Sim.BreakSeen ? ", a break" : "") + (Sim.KeyWaitObserver ? ", a key wait observer" : "") +
-           (Sim.FrameObserver ? ", a frame observer" : "") + ", records of " + std::to_string(Sim.PortWrites.size()) +
-           " ports, " + std::to_string(Sim.CrtcWrites.size()) + " CRTC registers, " +
-           std::to_string(Sim.Pauses.size()) + " pauses, " + std::to_string(Sim.ModesSet.size()) + " modes" +
-           (Sim.DropRecords ? ", dropped" : "") + (Sim.Running ? ", running" : "");
+    return "frame " + std::to_string(Sim.Frame) + " at " + std::to_string(Sim.Ms) + " ms" +
+           (Sim.InRetrace ? " in retrace" : "") + ", " + std::to_string(Sim.Script.size()) + " keys to frame " +
+           std::to_string(Sim.LastScriptFrame) + (Sim.BreakSeen ? ", a break" : "") +
+           (Sim.KeyWaitObserver ? ", a key wait observer" : "") + (Sim.FrameObserver ? ", a frame observer" : "") +
+           ", records of " + std::to_string(Sim.PortWrites.size()) + " ports, " +
+           std::to_string(Sim.CrtcWrites.size()) + " CRTC registers, " + std::to_string(Sim.Pauses.size()) +
+           " pauses, " + std::to_string(Sim.ModesSet.size()) + " modes" + (Sim.DropRecords ? ", dropped" : "") +
+           (Sim.Running ? ", running" : "");
 }
 
 uint32_t SimFrame() { return Sim.Frame; }

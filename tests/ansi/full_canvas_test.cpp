@@ -249,8 +249,8 @@ TEST_F(VgaCanvas, AndTheFullCanvasTakeControlBytesAndEscapesByTheirOwnRules) {
                 } else {
                     Feed(c.Input);
                 }
-                std::string where = std::string(c.Name) + (full ? ", full canvas" : ", VGA") +
-                                    (byteByByte ? ", byte by byte" : "");
+                std::string where =
+                    std::string(c.Name) + (full ? ", full canvas" : ", VGA") + (byteByByte ? ", byte by byte" : "");
                 const std::string& cells = full ? c.FullCells : c.VgaCells;
                 EXPECT_EQ(SimCanvasRowText(1, 1, static_cast<int>(cells.size())), cells) << where;
                 EXPECT_EQ(CursorColumn, full ? c.FullColumn : c.VgaColumn) << where;
@@ -259,7 +259,7 @@ TEST_F(VgaCanvas, AndTheFullCanvasTakeControlBytesAndEscapesByTheirOwnRules) {
                 if (cells[0] == 'X') {
                     EXPECT_EQ(SimCanvasAttr(1, 1), 0x02) << where;  // ESC [ 32 m ran
                 }
-                EXPECT_EQ(BellSounding(), !full && c.Input == "ab\a") << where;    // only the VGA's bell rings
+                EXPECT_EQ(BellSounding(), !full && c.Input == "ab\a") << where;  // only the VGA's bell rings
             }
         }
     }

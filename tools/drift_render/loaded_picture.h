@@ -16,7 +16,7 @@ struct LoadedPicture {
     uint32_t Columns;           // cells to a row
     uint32_t Rows;              // the picture's height: MaxRow on the VGA's canvas, the rows the full canvas holds
     uint8_t RecordedCellWidth;  // 8 or 9 pixels a cell as the record asks, 0 when it asks for neither
-    bool NonBlink;              // iCE colours, as the record or the picture asks: attribute bit 7 brightens the background
+    bool NonBlink;  // iCE colours, as the record or the picture asks: attribute bit 7 brightens the background
     // The cells and colours kept apart from the machine's canvas, once KeepApart made a copy.
     std::vector<uint8_t> CellCopy;
     std::vector<uint32_t> ColourCopy;
