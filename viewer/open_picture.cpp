@@ -154,7 +154,7 @@ struct NamedFormat {
 };
 
 static const NamedFormat NamedFormats[] = {
-    {"XB", XBinFormat},    {"BIN", BinaryTextFormat}, {"ADF", ArtWorxFormat},
+    {"XB", XBinFormat},     {"BIN", BinaryTextFormat}, {"ADF", ArtWorxFormat},
     {"IDF", IceDrawFormat}, {"TND", TundraDrawFormat}, {"PCB", PcBoardFormat},
 };
 

@@ -62,7 +62,8 @@ static uint8_t RunCode(const uint8_t* look, uint8_t count) {
     if (count >= 6 && look[0] == 'P' && look[1] == 'O' && look[2] == 'S' && look[3] == ':') {
         uint16_t column = 0;
         uint8_t i = 4;
-        for (; i < count && look[i] >= '0' && look[i] <= '9'; i++) column = static_cast<uint16_t>(column * 10 + look[i] - '0');
+        for (; i < count && look[i] >= '0' && look[i] <= '9'; i++)
+            column = static_cast<uint16_t>(column * 10 + look[i] - '0');
         if (i == 4 || i == count || look[i] != '@') return 0;
         if (column < 1) column = 1;
         if (column > Canvas.Columns) column = Canvas.Columns;

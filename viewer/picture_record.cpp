@@ -29,9 +29,9 @@ static uint8_t RecordedFlags() {
 
 uint16_t RecordedColumns() {
     if (RecordedType() == SauceBinaryTextData) return static_cast<uint16_t>(RecordedFileType() * 2);
-    bool widthKept = IsCharacterArt() || (RecordedType() == SauceCharacterData &&
-                                          (RecordedFileType() == SaucePcBoardFileType ||
-                                           RecordedFileType() == SauceTundraDrawFileType));
+    bool widthKept = IsCharacterArt() ||
+                     (RecordedType() == SauceCharacterData &&
+                      (RecordedFileType() == SaucePcBoardFileType || RecordedFileType() == SauceTundraDrawFileType));
     if (!widthKept) return 0;
     return static_cast<uint16_t>(PictureRecord[SauceWidthOffset] | (PictureRecord[SauceWidthOffset + 1] << 8));
 }

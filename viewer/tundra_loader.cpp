@@ -40,9 +40,9 @@ static uint32_t BigEndian(const uint8_t* bytes) {
 
 // The VGA's sixteen colours as 8-bit red, green and blue.
 static const uint8_t VgaColours[16][3] = {
-    {0, 0, 0},       {0, 0, 170},     {0, 170, 0},     {0, 170, 170},  {170, 0, 0},     {170, 0, 170},
-    {170, 85, 0},    {170, 170, 170}, {85, 85, 85},    {85, 85, 255},  {85, 255, 85},   {85, 255, 255},
-    {255, 85, 85},   {255, 85, 255},  {255, 255, 85},  {255, 255, 255},
+    {0, 0, 0},     {0, 0, 170},     {0, 170, 0},    {0, 170, 170},   {170, 0, 0},   {170, 0, 170},
+    {170, 85, 0},  {170, 170, 170}, {85, 85, 85},   {85, 85, 255},   {85, 255, 85}, {85, 255, 255},
+    {255, 85, 85}, {255, 85, 255},  {255, 255, 85}, {255, 255, 255},
 };
 
 static uint8_t NearestVgaColour(uint32_t rgb) {
@@ -65,7 +65,8 @@ void LoadTundraDraw() {
     FormatLook.NonBlink = true;
     FormatLook.CellWidth = 8;
     uint8_t bytes[TundraHeaderBytes];
-    if (ReadPictureBytes(bytes, TundraHeaderBytes) < TundraHeaderBytes || !HasTundraDrawMagic(bytes, TundraHeaderBytes)) {
+    if (ReadPictureBytes(bytes, TundraHeaderBytes) < TundraHeaderBytes ||
+        !HasTundraDrawMagic(bytes, TundraHeaderBytes)) {
         StartCells(0);
         SayNotDrawn("Not a TundraDraw picture: its header is cut short or wrong");
         return;

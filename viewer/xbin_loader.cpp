@@ -18,7 +18,7 @@ const uint8_t XBinFlagsOffset = 10;
 const uint8_t XBinPaletteFlag = 0x01;
 const uint8_t XBinFontFlag = 0x02;
 const uint8_t XBinCompressedFlag = 0x04;
-const uint8_t XBinNonBlinkFlag = 0x08;   // attribute bit 7 brightens the background
+const uint8_t XBinNonBlinkFlag = 0x08;       // attribute bit 7 brightens the background
 const uint8_t XBin512CharactersFlag = 0x10;  // attribute bit 3 selects the font's second 256
 
 const uint8_t XBinPaletteBytes = 48;

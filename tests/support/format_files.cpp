@@ -88,7 +88,10 @@ std::string ArtWorxFile(const CellPairs& cells, const std::string& egaPalette, c
 
 std::string IceDrawFile(uint16_t x1, uint16_t x2, const std::string& data, const std::string& font,
                         const std::string& palette) {
-    return std::string("\x04" "1.4") + Word(x1) + Word(0) + Word(x2) + Word(0) + data + font + palette;
+    return std::string(
+               "\x04"
+               "1.4") +
+           Word(x1) + Word(0) + Word(x2) + Word(0) + data + font + palette;
 }
 
 std::string IceDrawRun(uint16_t count, uint8_t character, uint8_t attribute) {

@@ -168,7 +168,7 @@ TEST_F(Record, GivesTheWidthOfTheFormatsThatHaveOne) {
     const struct {
         uint8_t DataType, FileType;
         uint16_t Width, Columns;
-    } cases[] = {{1, 1, 132, 132}, {1, 0, 100, 100}, {1, 2, 160, 160}, {1, 1, 0, 0},   {1, 8, 132, 132},
+    } cases[] = {{1, 1, 132, 132}, {1, 0, 100, 100}, {1, 2, 160, 160}, {1, 1, 0, 0},    {1, 8, 132, 132},
                  {1, 4, 90, 90},   {1, 5, 132, 0},   {5, 1, 132, 2},   {5, 80, 0, 160}, {6, 0, 132, 0}};
     for (const auto& c : cases) {
         SetUp();
