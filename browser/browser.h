@@ -81,13 +81,11 @@ const char* ForeignKindText(uint8_t kind);
 
 // The orders the list can be shown in; directories come first in each.
 enum SortKey : uint8_t { ByName, ByTitle, ByAuthor, ByGroup, ByDate, BySize, SortKeys };
-extern uint8_t ListSort;             // a SortKey
-extern BoundedText<40> ListFilter;   // only entries whose name, title, author or group hold this
-extern uint16_t ListedCount;         // entries the list shows: EntryCount where no long names are kept
+extern uint8_t ListSort;            // a SortKey
+extern BoundedText<40> ListFilter;  // only entries whose name, title, author or group hold this
+extern uint16_t ListedCount;        // entries the list shows: EntryCount where no long names are kept
 // The slot shown at list index i.
-inline uint16_t SlotAt(int16_t i) {
-    return CatalogueRoom.Order ? CatalogueRoom.Order[i] : static_cast<uint16_t>(i);
-}
+inline uint16_t SlotAt(int16_t i) { return CatalogueRoom.Order ? CatalogueRoom.Order[i] : static_cast<uint16_t>(i); }
 // Fills the list's order from the catalogue: the entries the filter keeps (no
 // drives), sorted by ListSort. Probes every file first when the order needs their
 // records. Where no long names are kept, the list is the catalogue.

@@ -241,13 +241,13 @@ static void EnterDirectory(const BoundedText<12>& name) {
 
 const uint8_t StatusRow = 25;
 const uint8_t ScreenColumns = 80;
-const uint8_t StatusAttribute = 0x07;  // light grey on black
-const uint8_t NoticeAttribute = 0x0E;  // yellow on black: a message, until the next key
+const uint8_t StatusAttribute = 0x07;   // light grey on black
+const uint8_t NoticeAttribute = 0x0E;   // yellow on black: a message, until the next key
 const uint8_t CaptionAttribute = 0x1F;  // white on blue, as the caption of row 24
 
-static BoundedText<80> Notice;       // the message row 25 shows until the next key
-static BoundedText<40> FindText;     // the letters typed to find an entry
-static bool FilterTyping;            // after "/": letters go to the filter
+static BoundedText<80> Notice;    // the message row 25 shows until the next key
+static BoundedText<40> FindText;  // the letters typed to find an entry
+static bool FilterTyping;         // after "/": letters go to the filter
 
 static void StoreRow(uint8_t row, uint8_t column, TextRef text, uint8_t attribute) {
     uint16_t offset = static_cast<uint16_t>((row - 1) * BytesPerRow + (column - 1) * 2);

@@ -6,10 +6,10 @@
 #include "browser/browser.h"
 
 struct Signature {
-    uint8_t At;           // offset of the bytes in the file
-    uint8_t Length;       // bytes compared
-    const char* Bytes;    // as they stand in the file
-    const char* Text;     // what the list says of such a file
+    uint8_t At;         // offset of the bytes in the file
+    uint8_t Length;     // bytes compared
+    const char* Bytes;  // as they stand in the file
+    const char* Text;   // what the list says of such a file
 };
 
 static const Signature Signatures[] = {
@@ -29,7 +29,10 @@ static const Signature Signatures[] = {
     {0, 4, "OggS", "Ogg sound"},
     {0, 4, "fLaC", "FLAC sound"},
     {0, 4, "MThd", "MIDI music"},
-    {0, 4, "\x7F" "ELF", "Linux program"},
+    {0, 4,
+     "\x7F"
+     "ELF",
+     "Linux program"},
     {0, 2, "MZ", "DOS program"},
     {0, 5, "%PDF-", "PDF document"},
 };

@@ -70,7 +70,8 @@ static uint32_t DateOf(uint16_t slot) {
 
 static bool IsDotDot(uint16_t slot) {
     const DirEntry& entry = Catalogue[slot];
-    return entry.Kind == Directory && entry.Name.Length == 2 && entry.Name.Chars[0] == '.' && entry.Name.Chars[1] == '.';
+    return entry.Kind == Directory && entry.Name.Length == 2 && entry.Name.Chars[0] == '.' &&
+           entry.Name.Chars[1] == '.';
 }
 
 static uint8_t GroupOf(uint16_t slot) { return IsDotDot(slot) ? 0 : Catalogue[slot].Kind == Directory ? 1 : 2; }

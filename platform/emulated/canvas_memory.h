@@ -13,8 +13,9 @@ const uint16_t FullCanvasMostColumns = 4096;        // wider records fall back t
 const uint16_t FullCanvasMostRows = 10000;          // loading stops at this height
 const uint32_t FullCanvasBudgetBytes = 64UL << 20;  // cells and colour pairs together
 const uint32_t FullCanvasByteLimit = 32UL << 20;    // loading stops after this much of a file
-const uint16_t FullCanvasRowsPastLimit = 256;       // the last piece may draw this far past the limit, within FullCanvasMostRows
-const uint8_t BytesPerFullCanvasCell = 2 + 2 * 4;   // character, attribute, two colours
+const uint16_t FullCanvasRowsPastLimit =
+    256;  // the last piece may draw this far past the limit, within FullCanvasMostRows
+const uint8_t BytesPerFullCanvasCell = 2 + 2 * 4;  // character, attribute, two colours
 
 enum CanvasKind : uint8_t {
     VgaTextCanvas,  // colour text video memory, as DRIFT.EXE draws on a VGA

@@ -200,8 +200,7 @@ void WaitForKeyUntil(uint32_t ms) {
     if (Pc.KeyHead != Pc.KeyTail) return;
     {
         std::unique_lock<std::mutex> guard(Host.Lock);
-        Host.KeyArrived.wait_until(guard, Host.Start + std::chrono::milliseconds(ms),
-                                   [] { return Host.KeyCount > 0; });
+        Host.KeyArrived.wait_until(guard, Host.Start + std::chrono::milliseconds(ms), [] { return Host.KeyCount > 0; });
     }
     PollKeys();
 }

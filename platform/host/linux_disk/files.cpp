@@ -104,7 +104,8 @@ uint8_t DosOpen(const char* name, uint8_t access, uint16_t& handle) {
     if (info.Attribute & (AttrDirectory | AttrSystem)) return DosAccessDenied;
     if (mode != 0 && (info.Attribute & AttrReadOnly)) return DosAccessDenied;
     if (!Handles.HasRoom()) return DosTooManyOpenFiles;
-    int descriptor = open(ReachablePath(JoinPath(directory, real)).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    int descriptor =
+        open(ReachablePath(JoinPath(directory, real)).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (descriptor < 0) return CodeOfOpenFailure(errno);
     struct stat opened;
     if (fstat(descriptor, &opened) != 0 || !S_ISREG(opened.st_mode)) {

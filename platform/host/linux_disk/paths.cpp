@@ -47,8 +47,7 @@ std::string ReachablePath(const std::string& path) {
 
 static bool SameDirectory(const std::string& a, const char* b) {
     struct stat x, y;
-    return stat(ReachablePath(a).c_str(), &x) == 0 && stat(b, &y) == 0 && x.st_dev == y.st_dev &&
-           x.st_ino == y.st_ino;
+    return stat(ReachablePath(a).c_str(), &x) == 0 && stat(b, &y) == 0 && x.st_dev == y.st_dev && x.st_ino == y.st_ino;
 }
 
 // getcwd with a buffer of its own choosing gives a directory of any depth.

@@ -59,10 +59,9 @@ static const char GiveBackSequence[] = "\x1b[0m\x1b[2J\x1b[H\x1b[?7h\x1b[?25h\x1
 
 // The signals that end a process by default and can be caught; the real-time
 // signals, from SIGRTMIN to SIGRTMAX, as well.
-static const int EndingSignals[] = {SIGTERM, SIGHUP,    SIGINT,  SIGQUIT,   SIGSEGV,   SIGBUS, SIGFPE,
-                                    SIGILL,  SIGABRT,   SIGTRAP, SIGSYS,    SIGUSR1,   SIGUSR2, SIGALRM,
-                                    SIGPIPE, SIGVTALRM, SIGPROF, SIGXCPU,   SIGXFSZ,   SIGIO,  SIGPWR,
-                                    SIGSTKFLT};
+static const int EndingSignals[] = {SIGTERM, SIGHUP,  SIGINT,  SIGQUIT, SIGSEGV, SIGBUS,   SIGFPE,  SIGILL,
+                                    SIGABRT, SIGTRAP, SIGSYS,  SIGUSR1, SIGUSR2, SIGALRM,  SIGPIPE, SIGVTALRM,
+                                    SIGPROF, SIGXCPU, SIGXFSZ, SIGIO,   SIGPWR,  SIGSTKFLT};
 
 // The largest terminal drawn: as wide as the widest canvas, and as many rows.
 const int TerminalMostColumns = 1000;
@@ -165,7 +164,8 @@ static void InstallHandlers() {
     action.sa_handler = EndOnSignal;
     action.sa_flags = SA_RESETHAND | SA_NODEFER;
     for (int signalNumber : EndingSignals) sigaction(signalNumber, &action, nullptr);
-    for (int signalNumber = SIGRTMIN; signalNumber <= SIGRTMAX; signalNumber++) sigaction(signalNumber, &action, nullptr);
+    for (int signalNumber = SIGRTMIN; signalNumber <= SIGRTMAX; signalNumber++)
+        sigaction(signalNumber, &action, nullptr);
     action.sa_handler = NoteResize;
     action.sa_flags = SA_RESTART;
     sigaction(SIGWINCH, &action, nullptr);

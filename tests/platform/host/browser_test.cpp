@@ -71,7 +71,8 @@ std::string ListedNames() {
 
 std::string Row(int row, int first = 1, int last = 80) {
     std::string text;
-    for (int column = first; column <= last; column++) text += static_cast<char>(Pc.VideoMemory[(row - 1) * 160 + (column - 1) * 2]);
+    for (int column = first; column <= last; column++)
+        text += static_cast<char>(Pc.VideoMemory[(row - 1) * 160 + (column - 1) * 2]);
     return text;
 }
 

@@ -55,7 +55,10 @@ TEST_F(FilesTest, ReadsSeeksAndMeasuresAFile) {
 TEST_F(FilesTest, AFileOver4GbHasItsRecordAtItsTrueEnd) {
     std::string record = SauceRecord("Past four gigabytes", "drift tests");
     record[SauceCommentsOffset] = 1;
-    const std::string tail = "\x1a" "COMNT" + std::string(64, 'c') + record;
+    const std::string tail =
+        "\x1a"
+        "COMNT" +
+        std::string(64, 'c') + record;
     for (uint64_t length : {(1ULL << 32) + 100, (1ULL << 32) + (1ULL << 30)}) {
         SCOPED_TRACE(length);
         MakeFile("BIG.ANS", "FIRST ROW");

@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
         fprintf(stderr, "usage: sim_screen LINUX_DIR DOS_DIR [--arg TEXT] [--drive LETTER]... [KEY]...\n");
         return 2;
     }
-    SimReset(false);  // the Linux program's PC: a standard VGA's 32 KB
+    SimReset(false);    // the Linux program's PC: a standard VGA's 32 KB
     UseHostFace(true);  // and its browser, its row 25 naming the Linux folder
     std::string dosDir = argv[2];
     SimMirrorFolder(argv[1], dosDir);

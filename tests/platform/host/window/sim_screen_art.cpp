@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
     std::vector<std::vector<int>> keys;
     if (!KeysOf(argv[2], keys)) return Fail(std::string("unknown key in ") + argv[2]);
 
-    SimReset(false);  // a standard VGA, as the Linux program's emulated PC
+    SimReset(false);    // a standard VGA, as the Linux program's emulated PC
     UseHostFace(true);  // and its browser, its row 25 naming the Linux folder
     if (!SimMirrorFolder(argv[1], "C:\\DRIFT")) return Fail(std::string("cannot list ") + argv[1]);
     char* linuxFolder = realpath(argv[1], nullptr);
