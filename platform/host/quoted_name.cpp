@@ -9,7 +9,10 @@
 static size_t Utf8Length(const std::string& text, size_t at) {
     uint8_t lead = static_cast<uint8_t>(text[at]);
     if (lead < 0x80) return 1;
-    size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3 : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+    size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                    : lead >= 0xE0 && lead <= 0xEF ? 3
+                    : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                   : 0;
     if (length == 0 || at + length > text.size()) return 0;
     uint32_t code = lead & (0x7F >> length);
     for (size_t i = 1; i < length; i++) {

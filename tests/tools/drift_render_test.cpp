@@ -582,7 +582,9 @@ TEST_F(DriftRender, BoundsHoldForAbsurdFiles) {
 
 std::string Quote(const std::string& path) { return "'" + path + "'"; }
 
-bool BeginsWith(const std::string& bytes, const std::string& start) { return bytes.compare(0, start.size(), start) == 0; }
+bool BeginsWith(const std::string& bytes, const std::string& start) {
+    return bytes.compare(0, start.size(), start) == 0;
+}
 
 const std::string PngStart = "\x89PNG\r\n\x1a\n";
 
@@ -630,16 +632,16 @@ TEST_F(DriftRender, ReplacesOnlyItsOwnOutputsAndNeverAnInput) {
         std::string Options, Output;
         bool Replaced;
     } cases[] = {
-        {"", input, false},        // the input itself
-        {"", hard, false},         // the input under a second name
-        {"", other, false},        // another picture
-        {"", text, false},         // any other file
-        {"", dump, false},         // a dump is no PNG
-        {"--dump ", png, false},   // nor a PNG a dump
-        {"", png, true},           // a PNG
+        {"", input, false},       // the input itself
+        {"", hard, false},        // the input under a second name
+        {"", other, false},       // another picture
+        {"", text, false},        // any other file
+        {"", dump, false},        // a dump is no PNG
+        {"--dump ", png, false},  // nor a PNG a dump
+        {"", png, true},          // a PNG
         {"--thumbnail 64 ", png, true},
-        {"--dump ", dump, true},   // a dump
-        {"", empty, true},         // nothing
+        {"--dump ", dump, true},  // a dump
+        {"", empty, true},        // nothing
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Options + c.Output);
@@ -650,10 +652,11 @@ TEST_F(DriftRender, ReplacesOnlyItsOwnOutputsAndNeverAnInput) {
             EXPECT_TRUE(BeginsWith(ReadFile(c.Output), c.Options == "--dump " ? "drift-render dump: " : PngStart));
         } else {
             EXPECT_EQ(run.ExitCode, 1);
-            EXPECT_EQ(run.Err, "drift-render: cannot write " + c.Output + ": " +
-                                   (c.Output == input || c.Output == hard ? "it is an input (not replaced)\n"
-                                    : c.Options == "--dump "             ? "exists and is not a dump of drift-render's (not replaced)\n"
-                                                                         : "exists and is not a PNG (not replaced)\n"));
+            EXPECT_EQ(run.Err,
+                      "drift-render: cannot write " + c.Output + ": " +
+                          (c.Output == input || c.Output == hard ? "it is an input (not replaced)\n"
+                           : c.Options == "--dump " ? "exists and is not a dump of drift-render's (not replaced)\n"
+                                                    : "exists and is not a PNG (not replaced)\n"));
             EXPECT_EQ(run.Out, "");
             EXPECT_TRUE(ReadFile(c.Output) == before);
         }
@@ -802,7 +805,8 @@ TEST_F(DriftRender, HelpVersionAndWhatIsWrongWithAValue) {
     const struct {
         std::string Arguments, Said;
     } cases[] = {
-        {"--thumbnail 5000 " + input + " x.png", "--thumbnail 5000: the size is a whole number of pixels from 1 to 4096"},
+        {"--thumbnail 5000 " + input + " x.png",
+         "--thumbnail 5000: the size is a whole number of pixels from 1 to 4096"},
         {"--cell-width 7 " + input + " x.png", "--cell-width 7: a cell is 8 or 9 dots wide"},
         {"--jobs 0 -o out " + input, "--jobs 0: the threads are a whole number from 1 to 1024"},
         {"--jobs '\x1b[2J' -o out " + input, "--jobs $'\\e[2J': the threads are a whole number from 1 to 1024"},

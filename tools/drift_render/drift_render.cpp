@@ -165,7 +165,8 @@ static int Run(int argc, char** argv) {
             directory = argv[++i];
         }
     }
-    if (request.Dump && request.ThumbnailSize) return Usage("--dump and --thumbnail: a dump is of the cells, not pixels");
+    if (request.Dump && request.ThumbnailSize)
+        return Usage("--dump and --thumbnail: a dump is of the cells, not pixels");
     if (request.Dump && request.CellWidth) return Usage("--dump and --cell-width: a dump is of the cells, not pixels");
     if (directory) {
         if (paths.empty()) return Usage("-o: no FILE given");

@@ -25,7 +25,8 @@ bool IdentityOf(const std::string& path, FileIdentity& identity) {
 }
 
 bool BeginsAsOutput(const char* bytes, size_t size, OutputKind kind) {
-    if (kind == OutputKind::Png) return size >= sizeof PngSignature && memcmp(bytes, PngSignature, sizeof PngSignature) == 0;
+    if (kind == OutputKind::Png)
+        return size >= sizeof PngSignature && memcmp(bytes, PngSignature, sizeof PngSignature) == 0;
     return size >= BeginningBytes && memcmp(bytes, DumpSignature, BeginningBytes) == 0;
 }
 

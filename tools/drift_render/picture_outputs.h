@@ -42,8 +42,7 @@ bool WritePicturePng(const LoadedPicture& picture, const VgaFont& font, FILE* fi
 
 // The first screen (25 rows, the whole width) scaled down by area so that neither
 // side exceeds size pixels; never enlarged.
-bool WritePictureThumbnail(const LoadedPicture& picture, const VgaFont& font, int size, FILE* file,
-                           std::string& error);
+bool WritePictureThumbnail(const LoadedPicture& picture, const VgaFont& font, int size, FILE* file, std::string& error);
 
 // The VGA font for cells of cellWidth pixels, loaded at its first use; null, and
 // why in error, when it cannot be. Called on one thread; the fonts it gives may

@@ -101,7 +101,8 @@ class JobQueue {
     void Put(std::unique_ptr<Job> job) {
         size_t bytes = BytesOf(*job);
         std::unique_lock<std::mutex> lock(Lock);
-        Room.wait(lock, [&] { return AtWork == 0 || (Waiting.size() < MostJobs && AtWork + bytes <= MostBytesAtWork); });
+        Room.wait(lock,
+                  [&] { return AtWork == 0 || (Waiting.size() < MostJobs && AtWork + bytes <= MostBytesAtWork); });
         AtWork += bytes;
         Waiting.push_back(std::move(job));
         Ready.notify_one();
@@ -201,8 +202,8 @@ bool Render(Batch& batch, const Job& job) {
         OutputKind kind = batch.Request->Dump ? OutputKind::Dump : OutputKind::Png;
         if (out.Open(output, kind, batch.InputFiles, error) &&
             WriteRequested(job.Picture, *batch.Request, job.Font, out.Stream(), error) && out.Commit(error)) {
-            batch.Outcomes[job.Index] = {true, QuotedName(output) + ": " +
-                                                   OneLine(PictureReport(job.Picture, batch.Request->Dump))};
+            batch.Outcomes[job.Index] = {
+                true, QuotedName(output) + ": " + OneLine(PictureReport(job.Picture, batch.Request->Dump))};
         } else {
             batch.Outcomes[job.Index] = {false, "cannot write " + QuotedName(output) + ": " + error};
         }

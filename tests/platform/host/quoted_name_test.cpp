@@ -21,7 +21,9 @@ TEST(QuotedName, EscapesWhatATerminalWouldActOnAndNothingElse) {
         {"a\nb\tc\rd", "$'a\\nb\\tc\\rd'"},
         {std::string("nul\0x", 5), "$'nul\\000x'"},
         {"\x01\x7f", "$'\\001\\177'"},
-        {"c1\xc2\x9b" "2J", "$'c1\\302\\2332J'"},
+        {"c1\xc2\x9b"
+         "2J",
+         "$'c1\\302\\2332J'"},
         // Not UTF-8: a stray byte, a cut-off character, an overlong form, a surrogate,
         // past U+10FFFF.
         {"\xff.ans", "$'\\377.ans'"},
