@@ -24,11 +24,18 @@
 #include "platform/emulated/canvas_memory.h"
 #include "platform/sauce_record.h"
 #include "shell/shell.h"
+#include "tests/support/format_files.h"
 #include "tests/support/system_test.h"
 #include "tests/support/vga_glyphs.h"
+#include "viewer/picture_formats.h"
 #include "viewer/viewer.h"
 
 namespace {
+
+// What a dump says first of an ANSI picture: its format and font, in lines, or on
+// the line of a batch.
+const std::string AnsiLook = "format: ANSI\nfont: IBM VGA\n";
+const std::string AnsiLookLine = "format: ANSI, font: IBM VGA, ";
 
 struct ToolRun {
     int ExitCode;
@@ -103,13 +110,13 @@ class DriftRender : public SystemTest {
     }
 
     // Loads the picture on the simulated PC as drift-render loads it.
-    void LoadOnSimulatedPc(const std::string& bytes, bool vga) {
+    void LoadOnSimulatedPc(const std::string& bytes, bool vga, const std::string& name = "PICTURE.ANS") {
         SimReset();
         if (!vga) ChooseCanvas(FullCanvas);
         InitInterpreter();
         ClearVideoMemory();
-        SimAddFile("C:\\PICTURE.ANS", bytes);
-        LoadPicture("PICTURE.ANS");
+        SimAddFile("C:\\" + name, bytes);
+        LoadPicture(name.c_str());
     }
 };
 
@@ -152,7 +159,7 @@ TEST_F(DriftRender, VgaDumpIsTheVideoMemoryTheSimulatedPcLoads) {
         std::string dump = Scratch + "/dump";
         ToolRun run = Run("--vga --dump '" + PictureFile(picture.Bytes) + "' '" + dump + "'");
         ASSERT_EQ(run.ExitCode, 0) << run.Err;
-        EXPECT_EQ(run.Out, "rows: " + std::to_string(MaxRow) + "\n");
+        EXPECT_EQ(run.Out, AnsiLook + "rows: " + std::to_string(MaxRow) + "\n");
         std::string memory = DumpCells(dump, "video memory, rows: " + std::to_string(MaxRow));
         ASSERT_EQ(memory.size(), 65536u);
         for (size_t i = 0; i < memory.size(); i++) {
@@ -169,7 +176,7 @@ TEST_F(DriftRender, FullCanvasDumpIsEveryRowOfTheCanvasTheSimulatedPcLoads) {
         std::string dump = Scratch + "/dump";
         ToolRun run = Run("--dump '" + PictureFile(picture.Bytes) + "' '" + dump + "'");
         ASSERT_EQ(run.ExitCode, 0) << run.Err;
-        EXPECT_EQ(run.Out, "columns: " + std::to_string(columns) + "\nrows: " + std::to_string(rows) + "\n");
+        EXPECT_EQ(run.Out, AnsiLook + "columns: " + std::to_string(columns) + "\nrows: " + std::to_string(rows) + "\n");
         std::string cells = DumpCells(dump, "columns: " + std::to_string(columns) + ", rows: " + std::to_string(rows));
         ASSERT_EQ(cells.size(), rows * columns * 2);
         EXPECT_EQ(cells, std::string(reinterpret_cast<const char*>(CanvasCells), cells.size()));
@@ -561,7 +568,7 @@ TEST_F(DriftRender, BoundsHoldForAbsurdFiles) {
     std::string dump = Scratch + "/dump";
     ToolRun run = Run("--dump '" + PictureFile("wide" + Record(65535)) + "' '" + dump + "'");
     ASSERT_EQ(run.ExitCode, 0) << run.Err;
-    EXPECT_EQ(run.Out, "columns: 80\nrows: 1\n");
+    EXPECT_EQ(run.Out, AnsiLook + "columns: 80\nrows: 1\n");
 
     std::string tall = PictureFile("\x1b[31;44mtop" + std::string(1000000, '\n') + "bottom");
     run = Run("--dump '" + tall + "' '" + dump + "'");
@@ -683,12 +690,12 @@ TEST_F(DriftRender, ReplacesOnlyItsOwnOutputsAndNeverAnInput) {
     std::string folder = Scratch + "/rendered";
     ASSERT_EQ(mkdir(folder.c_str(), 0777), 0);
     std::string inside = folder + "/P.png";
-    WriteFile(inside, PngStart + "but it is art");
+    WriteFile(inside, "but it is art");
     run = Run("-o " + Quote(folder) + " " + Quote(inside) + " " + Quote(input));
     EXPECT_EQ(run.ExitCode, 1);
     EXPECT_EQ(run.Out, folder + "/x.png: rows: 1\n");
     EXPECT_EQ(run.Err, "drift-render: cannot write " + inside + ": it is an input (not replaced)\n");
-    EXPECT_EQ(ReadFile(inside), PngStart + "but it is art");
+    EXPECT_EQ(ReadFile(inside), "but it is art");
 }
 
 TEST_F(DriftRender, AFailedWriteLeavesNothingAndRemovesNothing) {
@@ -777,8 +784,8 @@ TEST_F(DriftRender, StandardOutputTakesThePictureAndStandardErrorTheReport) {
         {"", "/dev/stdout", png, "rows: 30\n"},
         {"", "-" + piped, png, ""},
         {"", "/dev/stdout" + piped, png, ""},
-        {"--dump ", "-", dump, "columns: 80\nrows: 30\n"},
-        {"--dump ", "/dev/fd/1", dump, "columns: 80\nrows: 30\n"},
+        {"--dump ", "-", dump, AnsiLook + "columns: 80\nrows: 30\n"},
+        {"--dump ", "/dev/fd/1", dump, AnsiLook + "columns: 80\nrows: 30\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Options + c.Output);
@@ -893,10 +900,11 @@ TEST_F(ManyFiles, EachFileGetsItsOwnOutputAndAFailureItsLine) {
     // Dumps are named .bin; the full canvas's say their columns.
     run = Run("--dump -o '" + out + "'" + Quoted({inputs[5], inputs[1]}));
     EXPECT_EQ(run.ExitCode, 0) << run.Err;
-    EXPECT_EQ(run.Out, out + "/README.bin: columns: 132, rows: 2\n" + out + "/X.bin: columns: 80, rows: 300\n");
+    EXPECT_EQ(run.Out, out + "/README.bin: " + AnsiLookLine + "columns: 132, rows: 2\n" + out +
+                           "/X.bin: " + AnsiLookLine + "columns: 80, rows: 300\n");
     EXPECT_EQ(DumpCells(out + "/README.bin", "columns: 132, rows: 2").size(), 132u * 2 * 2);
     run = Run("--vga --dump -o '" + out + "'" + Quoted({inputs[1]}));
-    EXPECT_EQ(run.Out, out + "/X.bin: rows: 255\n");
+    EXPECT_EQ(run.Out, out + "/X.bin: " + AnsiLookLine + "rows: 255\n");
     EXPECT_EQ(DumpCells(out + "/X.bin", "video memory, rows: 255").size(), 65536u);
 
     // A directory that cannot be made: one line, nothing rendered.
@@ -948,6 +956,62 @@ TEST_F(ManyFiles, EachPictureLoadsAsIfItWereTheOnlyOne) {
     ASSERT_EQ(Run("--dump -o '" + out + "'" + Quoted({cut, next})).ExitCode, 0);
     ASSERT_EQ(Run("--dump '" + next + "' '" + Scratch + "/alone.bin'").ExitCode, 0);
     EXPECT_TRUE(ReadFile(out + "/NEXT.bin") == ReadFile(Scratch + "/alone.bin"));
+}
+
+// The paths, each quoted for the shell, after a space.
+std::string QuotedPaths(const std::vector<std::string>& paths) {
+    std::string list;
+    for (const std::string& path : paths) list += " '" + path + "'";
+    return list;
+}
+
+// Every format drift reads: the dump is the simulated PC's canvas and says the
+// format and font; the PNG, the thumbnail and a batch are written.
+TEST_F(DriftRender, DrawsEveryFormatAndSaysWhichFormatAndFont) {
+    std::vector<std::string> paths;
+    for (const FormatSample& sample : FormatSamples()) {
+        SCOPED_TRACE(sample.Name);
+        LoadOnSimulatedPc(sample.Bytes, false, sample.Name);
+        TextRef format = FormatName(LoadedFormat);
+        std::string path = PictureFile(sample.Bytes, sample.Name);
+        paths.push_back(path);
+        std::string dump = Scratch + "/dump";
+        ToolRun run = Run("--dump '" + path + "' '" + dump + "'");
+        ASSERT_EQ(run.ExitCode, 0) << run.Err;
+        EXPECT_EQ(run.Out.substr(0, run.Out.find('\n')),
+                  "format: " + std::string(reinterpret_cast<const char*>(format.Chars), format.Length));
+        EXPECT_NE(LoadedFormat, AnsiFormat);
+        uint32_t bytes = ShownRows() * Canvas.Columns * 2u;
+        EXPECT_EQ(
+            DumpCells(dump, "columns: " + std::to_string(Canvas.Columns) + ", rows: " + std::to_string(ShownRows())),
+            std::string(reinterpret_cast<const char*>(CanvasCells), bytes));
+        EXPECT_EQ(Run("'" + path + "' '" + Scratch + "/p.png'").ExitCode, 0);
+        EXPECT_EQ(ReadFile(Scratch + "/p.png").substr(1, 3), "PNG");
+        EXPECT_EQ(Run("--thumbnail 96 '" + path + "' '" + Scratch + "/t.png'").ExitCode, 0);
+        EXPECT_EQ(ReadFile(Scratch + "/t.png").substr(1, 3), "PNG");
+    }
+    EXPECT_NE(
+        Run("--dump '" + paths[1] + "' '" + Scratch + "/d'").Out.find("font: the file's own, 8x8, 256 characters"),
+        std::string::npos);
+    ToolRun batch = Run("-o '" + Scratch + "/all'" + QuotedPaths(paths));
+    EXPECT_EQ(batch.ExitCode, 0) << batch.Err;
+    EXPECT_EQ(std::count(batch.Out.begin(), batch.Out.end(), '\n'), static_cast<long>(paths.size()));
+}
+
+// A file that is not art: one line saying what it is, exit 1, nothing written;
+// in a batch its line, the others drawn.
+TEST_F(DriftRender, SaysWhatAFileThatIsNotArtIs) {
+    std::string png = PictureFile("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", "photo.ans");
+    ToolRun run = Run("'" + png + "' '" + Scratch + "/out.png'");
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_EQ(run.Err, "drift-render: " + png + ": A PNG image: drift does not draw it\n");
+    EXPECT_FALSE(Exists(Scratch + "/out.png"));
+    std::string xbin = PictureFile("XBIN\x1a\0\0", "cut.xb");
+    run = Run("-o '" + Scratch + "/all'" + QuotedPaths({png, xbin, PictureFile("art")}));
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_EQ(run.Err, "drift-render: " + png + ": A PNG image: drift does not draw it\ndrift-render: " + xbin +
+                           ": Not an XBin: its header is cut short or wrong\n");
+    EXPECT_EQ(std::count(run.Out.begin(), run.Out.end(), '\n'), 1);
 }
 
 }  // namespace

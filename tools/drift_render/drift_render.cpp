@@ -96,8 +96,9 @@ static int RenderOne(const RenderRequest& request, const std::string& input, con
         return Fail("cannot write " + QuotedName(output) + ": " + reason);
     }
     LoadedPicture picture;
-    LoadPictureFile(fd, request.Vga, picture);
+    LoadPictureFile(fd, input.c_str(), request.Vga, picture);
     close(fd);
+    if (picture.NoticeOnly) return Fail(QuotedName(input) + ": " + picture.Notice);
     if (!OnCanvasAsked(request.Vga, picture, reason)) return Fail(QuotedName(input) + ": " + reason);
     const VgaFont* font = nullptr;
     if (!request.Dump && !(font = VgaFontFor(CellWidthOf(picture, request.CellWidth), reason))) return Fail(reason);

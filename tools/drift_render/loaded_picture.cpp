@@ -10,7 +10,9 @@
 #include "platform/emulated/canvas_memory.h"
 #include "platform/emulated/pc.h"
 #include "platform/host/linux_disk/one_file_disk.h"
+#include "platform/picture_look.h"
 #include "shell/shell.h"
+#include "viewer/picture_formats.h"
 #include "viewer/viewer.h"
 
 // Every global of the system lives in the section "drift_state", into which the
@@ -47,7 +49,24 @@ int OpenInput(const char* path, std::string& reason) {
     return -1;
 }
 
-void LoadPictureFile(int fd, bool vga, LoadedPicture& picture) {
+// The font of the picture loaded last, as the dump names it: the file's own with
+// its size, or a built-in one by the name a SAUCE record gives it.
+static std::string FontDescription() {
+    static const char* const BuiltInNames[] = {
+        "IBM VGA",           "IBM VGA50",          "IBM VGA25G",    "IBM EGA",        "IBM EGA43",
+        "Amiga Topaz 1",     "Amiga Topaz 1+",     "Amiga Topaz 2", "Amiga Topaz 2+", "Amiga P0T-NOoDLE",
+        "Amiga MicroKnight", "Amiga MicroKnight+", "Amiga mO'sOul",
+    };
+    const PictureLookState& look = Pc.Look;
+    if (look.OwnFont) {
+        return "the file's own, 8x" + std::to_string(look.GlyphHeight) + ", " + std::to_string(look.GlyphCount) +
+               " characters";
+    }
+    size_t font = static_cast<size_t>(look.Font);
+    return font < sizeof BuiltInNames / sizeof BuiltInNames[0] ? BuiltInNames[font] : "IBM VGA";
+}
+
+void LoadPictureFile(int fd, const char* name, bool vga, LoadedPicture& picture) {
     // As the program starts and as it prepares every view: a fresh PC, the
     // interpreter started, video memory cleared.
     ZeroSystemState();
@@ -55,7 +74,7 @@ void LoadPictureFile(int fd, bool vga, LoadedPicture& picture) {
     if (!vga) ChooseCanvas(FullCanvas);
     InitInterpreter();
     ClearVideoMemory();
-    HoldPictureFile(fd);
+    HoldPictureFile(fd, name);
     LoadPicture(PictureName);
 
     // Without the address space for a full canvas the picture went on the VGA's.
@@ -64,6 +83,11 @@ void LoadPictureFile(int fd, bool vga, LoadedPicture& picture) {
     picture.Columns = Canvas.Columns;
     picture.RecordedCellWidth = RecordedCellWidth();
     picture.NonBlink = !BlinkShown;  // as the record or the picture's own ESC [ ? 33 h asks
+    TextRef format = FormatName(LoadedFormat);
+    picture.Format.assign(reinterpret_cast<const char*>(format.Chars), format.Length);
+    picture.Font = FontDescription();
+    picture.Notice.assign(reinterpret_cast<const char*>(PictureNotice.Chars), PictureNotice.Length);
+    picture.NoticeOnly = NoticeOnly;
     picture.CellCopy.clear();
     picture.ColourCopy.clear();
     if (vga) {

@@ -16,7 +16,11 @@ struct LoadedPicture {
     uint32_t Columns;           // cells to a row
     uint32_t Rows;              // the picture's height: MaxRow on the VGA's canvas, the rows the full canvas holds
     uint8_t RecordedCellWidth;  // 8 or 9 pixels a cell as the record asks, 0 when it asks for neither
-    bool NonBlink;  // iCE colours, as the record or the picture asks: attribute bit 7 brightens the background
+    bool NonBlink;       // iCE colours, as the record or the picture asks: attribute bit 7 brightens the background
+    std::string Format;  // the format it was read in: "ANSI", "XBin"...
+    std::string Font;    // the font it is drawn in, as the dump names it
+    std::string Notice;  // a file drift does not draw, or one not what its header says: why
+    bool NoticeOnly;     // nothing of the picture was drawn but that notice
     // The cells and colours kept apart from the machine's canvas, once KeepApart made a copy.
     std::vector<uint8_t> CellCopy;
     std::vector<uint32_t> ColourCopy;
@@ -30,7 +34,9 @@ int OpenInput(const char* path, std::string& reason);
 // canvas (all 64 KB of video memory held) or on the full canvas. The picture
 // points into the machine's canvas, which the next load changes. The system's
 // state is global: pictures are loaded one at a time, on one thread.
-void LoadPictureFile(int fd, bool vga, LoadedPicture& picture);
+// The file's name (its path will do) gives the extension, by which a format is
+// chosen where the file's record and magic leave it open.
+void LoadPictureFile(int fd, const char* name, bool vga, LoadedPicture& picture);
 
 // Copies the picture's cells and colours out of the machine's canvas.
 void KeepApart(LoadedPicture& picture);

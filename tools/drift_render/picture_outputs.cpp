@@ -192,5 +192,7 @@ bool WriteRequested(const LoadedPicture& picture, const RenderRequest& request, 
 
 std::string PictureReport(const LoadedPicture& picture, bool dump) {
     std::string rows = "rows: " + std::to_string(picture.Rows) + "\n";
-    return dump && !picture.Vga ? "columns: " + std::to_string(picture.Columns) + "\n" + rows : rows;
+    if (!dump) return rows;
+    std::string look = "format: " + picture.Format + "\nfont: " + picture.Font + "\n";
+    return picture.Vga ? look + rows : look + "columns: " + std::to_string(picture.Columns) + "\n" + rows;
 }

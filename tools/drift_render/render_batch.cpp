@@ -174,7 +174,8 @@ class JobQueue {
     int Workers = 0, Leaving = 0;
 };
 
-// "rows: N", or "columns: W" and "rows: N", on one line.
+// The picture's report on one line: "rows: N", or with a dump its format, font,
+// columns and rows.
 std::string OneLine(std::string report) {
     while (!report.empty() && report.back() == '\n') report.pop_back();
     for (size_t at; (at = report.find('\n')) != std::string::npos;) report.replace(at, 1, ", ");
@@ -245,9 +246,13 @@ std::unique_ptr<Job> Load(Batch& batch, size_t index) {
         }
         try {
             std::unique_ptr<Job> job(new Job{index, {}, nullptr});
-            LoadPictureFile(fd, request.Vga, job->Picture);
+            LoadPictureFile(fd, input.c_str(), request.Vga, job->Picture);
             close(fd);
             fd = -1;
+            if (job->Picture.NoticeOnly) {
+                batch.Outcomes[index] = {false, QuotedName(input) + ": " + job->Picture.Notice};
+                return nullptr;
+            }
             if (!OnCanvasAsked(request.Vga, job->Picture, reason)) throw std::bad_alloc();
             if (!request.Dump && !(job->Font = VgaFontFor(CellWidthOf(job->Picture, request.CellWidth), reason))) {
                 batch.Outcomes[index] = {false, reason};

@@ -9,12 +9,21 @@
 #include "platform/host/linux_disk/linux_file.h"
 #include "platform/machine.h"
 
-const char PictureName[] = "PICTURE";
+const size_t MostExtensionBytes = 3;
+char PictureName[sizeof "PICTURE" + 1 + MostExtensionBytes] = "PICTURE";
 
 static int PictureFile = -1;
 static HandleTable<LinuxFile> Handles;
 
-void HoldPictureFile(int fd) {
+void HoldPictureFile(int fd, const char* linuxName) {
+    strcpy(PictureName, "PICTURE");
+    const char* slash = strrchr(linuxName, '/');
+    const char* dot = strrchr(slash ? slash + 1 : linuxName, '.');
+    size_t extension = dot ? strlen(dot + 1) : 0;
+    if (extension >= 1 && extension <= MostExtensionBytes) {
+        strcat(PictureName, ".");
+        strcat(PictureName, dot + 1);
+    }
     PictureFile = fd;
     Handles.CloseAll();
 }

@@ -4,7 +4,11 @@
 // its Linux path.
 #pragma once
 
-extern const char PictureName[];
+// "PICTURE", and the Linux name's extension where it has one of one to three
+// characters ("PICTURE.XB"), by which the system chooses a format the file's
+// record and magic leave open.
+extern char PictureName[];
 
-// The file that an open of PictureName reads; it stays open and owned by the caller.
-void HoldPictureFile(int fd);
+// The file that an open of PictureName reads; it stays open and owned by the
+// caller. linuxName is its path or name, for the extension.
+void HoldPictureFile(int fd, const char* linuxName = "");

@@ -148,9 +148,10 @@ def left_out_like(shot, canvas, first_row, cell_width):
 
 
 def render_report(arguments):
-    """drift-render run with arguments; what it printed ("rows: N", ...) as a dict."""
+    """drift-render run with arguments; the numbers it printed ("rows: N", ...) as a dict."""
     result = subprocess.run([TOOLS.render] + arguments, check=True, stdout=subprocess.PIPE, timeout=60)
-    return {key: int(value) for key, value in (line.split(": ") for line in result.stdout.decode().splitlines())}
+    report = (line.split(": ", 1) for line in result.stdout.decode().splitlines())
+    return {key: int(value) for key, value in report if value.isdigit()}
 
 
 def render(scratch, name, path, vga=False):
