@@ -833,7 +833,21 @@ TEST_F(DriftRender, HelpVersionAndWhatIsWrongWithAValue) {
     EXPECT_EQ(run.Out, "batch/x.png: rows: 1\n");
 }
 
+// AddressSanitizer reserves its shadow memory at start, which an address-space
+// limit refuses: the sanitized build cannot run drift-render under one.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define DRIFT_RENDER_UNDER_ADDRESS_SANITIZER
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define DRIFT_RENDER_UNDER_ADDRESS_SANITIZER
+#endif
+
 TEST_F(DriftRender, WithoutMemoryForTheFullCanvasNothingIsDrawn) {
+#ifdef DRIFT_RENDER_UNDER_ADDRESS_SANITIZER
+    GTEST_SKIP() << "an address-space limit leaves AddressSanitizer no room";
+#endif
     if (std::system("command -v prlimit >/dev/null") != 0) GTEST_SKIP() << "no prlimit";
     std::string input = PictureFile(NumberedRows(300)), png = Scratch + "/x.png";
     ToolRun run = Run(Quote(input) + " " + Quote(png), "", "prlimit --as=67108864");
