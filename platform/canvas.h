@@ -19,6 +19,7 @@ struct CanvasShape {
     uint16_t ViewColumns;       // cells of a row the display shows at once: 80 on a VGA
     uint16_t ViewRows;          // rows the display shows at once: 25 on a VGA
     uint8_t DotsPerColumn;      // pixel columns of a cell, the unit of the sideways glide
+    uint8_t RowScanLines;       // scan lines of a row, the unit of the glide: 16 on a VGA, or the font's
     uint8_t StartHighRegister;  // CRT controller register for start address bits 16-23; 0: none
     bool Colours;               // a 24-bit colour pair is kept beside every cell
     // The picture as its editor drew it: BEL and VT are cells (their CP437 glyphs)

@@ -41,3 +41,21 @@ void LoadPictureGlyphs(uint16_t first, uint16_t count, const uint8_t* bits);
 // The picture's sixteen colours as the VGA's DAC takes them: red, green, blue,
 // 0 to 63 each, colour 0 first.
 void SetPicturePalette(const uint8_t rgb[3 * PaletteColours]);
+
+// The scan lines of a cell in a built-in font as drift draws it. A font no package
+// has is drawn in the one it falls back to: "IBM VGA25G" in the VGA's 8x16, every
+// Amiga font in the one Amiga font, 8x16 (its 8x8 at the Amiga's tall pixels).
+inline uint8_t BuiltInFontHeight(BuiltInFont font) {
+    switch (font) {
+    case BuiltInFont::Vga50:
+    case BuiltInFont::Ega43:
+        return 8;
+    case BuiltInFont::Ega:
+        return 14;
+    default:
+        return 16;
+    }
+}
+
+// The Amiga's fonts: ISO 8859-1 text, 8-pixel letter spacing.
+inline bool IsAmigaFont(BuiltInFont font) { return font >= BuiltInFont::Topaz1; }

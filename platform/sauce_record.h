@@ -21,7 +21,8 @@ const uint8_t SauceWidthOffset = 96;      // of character art (TInfo1): columns,
 const uint8_t SauceCommentsOffset = 104;  // lines in the comment block before the record
 const uint8_t SauceFlagsOffset = 105;     // of character art (TFlags): how it is shown
 
-const uint8_t SauceTypeInfoTextOffset = 106;  // TInfoS: of character art, the font's name (22 bytes)
+const uint8_t SauceTypeInfoTextOffset = 106;  // TInfoS: of character art and BinaryText, the font's name,
+const uint8_t SauceTypeInfoTextLength = 22;   //   NUL-padded
 
 // Data types (DataType) and the file types (FileType) that name a format.
 const uint8_t SauceCharacterData = 1;

@@ -33,11 +33,11 @@ uint16_t ShownRows() {
 
 uint32_t ScrollLimit() {
     uint16_t rows = ShownRows();
-    return rows > Canvas.ViewRows ? static_cast<uint32_t>(rows - Canvas.ViewRows) * ScanLinesPerRow : 0;
+    return rows > Canvas.ViewRows ? static_cast<uint32_t>(rows - Canvas.ViewRows) * Canvas.RowScanLines : 0;
 }
 
 uint32_t PageDownLimit() {
-    return static_cast<uint32_t>(ShownRows() - (Canvas.ViewRows + PageDownSlowRows)) * ScanLinesPerRow;
+    return static_cast<uint32_t>(ShownRows() - (Canvas.ViewRows + PageDownSlowRows)) * Canvas.RowScanLines;
 }
 
 uint32_t SidewaysLimit() {

@@ -15,14 +15,14 @@ static void WriteCrtc(uint8_t index, uint8_t value) {
 }
 
 void SetScrollOrigin(uint32_t scanLine, uint16_t dot) {
-    uint32_t startCell = (scanLine / ScanLinesPerRow) * Canvas.Columns + dot / Canvas.DotsPerColumn;
+    uint32_t startCell = (scanLine / Canvas.RowScanLines) * Canvas.Columns + dot / Canvas.DotsPerColumn;
     WriteCrtc(CrtcStartAddressHigh, static_cast<uint8_t>(startCell >> 8));
     WriteCrtc(CrtcStartAddressLow, static_cast<uint8_t>(startCell));
     if (Canvas.StartHighRegister != 0) WriteCrtc(Canvas.StartHighRegister, static_cast<uint8_t>(startCell >> 16));
     while ((ReadPortByte(InputStatusPort) & VerticalRetraceBit) == 0) {
     }
     // Bits 5-7 (byte panning, top bit) stay 0.
-    WriteCrtc(CrtcPresetRowScan, static_cast<uint8_t>(scanLine % ScanLinesPerRow));
+    WriteCrtc(CrtcPresetRowScan, static_cast<uint8_t>(scanLine % Canvas.RowScanLines));
     // The poll that saw the retrace put the attribute controller at its index.
     if (Canvas.Columns > Canvas.ViewColumns) {
         WritePortByte(AttributeControllerPort, AttributePaletteOn | AttributePelPanning);

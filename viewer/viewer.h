@@ -7,6 +7,7 @@
 #include <stdint.h>
 
 #include "platform/bounded_text.h"
+#include "platform/picture_look.h"
 
 extern BoundedText<255> PieceText;  // one piece of the file being loaded, when it is gathered
 extern uint8_t LastByteRead;
@@ -39,7 +40,8 @@ void SetScrollOrigin(uint32_t scanLine, uint16_t dot = 0);
 
 // The rows of the picture the canvas holds: MaxRow, or fewer where the canvas ends.
 uint16_t ShownRows();
-// (ShownRows - view rows) x 16, and (ShownRows - view rows - 5) x 16, both unsigned:
+// (ShownRows - view rows) x the rows' scan lines, and (ShownRows - view rows - 5)
+// x the same, both unsigned:
 // the largest ScrollPosition, and the one below which PgDn glides fast.
 uint32_t ScrollLimit();
 uint32_t PageDownLimit();
@@ -47,9 +49,11 @@ uint32_t PageDownLimit();
 uint32_t SidewaysLimit();
 
 // What the picture's SAUCE record (PictureRecord) asks of the display: its width
-// in columns (0: none), 8 or 9 pixels a cell (0: the display's usual), attribute
-// bit 7 as a bright background, pixels as a 4:3 screen showed them.
+// in columns (0: none), its font (the VGA's where it names none or one drift does
+// not know), 8 or 9 pixels a cell (0: the display's usual; 8 for an Amiga font),
+// attribute bit 7 as a bright background, pixels as a 4:3 screen showed them.
 uint16_t RecordedColumns();
+BuiltInFont RecordedFont();
 uint8_t RecordedCellWidth();
 bool RecordedNonBlink();
 bool RecordedStretch();

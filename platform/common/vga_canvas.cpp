@@ -1,6 +1,7 @@
 #include "platform/common/vga_canvas.h"
 
 #include "platform/canvas.h"
+#include "platform/display.h"
 
 void ShapeVgaCanvas(uint32_t shownBytes) {
     Canvas.Columns = VgaTextColumns;
@@ -12,6 +13,7 @@ void ShapeVgaCanvas(uint32_t shownBytes) {
     Canvas.ViewColumns = VgaTextColumns;
     Canvas.ViewRows = VgaTextRows;
     Canvas.DotsPerColumn = VgaCellDots;
+    Canvas.RowScanLines = ScanLinesPerRow;
     Canvas.StartHighRegister = 0;
     Canvas.Colours = false;
     Canvas.WholePicture = false;

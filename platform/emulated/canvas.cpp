@@ -152,9 +152,10 @@ static ViewCells ViewInCells() {
     ViewRequest view = Unpacked(Full.View);
     if (!view.InPixels) return ViewCells{view.Across, view.Down, view.Dots};
     uint8_t dots = view.Dots ? view.Dots : CellDots();
-    uint32_t rows = view.Down / ScanLinesPerRow;
-    // The most rows whose stretched height fits: 16 r x 3 dots / 20 <= height.
-    if (Pc.PixelsStretched) rows = view.Down * 20UL / (ScanLinesPerRow * 3UL * dots);
+    // Rows as tall as the picture's font makes them.
+    uint32_t rows = view.Down / Pc.CellHeight;
+    // The most rows whose stretched height fits: h r x 3 dots / 20 <= height.
+    if (Pc.PixelsStretched) rows = view.Down * 20UL / (Pc.CellHeight * 3UL * dots);
     if (view.MostRows && rows > view.MostRows) rows = view.MostRows;
     uint32_t columns = view.Across / dots;
     if (columns > FullCanvasMostColumns) columns = FullCanvasMostColumns;
@@ -179,6 +180,7 @@ static void ShapeFullCanvas(uint16_t columns) {
     Canvas.ViewColumns = columns < view.Columns ? columns : view.Columns;
     Canvas.ViewRows = view.Rows;
     Canvas.DotsPerColumn = view.Dots;
+    Canvas.RowScanLines = Pc.CellHeight;
     Canvas.StartHighRegister = CrtcStartAddressBits16To23;
     Canvas.Colours = true;
     Canvas.WholePicture = true;

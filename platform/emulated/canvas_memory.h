@@ -36,7 +36,8 @@ void SetFullCanvasView(uint16_t columns, uint16_t rows, uint8_t dotsPerColumn);
 // own pixels, and at most mostRows rows (0: no bound but the height). At every
 // OpenCanvas, after the picture's record has set the cell width and aspect, the
 // view becomes as many cells as fit: cells dotsPerColumn pixel columns wide, or
-// CellDots() wide with dotsPerColumn 0; rows of 16 scan lines, each as tall as
+// CellDots() wide with dotsPerColumn 0; rows of the font's scan lines (16 unless a
+// picture's font makes them taller or shorter), each as tall as
 // ShownScanLines makes it. The last of the two calls is the one that counts.
 void SetFullCanvasPixelView(uint16_t width, uint16_t height, uint16_t mostRows, uint8_t dotsPerColumn);
 

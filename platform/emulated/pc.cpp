@@ -88,11 +88,13 @@ static uint16_t ChosenScanLines() {
 // mode's cursor shape and puts the display start and row scan back to 0. A text
 // mode has 25 rows of the scan lines chosen divided by 25 (8, 14 or 16); every
 // graphics mode is taken to have 25 rows of 8 lines, as mode 13h has.
+uint8_t ModeCellHeight() { return IsTextMode(Pc.VideoMode) ? static_cast<uint8_t>(Pc.TextScanLines / 25) : 8; }
+
 void SetVideoMode(uint8_t mode) {
     Pc.VideoMode = mode & 0x7F;
     Pc.ScreenRows = 25;
     Pc.TextScanLines = ChosenScanLines();
-    Pc.CellHeight = IsTextMode(Pc.VideoMode) ? static_cast<uint8_t>(Pc.TextScanLines / 25) : 8;
+    Pc.CellHeight = ModeCellHeight();
     if ((mode & 0x80) == 0) FillVideoWords(ColourTextSegment, 0, 0x0700 | Blank, VgaWindowBytes / 2);
     Pc.CursorColumn = 0;
     Pc.CursorRow = 0;

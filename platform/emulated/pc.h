@@ -78,6 +78,9 @@ inline bool PcBlinking() { return (Pc.AttributeRegisters[AttributeModeControl] &
 // the VGA's picture look, everything else 0.
 void ResetEmulatedPc(bool fullVideoMemory);
 
+// The scan lines of a text row the current video mode gives with its own font.
+uint8_t ModeCellHeight();
+
 // The directories and files the browser lists at most: 225 after ResetEmulatedPc,
 // as on the PC; up to MostListedEntries.
 const uint16_t PcCatalogueEntries = 225;

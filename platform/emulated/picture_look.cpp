@@ -1,7 +1,8 @@
 // The picture's look on the machines held in memory: kept in Pc.Look for the
 // displays to draw with. What a call asks beyond the look's bounds is not kept:
 // a font of a height outside 1 to 32 leaves the font as it was, glyphs past the
-// font's count are dropped.
+// font's count are dropped. A font sets the text rows' height, as a VGA BIOS's
+// loading of a font does (40:85h); the VGA's look gives the mode's back.
 
 #include <string.h>
 
@@ -9,6 +10,7 @@
 
 void ResetPictureLook() {
     PictureLookState& look = Pc.Look;
+    if (look.OwnFont || look.Font != BuiltInFont::Vga) Pc.CellHeight = ModeCellHeight();
     look.Font = BuiltInFont::Vga;
     look.OwnFont = false;
     look.GlyphHeight = 0;
@@ -24,6 +26,7 @@ void UsePictureFont(BuiltInFont font) {
     look.OwnFont = false;
     look.GlyphHeight = 0;
     look.GlyphCount = 256;
+    Pc.CellHeight = BuiltInFontHeight(font);
 }
 
 void BeginPictureFont(uint16_t glyphs, uint8_t height) {
@@ -33,6 +36,7 @@ void BeginPictureFont(uint16_t glyphs, uint8_t height) {
     look.GlyphHeight = height;
     look.GlyphCount = glyphs > 256 ? ExtendedGlyphCount : 256;
     memset(look.Glyphs, 0, sizeof look.Glyphs);
+    Pc.CellHeight = height;
 }
 
 void LoadPictureGlyphs(uint16_t first, uint16_t count, const uint8_t* bits) {

@@ -1,7 +1,10 @@
 // Presenting a picture on the VGA's 32 KB and on the full canvas: the glide's
 // bottom is the last row the canvas holds, a tall picture's display start runs past
-// 16 bits, a wide picture glides sideways by pixel columns, and a view larger than
-// 80 x 25 lets a taller picture stand still.
+// 16 bits, a wide picture glides sideways by pixel columns, a view larger than
+// 80 x 25 lets a taller picture stand still, and a font of other cells than 8x16
+// gives rows of its height.
+
+#include <string.h>
 
 #include <algorithm>
 
@@ -209,6 +212,41 @@ TEST_F(View, LetsAPictureStandStillThatFitsALargerView) {
     std::vector<Origin> frames = Run(Picture(40));
     EXPECT_EQ(frames.size(), 1u);  // only the final return to the top
     EXPECT_EQ(Canvas.ViewRows, 40);
+}
+
+// A view in pixels holds as many rows as the picture's font makes fit, and the
+// glide moves by the font's scan lines: its row scans stay within a row, and End
+// reaches the last row at its top.
+TEST_F(View, GlidesByTheScanLinesOfThePicturesFont) {
+    const struct {
+        const char* Font;
+        uint8_t Height;
+        uint16_t ViewRows;
+    } cases[] = {{"IBM VGA50", 8, 50}, {"IBM EGA", 14, 28}, {"IBM VGA", 16, 25}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Font);
+        SetUp();
+        SimUseFullCanvas();
+        SetFullCanvasPixelView(720, 400, 0, 0);
+        std::string file = Picture(200, 80);
+        file.replace(file.size() - 128 + 106, strlen(c.Font), c.Font);
+        for (int f = 1; f < 40; f += 3) SimKeys(static_cast<uint32_t>(f), SimPgDn);
+        SimKeys(60, SimEnd);
+        SimKeys(70, {SimEsc});
+        uint16_t viewRows = 0;
+        SimOnFrame([&] { viewRows = Canvas.ViewRows; });
+        std::vector<Origin> frames = Run(file);
+        EXPECT_EQ(viewRows, c.ViewRows);
+        ASSERT_GT(frames.size(), 60u);
+        bool scanned = false;
+        for (const Origin& o : frames) {
+            EXPECT_LT(o.RowScan, c.Height);
+            scanned = scanned || o.RowScan != 0;
+        }
+        EXPECT_TRUE(scanned) << "the glide moves by scan lines";
+        EXPECT_EQ(frames[frames.size() - 2].StartCell, (200u - c.ViewRows) * 80);
+        EXPECT_EQ(frames[frames.size() - 2].RowScan, 0);
+    }
 }
 
 }  // namespace

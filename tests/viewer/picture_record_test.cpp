@@ -1,8 +1,9 @@
 // What a picture's SAUCE record asks of the display: iCE colours, letter spacing,
-// the aspect and the width, and the key that toggles blink. The record changes how
+// the aspect, the width and the font, and the key that toggles blink. The record changes how
 // the display shows the picture, never what is drawn into the canvas.
 
 #include "platform/emulated/pc.h"
+#include "platform/machine.h"
 #include "tests/support/system_test.h"
 #include "viewer/viewer.h"
 
@@ -227,6 +228,66 @@ TEST_F(Record, TakesICEColoursFromThePicturesOwnSequences) {
         if (c.Text.find("AB") != std::string::npos) {
             EXPECT_EQ(SimRowText(1, 1, 3), std::string("AB") + '\0') << c.Name;
         }
+    }
+}
+
+struct FontCase {
+    const char* Name;  // as the record holds it: up to 22 bytes, NUL-padded
+    uint8_t DataType, Flags;
+    BuiltInFont Font;
+    uint8_t CellDots, CellHeight;
+};
+
+// clang-format off
+const FontCase FontCases[] = {
+    {"",                      1, 0x00, BuiltInFont::Vga,        9, 16},
+    {"IBM VGA",               1, 0x02, BuiltInFont::Vga,        8, 16},
+    {"IBM VGA 437",           1, 0x00, BuiltInFont::Vga,        9, 16},
+    {"IBM VGA50",             1, 0x00, BuiltInFont::Vga50,      9,  8},
+    {"IBM VGA50 850",         1, 0x00, BuiltInFont::Vga50,      9,  8},  // code page 437's glyphs
+    {"IBM VGA25G 866",        1, 0x00, BuiltInFont::Vga25G,     9, 16},  // the VGA's 8x16 glyphs
+    {"IBM EGA",               1, 0x02, BuiltInFont::Ega,        8, 14},
+    {"IBM EGA43 MIK",         1, 0x00, BuiltInFont::Ega43,      9,  8},
+    {"IBM EGA   ",            1, 0x00, BuiltInFont::Ega,        9, 14},  // padded with spaces
+    {"IBM EGA 999",           1, 0x00, BuiltInFont::Vga,        9, 16},  // no such code page: unknown
+    {"IBM VGA50x",            1, 0x00, BuiltInFont::Vga,        9, 16},
+    {"C64 PETSCII unshifted", 1, 0x00, BuiltInFont::Vga,        9, 16},
+    {"Amiga Topaz 2+",        1, 0x04, BuiltInFont::Topaz2Plus, 8, 16},  // the Amiga's 8 pixels, whatever the flags
+    {"Amiga Topaz 1",         1, 0x00, BuiltInFont::Topaz1,     8, 16},
+    {"Amiga mO'sOul",         1, 0x00, BuiltInFont::MoSoul,     8, 16},
+    {"Amiga MicroKnight+",    1, 0x00, BuiltInFont::MicroKnightPlus, 8, 16},
+    {"Amiga Wobbly",          1, 0x00, BuiltInFont::Topaz1,     8, 16},  // an Amiga font drift lacks: Topaz
+    {" Amiga Topaz 1",        1, 0x00, BuiltInFont::Vga,        9, 16},
+    {"IBM VGA50",             5, 0x00, BuiltInFont::Vga50,      9,  8},  // BinaryText names its font too
+    {"IBM VGA50",             2, 0x00, BuiltInFont::Vga,        9, 16},  // a bitmap's record does not
+};
+// clang-format on
+
+// The font the record names while the picture is shown, its rows as tall as the
+// font's cells; the VGA's after the view.
+TEST_F(Record, NamesTheFontThePictureIsShownIn) {
+    for (const FontCase& c : FontCases) {
+        SCOPED_TRACE(testing::Message() << "\"" << c.Name << "\", data type " << int(c.DataType));
+        SetUp();
+        std::string file = PictureWithRecord(c.Flags, 0, c.DataType, 1);
+        std::string name = c.Name;
+        file.replace(file.size() - 128 + 106, name.size(), name);
+        SimAddFile("C:\\PIC.ANS", file);
+        BuiltInFont font = BuiltInFont::Vga;
+        uint8_t dots = 0, height = 0;
+        SimOnKeyWait([&] {
+            font = Pc.Look.Font;
+            dots = CellDots();
+            height = BiosCellHeight();
+        });
+        SimKeys(2, {SimEsc});
+        SimCall([] { ViewPicture("PIC.ANS"); });
+        EXPECT_EQ(font, c.Font);
+        EXPECT_EQ(dots, c.CellDots);
+        EXPECT_EQ(height, c.CellHeight);
+        EXPECT_EQ(Pc.Look.Font, BuiltInFont::Vga) << "after the view";
+        EXPECT_EQ(BiosCellHeight(), 16) << "after the view";
+        EXPECT_EQ(CellDots(), 9) << "after the view";
     }
 }
 
