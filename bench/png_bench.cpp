@@ -63,8 +63,8 @@ DrawnPicture& Drawn(const std::string& bytes) {
     view.HeldBytes = held;
     view.Rows = ShownRows();
     view.BlinkVisible = true;
-    if (!FindCanvasPalette(view, picture->Palette)) return *picture;
-    uint32_t width = ViewWidth(view, picture->Font), height = ViewHeight(view);
+    if (!FindCanvasPalette(view, picture->Font, picture->Palette)) return *picture;
+    uint32_t width = ViewWidth(view, picture->Font), height = ViewHeight(view, picture->Font);
     picture->Indices.resize(static_cast<size_t>(width) * height);
     DrawCanvasIndexed(view, picture->Font, picture->Palette, picture->Indices.data(), width);
     int bits = picture->Palette.Count <= 2 ? 1 : 4;

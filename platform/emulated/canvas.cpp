@@ -156,7 +156,9 @@ static ViewCells ViewInCells() {
     uint32_t rows = view.Down / Pc.CellHeight;
     // The most rows whose stretched height fits: h r x 3 dots / 20 <= height.
     if (Pc.PixelsStretched) rows = view.Down * 20UL / (Pc.CellHeight * 3UL * dots);
-    if (view.MostRows && rows > view.MostRows) rows = view.MostRows;
+    // The bound counts rows of the VGA's 16 lines: as many scan lines in any font.
+    uint32_t mostRows = view.MostRows * ScanLinesPerRow / Pc.CellHeight;
+    if (view.MostRows && rows > mostRows) rows = mostRows ? mostRows : 1;
     uint32_t columns = view.Across / dots;
     if (columns > FullCanvasMostColumns) columns = FullCanvasMostColumns;
     return ViewCells{static_cast<uint16_t>(columns ? columns : 1), static_cast<uint16_t>(rows ? rows : 1), dots};

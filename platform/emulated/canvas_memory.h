@@ -33,7 +33,8 @@ void SetFullCanvasView(uint16_t columns, uint16_t rows, uint8_t dotsPerColumn);
 
 // The same for a display that draws pixels and follows the VGA's cell width and
 // aspect (the window): at most width pixel columns by height scan lines of its
-// own pixels, and at most mostRows rows (0: no bound but the height). At every
+// own pixels, and at most as tall as mostRows rows of 16 scan lines (0: no bound
+// but the height). At every
 // OpenCanvas, after the picture's record has set the cell width and aspect, the
 // view becomes as many cells as fit: cells dotsPerColumn pixel columns wide, or
 // CellDots() wide with dotsPerColumn 0; rows of the font's scan lines (16 unless a

@@ -10,23 +10,24 @@
 // colour marked with CanvasColourSet.
 typedef uint32_t ColourKey;
 
-static uint32_t RgbOf(ColourKey key) { return key & CanvasColourSet ? key & 0xFFFFFF : VgaPalette[key]; }
+static const uint32_t* PaletteOf(const CanvasView& view) { return view.Palette ? view.Palette : VgaPalette; }
 
-// One cell of a row as it is drawn: its character, and its ink and paper.
+// One cell of a row as it is drawn: its glyph, and its ink and paper.
 struct CellLook {
-    uint8_t Character;
+    uint16_t Glyph;
     ColourKey Ink, Paper;
     bool Hidden;  // only the paper is drawn: a blinking cell in its hidden phase, a cell not held
 };
 
-static CellLook LookOf(const CanvasView& view, uint64_t row, uint64_t column) {
+// With 512 glyphs, attribute bit 3 chooses the second 256 instead of brightening.
+static CellLook LookOf(const CanvasView& view, bool glyphSelect, uint64_t row, uint64_t column) {
     CellLook look = {0, 0, 0, true};
     if (column >= view.RowWidth) return look;
     uint32_t offset = static_cast<uint32_t>((row * view.RowCells + column) * 2 & view.OffsetMask);
     if (offset >= view.HeldBytes) return look;
     uint8_t attribute = view.Cells[offset + 1];
-    look.Character = view.Cells[offset];
-    look.Ink = attribute & 0x0F;
+    look.Glyph = static_cast<uint16_t>(view.Cells[offset] | (glyphSelect && (attribute & 0x08) ? 0x100 : 0));
+    look.Ink = attribute & (glyphSelect ? 0x07 : 0x0F);
     look.Paper = view.NonBlink ? attribute >> 4 : (attribute >> 4) & 0x07;
     look.Hidden = !view.NonBlink && (attribute & 0x80) && !view.BlinkVisible;
     if (view.Colours) {
@@ -79,18 +80,20 @@ static void Draw(const CanvasView& view, const VgaFont& font, const Shade& shade
         Pixel Ink, Paper;
         bool Hidden;
     };
+    const int height = font.Height;
+    const bool glyphSelect = font.Glyphs > 256;
     std::vector<Shaded> row(across);
     // With a cell cut at the left edge the line is drawn whole cells first, then copied.
     std::vector<Pixel> line(skip ? static_cast<size_t>(across) * cellWidth : 0);
     uint64_t shownRow = ~0ULL;
     for (uint32_t y = 0; y < lines; y++) {
         uint32_t scan = y + view.RowScan;
-        uint64_t canvasRow = static_cast<uint64_t>(view.FirstRow) + scan / VgaGlyphHeight;
-        int glyphLine = scan % VgaGlyphHeight;
+        uint64_t canvasRow = static_cast<uint64_t>(view.FirstRow) + scan / height;
+        int glyphLine = scan % height;
         if (canvasRow != shownRow) {
             for (uint32_t i = 0; i < across; i++) {
-                CellLook look = LookOf(view, canvasRow, firstColumn + i);
-                row[i] = Shaded{font.Lines[look.Character], shade(look.Ink), shade(look.Paper), look.Hidden};
+                CellLook look = LookOf(view, glyphSelect, canvasRow, firstColumn + i);
+                row[i] = Shaded{font.Lines[look.Glyph], shade(look.Ink), shade(look.Paper), look.Hidden};
             }
             shownRow = canvasRow;
         }
@@ -104,7 +107,9 @@ static void Draw(const CanvasView& view, const VgaFont& font, const Shade& shade
 }
 
 void DrawCanvas(const CanvasView& view, const VgaFont& font, uint32_t* pixels, long pitch) {
-    Draw(view, font, RgbOf, pixels, pitch, ViewHeight(view));
+    const uint32_t* colours = PaletteOf(view);
+    auto rgbOf = [colours](ColourKey key) { return key & CanvasColourSet ? key & 0xFFFFFF : colours[key]; };
+    Draw(view, font, rgbOf, pixels, pitch, ViewHeight(view, font));
 }
 
 // ---- palettes ----
@@ -130,24 +135,25 @@ static int AddColour(CanvasPalette& palette, uint32_t colour) {
     return palette.Count - 1;
 }
 
-static bool AddKey(CanvasPalette& palette, ColourKey key) {
+static bool AddKey(CanvasPalette& palette, const uint32_t* colours, ColourKey key) {
     if (key & CanvasColourSet) return AddColour(palette, key & 0xFFFFFF) >= 0;
-    if (palette.VgaIndex[key] < 0) palette.VgaIndex[key] = static_cast<int16_t>(AddColour(palette, VgaPalette[key]));
+    if (palette.VgaIndex[key] < 0) palette.VgaIndex[key] = static_cast<int16_t>(AddColour(palette, colours[key]));
     return palette.VgaIndex[key] >= 0;
 }
 
-bool FindCanvasPalette(const CanvasView& view, CanvasPalette& palette) {
+bool FindCanvasPalette(const CanvasView& view, const VgaFont& font, CanvasPalette& palette) {
     palette.Count = 0;
     for (int16_t& index : palette.VgaIndex) index = -1;
     memset(palette.Slots, 0, sizeof palette.Slots);
+    const uint32_t* colours = PaletteOf(view);
     // Every cell the drawing reaches, were its cells of the narrowest kind.
-    uint32_t rows = (view.RowScan + ViewHeight(view) + VgaGlyphHeight - 1) / VgaGlyphHeight;
+    uint32_t rows = (view.RowScan + ViewHeight(view, font) + font.Height - 1) / font.Height;
     uint32_t columns = (view.DotColumn % 8 + view.Columns * 8 + 7) / 8;
     uint64_t firstColumn = static_cast<uint64_t>(view.FirstColumn) + view.DotColumn / 8;
     for (uint32_t r = 0; r < rows; r++) {
         for (uint32_t c = 0; c < columns; c++) {
-            CellLook look = LookOf(view, static_cast<uint64_t>(view.FirstRow) + r, firstColumn + c);
-            if (!AddKey(palette, look.Ink) || !AddKey(palette, look.Paper)) return false;
+            CellLook look = LookOf(view, font.Glyphs > 256, static_cast<uint64_t>(view.FirstRow) + r, firstColumn + c);
+            if (!AddKey(palette, colours, look.Ink) || !AddKey(palette, colours, look.Paper)) return false;
         }
     }
     return true;
@@ -158,7 +164,7 @@ void DrawCanvasIndexed(const CanvasView& view, const VgaFont& font, const Canvas
     auto shade = [&palette](ColourKey key) {
         return static_cast<uint8_t>(key & CanvasColourSet ? palette.IndexOf(key & 0xFFFFFF) : palette.VgaIndex[key]);
     };
-    Draw(view, font, shade, pixels, pitch, ViewHeight(view));
+    Draw(view, font, shade, pixels, pitch, ViewHeight(view, font));
 }
 
 // ---- the 80-column screen of video memory ----
@@ -172,8 +178,9 @@ void DrawTextScreen(const TextScreenView& screen, const VgaFont& font, int scanL
     view.HeldBytes = screen.BackedBytes;
     view.FirstColumn = screen.StartCell;
     view.RowScan = screen.RowScan;
-    view.Rows = (scanLines + VgaGlyphHeight - 1) / VgaGlyphHeight;
+    view.Rows = (scanLines + font.Height - 1) / font.Height;
     view.Columns = TextColumns;
     view.BlinkVisible = screen.BlinkVisible;
-    Draw(view, font, RgbOf, pixels, pitch, scanLines);
+    auto rgbOf = [](ColourKey key) { return key & CanvasColourSet ? key & 0xFFFFFF : VgaPalette[key]; };
+    Draw(view, font, rgbOf, pixels, pitch, scanLines);
 }

@@ -1,6 +1,8 @@
-// A text canvas drawn as a VGA shows it: each cell a glyph of the VGA font, 16 scan
-// lines high and 8 or 9 pixel columns wide, in the 16 VGA colours or in the cell's
-// own 24-bit colours. One routine draws every view of a canvas: the window's screen
+// A text canvas drawn as a VGA shows it: each cell a glyph of the font, as many scan
+// lines high as the font's glyphs and 8 or 9 pixel columns wide, in the 16 colours
+// of the palette (the VGA's unless a picture brings its own) or in the cell's own
+// 24-bit colours. With a font of 512 glyphs attribute bit 3 chooses the second 256,
+// as a VGA's character map select does, and the foreground is one of 8 colours. One routine draws every view of a canvas: the window's screen
 // of video memory (from the display start on, wrapping at 64 KB) and drift-render's
 // whole pictures on the full canvas.
 #pragma once
@@ -22,6 +24,7 @@ struct CanvasView {
     const uint8_t* Cells;     // character, attribute, cell after cell
     const uint32_t* Colours;  // null, or at every cell's offset its 24-bit foreground and after it its
                               // background: 0 for none (the attribute's colour), else CanvasColourSet | 0xRRGGBB
+    const uint32_t* Palette;  // the 16 colours (0xRRGGBB) of the attribute's colour numbers; null: the VGA's
     uint32_t RowCells;        // cells from the start of one row to the start of the next
     uint32_t RowWidth;        // columns of a row that hold cells; past them a row shows black. On a VGA,
                               // whose rows run on into the next, NoRowEnd
@@ -31,7 +34,7 @@ struct CanvasView {
     uint32_t FirstColumn;
     uint8_t RowScan;    // scan lines of the top row above the view (a VGA's preset row scan)
     uint8_t DotColumn;  // pixel columns of the left column left of the view (its horizontal panning)
-    uint32_t Rows;      // the view's size in cells: Rows x 16 scan lines, Columns x the font's cell width
+    uint32_t Rows;      // the view's size in cells: Rows x the font's lines, Columns x its cell width
     uint32_t Columns;   //   pixel columns; the cells a row scan or panning pulls in are drawn in part
     bool NonBlink;      // iCE colours: bit 7 of the attribute brightens the background, nothing blinks
     bool BlinkVisible;  // else the blink's phase: blinking characters shown, or only their background
@@ -41,7 +44,7 @@ const uint32_t NoRowEnd = 0xFFFFFFFF;
 
 // Width and height of a view in pixels.
 inline uint32_t ViewWidth(const CanvasView& view, const VgaFont& font) { return view.Columns * font.CellWidth; }
-inline uint32_t ViewHeight(const CanvasView& view) { return view.Rows * VgaGlyphHeight; }
+inline uint32_t ViewHeight(const CanvasView& view, const VgaFont& font) { return view.Rows * font.Height; }
 
 // Draws the view, each pixel 0xRRGGBB, into pixels: ViewHeight lines of
 // ViewWidth pixels, pitch pixels from the start of one line to the next.
@@ -53,7 +56,7 @@ struct CanvasPalette {
     static const int Most = 256;
     uint32_t Colours[Most];  // 0xRRGGBB
     int Count;
-    int16_t VgaIndex[16];  // the index of each VGA colour number, -1 where no cell uses it
+    int16_t VgaIndex[16];  // the index of each colour number, -1 where no cell uses it
     // Colour to index, open addressing: 0 for an empty slot, else the colour's index + 1.
     uint16_t Slots[2 * Most];
     int IndexOf(uint32_t colour) const;
@@ -61,7 +64,7 @@ struct CanvasPalette {
 
 // Finds the colours of the view's cells (ink and paper, whether or not the glyph
 // uses both). False when there are more than CanvasPalette::Most.
-bool FindCanvasPalette(const CanvasView& view, CanvasPalette& palette);
+bool FindCanvasPalette(const CanvasView& view, const VgaFont& font, CanvasPalette& palette);
 
 // Draws the view as DrawCanvas does, each pixel the index of its colour in a
 // palette that FindCanvasPalette filled for the same view.

@@ -4,6 +4,7 @@
 
 #include <string.h>
 
+#include "platform/emulated/pc.h"
 #include "platform/vga_text/built_in_fonts.h"
 
 void GlyphsAsVgaFont(const uint8_t* bits, int count, int height, int stride, bool lineGraphics, int cellWidth,
@@ -34,4 +35,16 @@ bool LoadVgaFont(int cellWidth, VgaFont& font, std::string& error) {
     }
     BuiltInVgaFont(BuiltInFont::Vga, cellWidth, font);
     return true;
+}
+
+void PictureVgaFont(const PictureLookState& look, int cellWidth, VgaFont& font) {
+    if (!look.OwnFont) {
+        BuiltInVgaFont(look.Font, cellWidth, font);
+        return;
+    }
+    GlyphsAsVgaFont(look.Glyphs, look.GlyphCount, look.GlyphHeight, LargestGlyphHeight, true, cellWidth, font);
+}
+
+bool IsVgaLook(const PictureLookState& look) {
+    return !look.OwnFont && look.Font == BuiltInFont::Vga && !look.OwnPalette;
 }

@@ -32,6 +32,14 @@ void BuiltInVgaFont(BuiltInFont which, int cellWidth, VgaFont& font);
 // saying why in error for any other width.
 bool LoadVgaFont(int cellWidth, VgaFont& font, std::string& error);
 
+// The font a picture is drawn in, as its look (Pc.Look) asks: its own glyphs, or a
+// built-in font; in cells of cellWidth (8 or 9) dots.
+struct PictureLookState;
+void PictureVgaFont(const PictureLookState& look, int cellWidth, VgaFont& font);
+
+// Whether the look asks for nothing but the VGA's own font and colours.
+bool IsVgaLook(const PictureLookState& look);
+
 // Glyphs given as a VGA's font RAM holds them: count glyphs, one byte a scan line
 // for each of height lines, glyph g from bits + g x stride, bit 7 the leftmost dot.
 void GlyphsAsVgaFont(const uint8_t* bits, int count, int height, int stride, bool lineGraphics, int cellWidth,

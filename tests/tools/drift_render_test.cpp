@@ -23,6 +23,7 @@
 
 #include "platform/emulated/canvas_memory.h"
 #include "platform/sauce_record.h"
+#include "platform/vga_text/vga_font.h"
 #include "shell/shell.h"
 #include "tests/support/format_files.h"
 #include "tests/support/system_test.h"
@@ -413,6 +414,46 @@ TEST_F(DriftRender, CellWidthIsTheRecordsUnlessAskedFor) {
         Run("--thumbnail 4096 '" + PictureFile(art + Record(80, SauceLetterSpacing9)) + "' '" + thumbnail + "'");
     ASSERT_EQ(run.ExitCode, 0) << run.Err;
     EXPECT_EQ(ReadPng(thumbnail).Width, 720u);
+}
+
+// The font a record names draws the picture: rows as tall as its cells, the
+// Amiga's in 8-dot cells whatever the letter spacing and in ISO 8859-1 (DBh a
+// letter, not a block); a name drift lacks in the font it falls back to.
+TEST_F(DriftRender, PngIsDrawnInTheFontTheRecordNames) {
+    struct Case {
+        const char* Name;
+        uint8_t Flags;
+        BuiltInFont Font;
+        int Width;
+    } cases[] = {
+        {"IBM EGA", SauceLetterSpacing8, BuiltInFont::Ega, 8},      {"IBM VGA50 850", 0, BuiltInFont::Vga50, 8},
+        {"IBM VGA25G", SauceLetterSpacing9, BuiltInFont::Vga, 9},  {"Amiga Topaz 1+", SauceLetterSpacing9, BuiltInFont::Topaz1, 8},
+        {"Amiga Wobbly", 0, BuiltInFont::Topaz2, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::string record = Record(80, c.Flags);
+        record.replace(SauceTypeInfoTextOffset, strlen(c.Name), c.Name);
+        std::string png = Scratch + "/font.png";
+        ToolRun run = Run("'" + PictureFile("\x1b[1;37mA\xdb\x1b[0m\r\nnext" + record) + "' '" + png + "'");
+        ASSERT_EQ(run.ExitCode, 0) << run.Err;
+        Image image = ReadPng(png);
+        VgaFont font;
+        BuiltInVgaFont(c.Font, c.Width, font);
+        ASSERT_EQ(image.Width, 80u * c.Width);
+        ASSERT_EQ(image.Height, 25u * font.Height);
+        for (int glyph : {0x41, 0xDB}) {
+            for (int y = 0; y < font.Height; y++) {
+                for (int x = 0; x < c.Width; x++) {
+                    uint32_t expected = VgaFontDot(font, glyph, x, y) ? 0xFFFFFF : 0;
+                    ASSERT_EQ(image.At((glyph == 0x41 ? 0 : c.Width) + x, y), expected) << glyph << " " << x << "," << y;
+                }
+            }
+        }
+        bool block = true;
+        for (int y = 0; y < font.Height; y++) block = block && font.Lines[0xDB][y] == (1 << c.Width) - 1;
+        EXPECT_EQ(block, c.Font != BuiltInFont::Topaz1 && c.Font != BuiltInFont::Topaz2);
+    }
 }
 
 TEST_F(DriftRender, IceColoursBrightenTheBackgroundAndNothingBlinks) {

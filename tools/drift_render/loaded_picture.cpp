@@ -11,6 +11,7 @@
 #include "platform/emulated/pc.h"
 #include "platform/host/linux_disk/one_file_disk.h"
 #include "platform/picture_look.h"
+#include "platform/vga_text/vga_font.h"
 #include "shell/shell.h"
 #include "viewer/picture_formats.h"
 #include "viewer/viewer.h"
@@ -88,6 +89,7 @@ void LoadPictureFile(int fd, const char* name, bool vga, LoadedPicture& picture)
     picture.Font = FontDescription();
     picture.Notice.assign(reinterpret_cast<const char*>(PictureNotice.Chars), PictureNotice.Length);
     picture.NoticeOnly = NoticeOnly;
+    picture.Look = IsVgaLook(Pc.Look) ? nullptr : std::make_shared<const PictureLookState>(Pc.Look);
     picture.CellCopy.clear();
     picture.ColourCopy.clear();
     if (vga) {

@@ -5,8 +5,11 @@
 
 #include <stdint.h>
 
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/emulated/pc.h"
 
 struct LoadedPicture {
     bool Vga;                   // on the VGA's canvas: 64 KB of video memory, 80 columns, wrapping
@@ -21,6 +24,9 @@ struct LoadedPicture {
     std::string Font;    // the font it is drawn in, as the dump names it
     std::string Notice;  // a file drift does not draw, or one not what its header says: why
     bool NoticeOnly;     // nothing of the picture was drawn but that notice
+    // The font and colours the picture asked for (Pc.Look as its load left it);
+    // null where it asked for the VGA's own.
+    std::shared_ptr<const PictureLookState> Look;
     // The cells and colours kept apart from the machine's canvas, once KeepApart made a copy.
     std::vector<uint8_t> CellCopy;
     std::vector<uint32_t> ColourCopy;

@@ -51,11 +51,32 @@ bool WritePictureDump(const LoadedPicture& picture, FILE* file, std::string& err
 // The rows a PNG of the picture shows: all of them, at least one screen.
 static uint32_t ShownRows(const LoadedPicture& picture) { return std::max<uint32_t>(picture.Rows, TextRows); }
 
+// The font and colours a picture is drawn in: those its look asks for, in the
+// cell width of the VGA font given.
+struct PictureLook {
+    const VgaFont* Font;
+    uint32_t Colours[16];
+    bool OwnColours;
+};
+
+static PictureLook LookOf(const LoadedPicture& picture, const VgaFont& vgaFont) {
+    PictureLook look = {&vgaFont, {}, false};
+    if (!picture.Look) return look;
+    // Made anew for each picture with a look of its own, on the thread drawing it.
+    static thread_local VgaFont font;
+    PictureVgaFont(*picture.Look, vgaFont.CellWidth, font);
+    look.Font = &font;
+    PictureColours(*picture.Look, look.Colours);
+    look.OwnColours = picture.Look->OwnPalette;
+    return look;
+}
+
 // Rows rows of the picture from row first on (from 0), as a view.
-static CanvasView ViewOf(const LoadedPicture& picture, uint32_t first, uint32_t rows) {
+static CanvasView ViewOf(const LoadedPicture& picture, const PictureLook& look, uint32_t first, uint32_t rows) {
     CanvasView view = {};
     view.Cells = picture.Cells;
     view.Colours = picture.Colours;
+    view.Palette = look.OwnColours ? look.Colours : nullptr;
     view.RowCells = picture.Columns;
     view.RowWidth = picture.Columns;
     view.OffsetMask = picture.Vga ? 0xFFFF : 0xFFFFFFFF;
@@ -83,24 +104,26 @@ void ReleaseThreadBuffers() {
     ReleasePngScratch();
 }
 
-bool WritePicturePng(const LoadedPicture& picture, const VgaFont& font, FILE* file, std::string& error) {
+bool WritePicturePng(const LoadedPicture& picture, const VgaFont& vgaFont, FILE* file, std::string& error) {
+    PictureLook look = LookOf(picture, vgaFont);
+    const VgaFont& font = *look.Font;
     uint32_t rows = ShownRows(picture);
-    CanvasView whole = ViewOf(picture, 0, rows);
+    CanvasView whole = ViewOf(picture, look, 0, rows);
     uint32_t width = ViewWidth(whole, font);
-    PngShape shape = {width, ViewHeight(whole), {}};
+    PngShape shape = {width, ViewHeight(whole, font), {}};
     CanvasPalette palette;
-    bool indexed = FindCanvasPalette(whole, palette);
+    bool indexed = FindCanvasPalette(whole, font, palette);
     if (indexed) shape.Palette.assign(palette.Colours, palette.Colours + palette.Count);
 
     PngWriter png;
     if (!png.Open(file, shape, error)) return false;
-    uint32_t bandRows = std::max<uint32_t>(1, BandPixels / (static_cast<size_t>(width) * VgaGlyphHeight));
+    uint32_t bandRows = std::max<uint32_t>(1, BandPixels / (static_cast<size_t>(width) * font.Height));
     if (!Bands) Bands = new BandBuffers();
     std::vector<uint8_t>& indices = Bands->Indices;
     std::vector<uint32_t>& pixels = Bands->Pixels;
     for (uint32_t first = 0; first < rows; first += bandRows) {
-        CanvasView band = ViewOf(picture, first, std::min(bandRows, rows - first));
-        uint32_t lines = ViewHeight(band);
+        CanvasView band = ViewOf(picture, look, first, std::min(bandRows, rows - first));
+        uint32_t lines = ViewHeight(band, font);
         bool added;
         if (indexed) {
             if (indices.size() < static_cast<size_t>(width) * lines) indices.resize(static_cast<size_t>(width) * lines);
@@ -172,10 +195,12 @@ static std::vector<uint32_t> Thumbnail(const std::vector<uint32_t>& pixels, int 
     return thumbnail;
 }
 
-bool WritePictureThumbnail(const LoadedPicture& picture, const VgaFont& font, int size, FILE* file,
+bool WritePictureThumbnail(const LoadedPicture& picture, const VgaFont& vgaFont, int size, FILE* file,
                            std::string& error) {
-    CanvasView screen = ViewOf(picture, 0, TextRows);
-    int width = static_cast<int>(ViewWidth(screen, font)), height = static_cast<int>(ViewHeight(screen));
+    PictureLook look = LookOf(picture, vgaFont);
+    const VgaFont& font = *look.Font;
+    CanvasView screen = ViewOf(picture, look, 0, TextRows);
+    int width = static_cast<int>(ViewWidth(screen, font)), height = static_cast<int>(ViewHeight(screen, font));
     std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
     DrawCanvas(screen, font, pixels.data(), width);
     int thumbWidth, thumbHeight;

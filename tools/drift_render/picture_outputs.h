@@ -35,18 +35,20 @@ std::string DumpFirstLine(const LoadedPicture& picture);
 // (character, attribute), one row after another.
 bool WritePictureDump(const LoadedPicture& picture, FILE* file, std::string& error);
 
-// Every row (at least the 25 of one screen), each cell a glyph of the font in the
-// VGA colours or its own 24-bit colours, blinking cells in their visible phase, or
-// with iCE colours a bright background instead.
-bool WritePicturePng(const LoadedPicture& picture, const VgaFont& font, FILE* file, std::string& error);
+// Every row (at least the 25 of one screen), each cell a glyph of the picture's
+// font (the VGA font given, or the font its look asks for in cells as wide) in its
+// palette's colours or its own 24-bit colours, blinking cells in their visible
+// phase, or with iCE colours a bright background instead.
+bool WritePicturePng(const LoadedPicture& picture, const VgaFont& vgaFont, FILE* file, std::string& error);
 
 // The first screen (25 rows, the whole width) scaled down by area so that neither
 // side exceeds size pixels; never enlarged.
-bool WritePictureThumbnail(const LoadedPicture& picture, const VgaFont& font, int size, FILE* file, std::string& error);
+bool WritePictureThumbnail(const LoadedPicture& picture, const VgaFont& vgaFont, int size, FILE* file,
+                           std::string& error);
 
-// The VGA font for cells of cellWidth pixels, loaded at its first use; null, and
-// why in error, when it cannot be. Called on one thread; the fonts it gives may
-// then be used on any.
+// The VGA font for cells of cellWidth pixels, made from the built-in tables at its
+// first use; null, and why in error, when it cannot be. Called on one thread; the
+// fonts it gives may then be used on any.
 const VgaFont* VgaFontFor(int cellWidth, std::string& error);
 
 // The output the request asks for, written to file; font is the one for the

@@ -76,6 +76,10 @@ void TakeWindowView(WindowView& view, uint32_t startCell, uint8_t rowScan, uint8
     view.RowScan = rowScan & 0x1F;
     view.NonBlink = !PcBlinking();
     view.Stretched = Pc.PixelsStretched;
+    view.OwnLook = view.FullCanvas && !IsVgaLook(Pc.Look);
+    if (view.OwnLook) view.Look = Pc.Look;
+    view.RowLines = ScanLinesPerRow;
+    if (view.OwnLook) view.RowLines = Pc.Look.OwnFont ? Pc.Look.GlyphHeight : BuiltInFontHeight(Pc.Look.Font);
     view.AnyBlinking = false;
     for (size_t i = 1; i < view.Cells.size() && !view.NonBlink; i += 2) {
         if (view.Cells[i] & 0x80) {
@@ -92,15 +96,44 @@ bool LookSame(const WindowView& a, const WindowView& b) {
     return a.FullCanvas == b.FullCanvas && a.Columns == b.Columns && a.Rows == b.Rows && a.Dots == b.Dots &&
            a.RowScan == b.RowScan && a.Panning == b.Panning && a.NonBlink == b.NonBlink &&
            a.BlinkVisible == b.BlinkVisible && a.Stretched == b.Stretched && a.Cells == b.Cells &&
-           a.Colours == b.Colours;
+           a.Colours == b.Colours && a.RowLines == b.RowLines && a.OwnLook == b.OwnLook &&
+           (!a.OwnLook || memcmp(&a.Look, &b.Look, sizeof a.Look) == 0);
 }
 
 PixelSize ViewPixels(const WindowView& view) {
-    return PixelSize{static_cast<int>(view.Columns * view.Dots), static_cast<int>(view.Rows * ScanLinesPerRow)};
+    return PixelSize{static_cast<int>(view.Columns * view.Dots), static_cast<int>(view.Rows * view.RowLines)};
 }
 
-void DrawWindowView(const WindowView& view, const VgaFont& font, uint32_t* pixels, long pitch) {
+// The font and colours of a picture's own look, made again only when the look or
+// the cell width changes (the window draws on one thread).
+struct LookDrawn {
+    bool Made;
+    uint8_t Dots;
+    PictureLookState Look;
+    VgaFont Font;
+    uint32_t Colours[16];
+};
+
+static const LookDrawn& DrawnLook(const WindowView& view) {
+    static LookDrawn drawn;
+    if (!drawn.Made || drawn.Dots != view.Dots || memcmp(&drawn.Look, &view.Look, sizeof view.Look) != 0) {
+        drawn.Look = view.Look;
+        drawn.Dots = view.Dots;
+        PictureVgaFont(view.Look, view.Dots, drawn.Font);
+        PictureColours(view.Look, drawn.Colours);
+        drawn.Made = true;
+    }
+    return drawn;
+}
+
+void DrawWindowView(const WindowView& view, const VgaFont& vgaFont, uint32_t* pixels, long pitch) {
+    const VgaFont* font = &vgaFont;
     CanvasView drawn = {};
+    if (view.OwnLook) {
+        const LookDrawn& look = DrawnLook(view);
+        font = &look.Font;
+        drawn.Palette = look.Colours;
+    }
     drawn.Cells = view.Cells.data();
     drawn.Colours = view.Colours.empty() ? nullptr : view.Colours.data();
     drawn.RowCells = view.CopyColumns;
@@ -113,7 +146,7 @@ void DrawWindowView(const WindowView& view, const VgaFont& font, uint32_t* pixel
     drawn.Columns = view.Columns;
     drawn.NonBlink = view.NonBlink;
     drawn.BlinkVisible = view.BlinkVisible;
-    DrawCanvas(drawn, font, pixels, pitch);
+    DrawCanvas(drawn, *font, pixels, pitch);
 }
 
 // ---- sizes ----

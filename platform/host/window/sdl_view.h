@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "platform/emulated/pc.h"
 #include "platform/vga_text/vga_font.h"
 
 struct PixelSize {
@@ -31,6 +32,9 @@ struct WindowView {
     bool BlinkVisible;       // the blink's phase, where it counts (see AnyBlinking)
     bool AnyBlinking;        // some cell blinks
     bool Stretched;          // pixels shown as a 4:3 screen showed them
+    uint8_t RowLines;        // scan lines of a row: the picture's font's on the full canvas, else 16
+    bool OwnLook;            // on the full canvas, a picture with a font or colours of its own (Look)
+    PictureLookState Look;
     uint32_t CopyColumns, CopyRows;
     std::vector<uint8_t> Cells;     // CopyColumns x CopyRows cells: character, attribute
     std::vector<uint32_t> Colours;  // beside each cell's offset its two 24-bit colours; full canvas only
@@ -47,11 +51,12 @@ void TakeWindowView(WindowView& view, uint32_t startCell, uint8_t rowScan, uint8
 // Whether two views draw the same pixels.
 bool LookSame(const WindowView& a, const WindowView& b);
 
-// The view's own pixels: Columns x Dots by Rows x 16, before any stretching.
+// The view's own pixels: Columns x Dots by Rows x RowLines, before any stretching.
 PixelSize ViewPixels(const WindowView& view);
 
 // Draws the view into pixels (ViewPixels of it, pitch pixels from the start of one
-// line to the next), each pixel 0xRRGGBB, in a font of the view's Dots.
+// line to the next), each pixel 0xRRGGBB: in font, the VGA's of the view's Dots,
+// or in the font and colours of the picture's own look.
 void DrawWindowView(const WindowView& view, const VgaFont& font, uint32_t* pixels, long pitch);
 
 // The largest whole factor at which size fits within room: 0 when it does not fit once.

@@ -15,8 +15,10 @@ namespace {
 // A font whose glyphs tell cells apart: character c's line y has the dots of
 // c + y, so that no two lines of neighbouring glyphs look alike.
 VgaFont TestFont(int width) {
-    VgaFont font;
+    VgaFont font = {};
     font.CellWidth = width;
+    font.Height = VgaGlyphHeight;
+    font.Glyphs = 256;
     for (int c = 0; c < 256; c++) {
         for (int y = 0; y < VgaGlyphHeight; y++) {
             int dots = (c * 37 + y * 11) & 0x1FF;
@@ -58,7 +60,7 @@ struct TestCanvas {
 };
 
 std::vector<uint32_t> Draw(const CanvasView& view, const VgaFont& font) {
-    std::vector<uint32_t> pixels(ViewWidth(view, font) * ViewHeight(view));
+    std::vector<uint32_t> pixels(ViewWidth(view, font) * ViewHeight(view, font));
     DrawCanvas(view, font, pixels.data(), ViewWidth(view, font));
     return pixels;
 }
@@ -86,7 +88,7 @@ TEST(CanvasView, AViewMovedByScanLinesAndPixelColumnsIsTheCanvasMoved) {
             view.Columns = 4;
             std::vector<uint32_t> moved = Draw(view, font);
             uint32_t top = m.Row * 16 + m.RowScan, left = m.Column * width + m.DotColumn;
-            for (uint32_t y = 0; y < ViewHeight(view); y++) {
+            for (uint32_t y = 0; y < ViewHeight(view, font); y++) {
                 for (uint32_t x = 0; x < ViewWidth(view, font); x++) {
                     ASSERT_EQ(moved[y * ViewWidth(view, font) + x], all[(top + y) * wholeWidth + left + x])
                         << "pixel " << x << "," << y;
@@ -187,7 +189,7 @@ TEST(CanvasView, IndicesNameTheSameColoursAsThePixels) {
         CanvasView view = canvas.View();
         view.NonBlink = width == 9;
         CanvasPalette palette;
-        ASSERT_TRUE(FindCanvasPalette(view, palette));
+        ASSERT_TRUE(FindCanvasPalette(view, font, palette));
         std::vector<uint32_t> pixels = Draw(view, font);
         std::vector<uint8_t> indices(pixels.size());
         DrawCanvasIndexed(view, font, palette, indices.data(), ViewWidth(view, font));
@@ -200,7 +202,42 @@ TEST(CanvasView, IndicesNameTheSameColoursAsThePixels) {
     TestCanvas many(20, 20);
     for (size_t i = 0; i < many.Colours.size(); i++) many.Colours[i] = CanvasColourSet | static_cast<uint32_t>(i * 101);
     CanvasPalette palette;
-    EXPECT_FALSE(FindCanvasPalette(many.View(), palette));
+    EXPECT_FALSE(FindCanvasPalette(many.View(), TestFont(8), palette));
+}
+
+// Fonts of any height, 8 to 19 lines here, each of 512 glyphs with its own
+// palette: every pixel is the dot of its glyph's line, the row of the cell found by
+// the font's height; attribute bit 3 chooses glyphs 256-511 and leaves the ink one
+// of 8 colours.
+TEST(CanvasView, DrawsFontsOfAnyHeightWith512GlyphsInThePicturesColours) {
+    std::vector<uint8_t> bits(512 * 32);
+    for (size_t i = 0; i < bits.size(); i++) bits[i] = static_cast<uint8_t>(i * 29 + i / 32 * 7 + 5);
+    uint32_t palette[16];
+    for (int i = 0; i < 16; i++) palette[i] = 0x100000u * (i + 1) + 0x0101u * i;
+    TestCanvas canvas(3, 4);
+    for (size_t i = 0; i < canvas.Colours.size(); i++) canvas.Colours[i] = 0;
+    for (int height : {8, 14, 16, 19}) {
+        for (int glyphs : {256, 512}) {
+            SCOPED_TRACE(testing::Message() << height << " lines, " << glyphs << " glyphs");
+            VgaFont font;
+            GlyphsAsVgaFont(bits.data(), glyphs, height, 32, false, 8, font);
+            CanvasView view = canvas.View();
+            view.Palette = palette;
+            view.NonBlink = true;
+            std::vector<uint32_t> pixels = Draw(view, font);
+            ASSERT_EQ(pixels.size(), 4u * 8 * 3 * height);
+            for (uint32_t y = 0; y < 3u * height; y++) {
+                for (uint32_t x = 0; x < 32; x++) {
+                    uint32_t cell = (y / height) * 4 + x / 8;
+                    uint8_t character = canvas.Cells[2 * cell], attribute = canvas.Cells[2 * cell + 1];
+                    bool second = glyphs == 512 && (attribute & 0x08);
+                    uint8_t line = bits[(character + (second ? 256 : 0)) * 32 + y % height];
+                    uint32_t ink = palette[attribute & (glyphs == 512 ? 0x07 : 0x0F)], paper = palette[attribute >> 4];
+                    ASSERT_EQ(pixels[y * 32 + x], (line >> (7 - x % 8)) & 1 ? ink : paper) << x << "," << y;
+                }
+            }
+        }
+    }
 }
 
 }  // namespace
