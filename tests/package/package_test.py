@@ -126,7 +126,9 @@ def check_thumbnailer(scratch):
             elif entry == "[Thumbnailer Entry]" and "=" in line:
                 key, value = line.split("=", 1)
                 fields[key.strip()] = value.strip()
-    check("text/x-ansi" in fields.get("MimeType", "").split(";"), "the thumbnailer is for text/x-ansi")
+    for kind in ("text/x-ansi", "image/x-xbin", "image/x-artworx", "image/x-icedraw", "image/x-tundradraw",
+                 "text/x-pcboard"):
+        check(kind in fields.get("MimeType", "").split(";"), "the thumbnailer is for " + kind)
     check(shutil.which(fields.get("TryExec", ""), path="/usr/bin:/bin") == "/usr/bin/drift-render",
           "its TryExec finds the installed drift-render")
 
@@ -169,6 +171,17 @@ def check_desktop(scratch):
               result.stdout + result.stderr)
     result = run(["gio", "mime", "text/x-ansi"])
     check("drift.desktop" in result.stdout, "gio offers drift.desktop for text/x-ansi", result.stdout + result.stderr)
+    # The other formats by their magic under any name, or by their names.
+    xbin = os.path.join(scratch, "an xbin.dat")
+    with open(xbin, "wb") as picture:
+        picture.write(b"XBIN\x1a\x01\x00\x01\x00\x10\x00Ax")
+    pcboard = os.path.join(scratch, "codes.pcb")
+    with open(pcboard, "w") as picture:
+        picture.write("@X1Fcodes")
+    for path, kind in ((xbin, "image/x-xbin"), (pcboard, "text/x-pcboard")):
+        result = run(["gio", "info", "-a", "standard::content-type", path])
+        check("standard::content-type: " + kind in result.stdout, f"gio sees {os.path.basename(path)} as {kind}",
+              result.stdout + result.stderr)
 
 
 def check_nothing_left(before, packaged):
@@ -187,7 +200,9 @@ def check_nothing_left(before, packaged):
                 if "drift" in text.read():
                     mentions.append(cache)
     for folder, _, files in os.walk(MIME_DATABASE):
-        mentions += [os.path.join(folder, name) for name in files if "x-ansi" in name]
+        mentions += [os.path.join(folder, name) for name in files
+                     if any(kind in name for kind in ("x-ansi", "x-xbin", "x-artworx", "x-icedraw", "x-tundradraw",
+                                                      "x-pcboard"))]
     check(not mentions, "the desktop's caches no longer mention drift", "\n".join(mentions))
 
 
