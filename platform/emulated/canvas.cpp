@@ -1,19 +1,16 @@
-// The emulated PC's canvases. The full canvas lives in one reservation of address
-// space, taken at its first use, whose pages the kernel supplies zeroed as they are
-// first written; each picture makes blank again what the last one reached, handing
-// its pages back when there are many, so a picture costs the memory of the rows it
-// draws.
+// The emulated PC's canvases. The full canvas lives in the room the machine gives
+// it (canvas_room.h); each picture makes blank again what the last one reached.
 
 #include "platform/emulated/canvas_memory.h"
 
 #include <string.h>
-#include <sys/mman.h>
 
 #include <atomic>
 
 #include "platform/canvas.h"
 #include "platform/common/vga_canvas.h"
 #include "platform/display.h"
+#include "platform/emulated/canvas_room.h"
 #include "platform/emulated/pc.h"
 
 CanvasShape Canvas;
@@ -46,7 +43,7 @@ static struct {
     std::atomic<uint64_t> View;  // a packed ViewRequest
     std::atomic<bool> Shown;     // set once the canvas is shaped, for the display's thread
     uint32_t Budget;             // bytes of cells and colours a picture may take
-    uint8_t* Reservation;        // cells, then the colour pairs
+    CanvasRoom Room;             // the cells and colour pairs; no cells before the first use
     // How far the picture last drawn on the full canvas stored its cells and its
     // colour pairs (CanvasReach and CanvasColourReach while the full canvas is open).
     uint32_t CellReach, ColourReach;
@@ -54,7 +51,7 @@ static struct {
 
 static uint32_t VgaShownBytes() { return Pc.FullVideoMemory ? 2UL * VideoMemoryCells : VgaWindowBytes; }
 
-static bool FullCanvasOpen() { return Full.Reservation && CanvasCells == Full.Reservation; }
+static bool FullCanvasOpen() { return Full.Room.Cells && CanvasCells == Full.Room.Cells; }
 
 // The canvas open until now is left; the full canvas keeps how far its picture reached.
 static void LeaveCanvas() {
@@ -98,43 +95,13 @@ void SetFullCanvasBudget(uint32_t bytes) {
     Full.Budget = bytes < FullCanvasBudgetBytes ? bytes : FullCanvasBudgetBytes;
 }
 
-static const uint32_t CellsInBudget = FullCanvasBudgetBytes / BytesPerFullCanvasCell;
-static const uint32_t PageBytes = 4096;
-// The colour pairs begin on a page of their own, after room for all the cells.
-static const uint32_t ColoursAt = (CellsInBudget * 2 + PageBytes - 1) / PageBytes * PageBytes;
-static const uint32_t ReservationBytes = ColoursAt + CellsInBudget * 8;
-
-static uint32_t WholePages(uint32_t bytes) { return (bytes + PageBytes - 1) / PageBytes * PageBytes; }
-
-static bool Reserve() {
-    if (Full.Reservation) return true;
-    void* memory =
-        mmap(nullptr, ReservationBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (memory == MAP_FAILED) return false;
-    Full.Reservation = static_cast<uint8_t*>(memory);
-    return true;
-}
-
-// What a picture reached is made blank in place when it is this small: faulting
-// its pages in again would cost more than clearing them. Beyond it the pages go
-// back to the kernel, which gives them back zeroed.
-static const uint32_t ClearInPlaceBytes = 256 * 1024;
-
-static void MakeBlank(uint8_t* bytes, uint32_t count) {
-    if (count == 0) return;
-    if (count <= ClearInPlaceBytes) {
-        memset(bytes, 0, count);
-    } else {
-        madvise(bytes, WholePages(count), MADV_DONTNEED);
-    }
-}
-
 static uint32_t AtMost(uint32_t value, uint32_t limit) { return value < limit ? value : limit; }
 
 static void ForgetLastPicture() {
-    if (!Full.Reservation) return;
-    MakeBlank(Full.Reservation, AtMost(Full.CellReach, CellsInBudget * 2));
-    MakeBlank(Full.Reservation + ColoursAt, AtMost(Full.ColourReach, CellsInBudget * 2) * 4);
+    if (!Full.Room.Cells) return;
+    uint32_t held = Full.Room.CellCount * 2;
+    BlankCanvasRoom(Full.Room.Cells, AtMost(Full.CellReach, held));
+    BlankCanvasRoom(reinterpret_cast<uint8_t*>(Full.Room.Colours), AtMost(Full.ColourReach, held) * 4);
     Full.CellReach = 0;
     Full.ColourReach = 0;
 }
@@ -164,18 +131,21 @@ static ViewCells ViewInCells() {
     return ViewCells{static_cast<uint16_t>(columns ? columns : 1), static_cast<uint16_t>(rows ? rows : 1), dots};
 }
 
-static void ShapeFullCanvas(uint16_t columns) {
+// The canvas for a record's columns, in the room the machine gives it; false when
+// it gives none.
+static bool ShapeFullCanvas(uint16_t columns) {
     if (columns == 0 || columns > FullCanvasMostColumns) columns = VgaTextColumns;
     uint32_t rows = Full.Budget / BytesPerFullCanvasCell / columns;
     if (rows < FullCanvasRowsPastLimit + 1) rows = FullCanvasRowsPastLimit + 1;
     if (rows > FullCanvasMostRows + FullCanvasRowsPastLimit) rows = FullCanvasMostRows + FullCanvasRowsPastLimit;
+    // The rows past the limit take the last piece's stores, but no more than
+    // FullCanvasMostRows rows are ever held or shown.
+    uint32_t held = rows < FullCanvasMostRows ? rows : FullCanvasMostRows;
+    if (!ReserveCanvasRoom(held * columns, Full.Room)) return false;
     Canvas.Columns = columns;
     Canvas.RowLimit = static_cast<uint16_t>(rows - FullCanvasRowsPastLimit);
     Canvas.PositionMask = 0xFFFF;
     Canvas.OffsetMask = 0xFFFFFFFF;
-    // The rows past the limit take the last piece's stores, but no more than
-    // FullCanvasMostRows rows are ever held or shown.
-    uint32_t held = rows < FullCanvasMostRows ? rows : FullCanvasMostRows;
     Canvas.ShownBytes = held * columns * 2;
     Canvas.ByteLimit = FullCanvasByteLimit;
     ViewCells view = ViewInCells();
@@ -186,17 +156,17 @@ static void ShapeFullCanvas(uint16_t columns) {
     Canvas.StartHighRegister = CrtcStartAddressBits16To23;
     Canvas.Colours = true;
     Canvas.WholePicture = true;
-    CanvasCells = Full.Reservation;
-    CanvasColourCells = reinterpret_cast<uint32_t*>(Full.Reservation + ColoursAt);
+    CanvasCells = Full.Room.Cells;
+    CanvasColourCells = Full.Room.Colours;
+    return true;
 }
 
 // The VGA's canvas is video memory, which the caller has cleared; the full canvas
 // starts blank. Without the address space for it, the picture goes on the VGA's.
 void OpenCanvas(uint16_t columns) {
     LeaveCanvas();
-    if (Full.Chosen == FullCanvas && Reserve()) {
-        ForgetLastPicture();
-        ShapeFullCanvas(columns);
+    ForgetLastPicture();
+    if (Full.Chosen == FullCanvas && ShapeFullCanvas(columns)) {
         Full.Shown = true;
         return;
     }
@@ -205,15 +175,21 @@ void OpenCanvas(uint16_t columns) {
     CanvasColourCells = nullptr;
 }
 
+static bool AllZero(const uint8_t* bytes, uint32_t count) {
+    static const uint8_t Zeros[4096] = {};
+    for (uint32_t at = 0; at < count; at += sizeof Zeros) {
+        uint32_t part = count - at < sizeof Zeros ? count - at : sizeof Zeros;
+        if (memcmp(bytes + at, Zeros, part) != 0) return false;
+    }
+    return true;
+}
+
 CanvasState CurrentCanvasState() {
     CanvasState state = {Full.Chosen, Full.View, Full.Shown, Full.Budget, Full.CellReach, Full.ColourReach, true};
-    if (!Full.Reservation) return state;
+    if (!Full.Room.Cells) return state;
     // Every byte, not only as far as the reach: the reach itself is what is checked.
-    static const uint8_t Zeros[PageBytes] = {};
-    for (uint32_t at = 0; at < ReservationBytes && state.FullCanvasBlank; at += PageBytes) {
-        uint32_t part = ReservationBytes - at < PageBytes ? ReservationBytes - at : PageBytes;
-        state.FullCanvasBlank = memcmp(Full.Reservation + at, Zeros, part) == 0;
-    }
+    state.FullCanvasBlank = AllZero(Full.Room.Cells, Full.Room.CellCount * 2) &&
+                            AllZero(reinterpret_cast<const uint8_t*>(Full.Room.Colours), Full.Room.CellCount * 8);
     return state;
 }
 

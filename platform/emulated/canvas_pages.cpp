@@ -1,0 +1,44 @@
+// The full canvas's room on Linux: one reservation of address space for the
+// largest canvas the budget allows, taken at its first use, whose pages the kernel
+// supplies zeroed as they are first written; a picture costs the memory of the
+// rows it draws.
+
+#include <string.h>
+#include <sys/mman.h>
+
+#include "platform/emulated/canvas_memory.h"
+#include "platform/emulated/canvas_room.h"
+
+static const uint32_t CellsInBudget = FullCanvasBudgetBytes / BytesPerFullCanvasCell;
+static const uint32_t PageBytes = 4096;
+// The colour pairs begin on a page of their own, after room for all the cells.
+static const uint32_t ColoursAt = (CellsInBudget * 2 + PageBytes - 1) / PageBytes * PageBytes;
+static const uint32_t ReservationBytes = ColoursAt + CellsInBudget * 8;
+
+static uint8_t* Reservation;
+
+bool ReserveCanvasRoom(uint32_t cells, CanvasRoom& room) {
+    if (cells > CellsInBudget) return false;
+    if (!Reservation) {
+        void* memory = mmap(nullptr, ReservationBytes, PROT_READ | PROT_WRITE,
+                            MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (memory == MAP_FAILED) return false;
+        Reservation = static_cast<uint8_t*>(memory);
+    }
+    room = CanvasRoom{Reservation, reinterpret_cast<uint32_t*>(Reservation + ColoursAt), CellsInBudget};
+    return true;
+}
+
+// What a picture reached is made blank in place when it is this small: faulting
+// its pages in again would cost more than clearing them. Beyond it the pages go
+// back to the kernel, which gives them back zeroed.
+static const uint32_t ClearInPlaceBytes = 256 * 1024;
+
+void BlankCanvasRoom(uint8_t* bytes, uint32_t count) {
+    if (count == 0) return;
+    if (count <= ClearInPlaceBytes) {
+        memset(bytes, 0, count);
+    } else {
+        madvise(bytes, (count + PageBytes - 1) / PageBytes * PageBytes, MADV_DONTNEED);
+    }
+}
