@@ -40,11 +40,21 @@ void HoldPictureBytes(const uint8_t* bytes, uint32_t length, const char* extensi
     Disk.Handles.CloseAll();
 }
 
+// The part of a name after C: and the root's backslash; null when it names
+// another drive or a directory.
+static const char* InRoot(const char* name) {
+    if (name[0] && name[1] == ':') {
+        if (name[0] != 'C' && name[0] != 'c') return nullptr;
+        name += 2;
+    }
+    if (name[0] == '\\') name++;
+    return strchr(name, '\\') ? nullptr : name;
+}
+
 // The file's name as DOS may spell it: bare, or from the root of C:.
 static bool NamesTheFile(const char* name) {
-    if ((name[0] == 'C' || name[0] == 'c') && name[1] == ':') name += 2;
-    if (name[0] == '\\') name++;
-    if (strchr(name, '\\')) return false;
+    name = InRoot(name);
+    if (!name) return false;
     char wanted[11], held[11];
     ToFieldForm(name, wanted);
     ToFieldForm(Disk.Name, held);
@@ -85,8 +95,8 @@ struct HeldSearch {
 uint8_t DosFindFirst(const char* pattern, uint8_t, DosSearchRecord& record) {
     memset(record.Reserved, 0, sizeof record.Reserved);
     KeepSearchState(record, HeldSearch{true});
-    const char* last = strrchr(pattern, '\\');
-    last = last ? last + 1 : (pattern[0] && pattern[1] == ':' ? pattern + 2 : pattern);
+    const char* last = InRoot(pattern);
+    if (!last) return DosPathNotFound;
     if (!Disk.Bytes || !MatchesPattern(Disk.Name, last)) return DosNoMoreFiles;
     FillMatch(record, Disk.Name, AttrArchive, 0, 0, Disk.Length);
     return 0;

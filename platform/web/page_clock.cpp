@@ -35,9 +35,16 @@ static struct {
     uint32_t LogCount;
     uint32_t LogFrame[LoggedKeys];
     uint16_t LogKey[LoggedKeys];
+    bool AwaitsFrame;  // the system waits for a frame or a key, not in a pause
     bool Ended;
     int ExitCode;
 } Page;
+
+static void AwaitPageFrame() {
+    Page.AwaitsFrame = true;
+    AwaitFrame();
+    Page.AwaitsFrame = false;
+}
 
 static PageOrigin OriginAsItStands() { return PageOrigin{DisplayStartCell(), PresetRowScan(), HorizontalPanning()}; }
 
@@ -67,7 +74,7 @@ void WaitForKey() {
     for (;;) {
         PollKeys();
         if (Pc.KeyHead != Pc.KeyTail) return;
-        AwaitFrame();
+        AwaitPageFrame();
     }
 }
 
@@ -88,13 +95,14 @@ uint8_t ReadInputStatus() {
         Page.Latching = true;
         return 0;
     }
-    AwaitFrame();
+    AwaitPageFrame();
     Page.Frame++;
     Page.InRetrace = true;
     return VerticalRetraceBit;
 }
 
 uint32_t PageFrame() { return Page.Frame; }
+bool PageAwaitsFrame() { return Page.AwaitsFrame; }
 
 PageOrigin PageDisplayOrigin() { return Page.Latching ? Page.Latched : OriginAsItStands(); }
 

@@ -13,6 +13,9 @@ void PageKey(uint16_t biosKey);
 
 // Frames whose retrace the system has seen since it started.
 uint32_t PageFrame();
+// Whether the system waits for the next frame or a key (not in a pause, as a bell
+// makes one while a picture loads): what the page draws then is what it shows.
+bool PageAwaitsFrame();
 
 // The display start (in cells), the row scan and the panning the frame being drawn
 // shows: those latched at the end of the last retrace while the system moves the

@@ -95,6 +95,8 @@ EMSCRIPTEN_KEEPALIVE int PageDrawFrame(double milliseconds) {
 EMSCRIPTEN_KEEPALIVE uint32_t* PagePixels() { return Web.Pixels.data(); }
 EMSCRIPTEN_KEEPALIVE uint32_t PageWidth() { return Web.Width; }
 EMSCRIPTEN_KEEPALIVE uint32_t PageHeight() { return Web.Height; }
+// The pixel columns of the frame's cells: 8 or 9.
+EMSCRIPTEN_KEEPALIVE uint32_t PageCellDots() { return Web.Shown.Dots; }
 // The height the frame is shown at: as drawn, or as a 4:3 screen showed it.
 EMSCRIPTEN_KEEPALIVE uint32_t PageShownHeight() { return Web.ShownHeight; }
 
@@ -111,6 +113,7 @@ EMSCRIPTEN_KEEPALIVE uint32_t PageDotColumn() {
     return origin.StartCell % Canvas.Columns * Canvas.DotsPerColumn + origin.Panning;
 }
 EMSCRIPTEN_KEEPALIVE uint32_t PageFrameCount() { return PageFrame(); }
+EMSCRIPTEN_KEEPALIVE int PageShowing() { return FullCanvasShown() && PageAwaitsFrame(); }
 EMSCRIPTEN_KEEPALIVE uint32_t PageKeyCount() { return PageKeysTaken(); }
 EMSCRIPTEN_KEEPALIVE uint32_t PageKeyFrameAt(uint32_t index) { return PageKeyFrame(index); }
 EMSCRIPTEN_KEEPALIVE uint32_t PageKeyAt(uint32_t index) { return PageKeyTaken(index); }

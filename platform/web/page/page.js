@@ -29,16 +29,19 @@
     const demo = document.getElementById("demo");
 
     const page = {
-        state: "starting",  // starting, idle, shown, closed, refused
+        state: "starting",  // starting, idle, loading, shown, closed, refused
         message: "",
         name: "",
-        firstFrameMs: null,  // from the file's bytes in hand to its first frame drawn
+        firstFrameMs: null,  // from the file's bytes in hand to its first whole frame drawn
         drawMs: [],          // per frame drawn: the frame's drawing and its copy to the canvas
         passMs: [],          // per frame: the machine's pass
         frame: () => (machine ? machine.module._PageFrameCount() : 0),
         scanLine: () => (machine ? machine.module._PageScanLine() : 0),
         dotColumn: () => (machine ? machine.module._PageDotColumn() : 0),
         columns: () => (machine ? machine.module._PageColumns() : 0),
+        cellDots: () => (machine ? machine.module._PageCellDots() : 0),
+        // The scan line each frame of the glide showed, by frame.
+        shownLines: [],
         keyLog: () => {
             if (!machine) return [];
             const m = machine.module, log = [];
@@ -102,6 +105,7 @@
                 nextFrame: () => new Promise(resolve => {
                     if (machine && machine.module === module) {
                         if (machine.passStart !== null) page.passMs.push(performance.now() - machine.passStart);
+                        page.shownLines[module._PageFrameCount()] = module._PageScanLine();
                         machine.resume = resolve;
                     }
                 }),
@@ -119,6 +123,7 @@
         page.firstFrameMs = null;
         page.drawMs = [];
         page.passMs = [];
+        page.shownLines = [];
         say("", "shown");
         demo.classList.add("hidden");
         showRecord(module);
@@ -158,10 +163,10 @@
             screen.style.height = module._PageShownHeight() + "px";
             const pixels = new Uint8ClampedArray(module.HEAPU8.buffer, module._PagePixels(), width * height * 4);
             context.putImageData(new ImageData(pixels, width, height), 0, 0);
-            const drawn = performance.now();
-            page.drawMs.push(drawn - start);
-            if (page.firstFrameMs === null && module._PageColumns()) page.firstFrameMs = drawn - m.bytesAt;
+            page.drawMs.push(performance.now() - start);
         }
+        // The picture is loaded and drawn: the machine waits for a frame or a key.
+        if (page.firstFrameMs === null && module._PageShowing()) page.firstFrameMs = performance.now() - m.bytesAt;
         const resume = m.resume;
         m.resume = null;
         if (resume) {
@@ -186,6 +191,7 @@
     }
 
     function openFile(file) {
+        page.state = "loading";
         if (file.size > MostFileBytes) return refuse(tooLarge(file.name, file.size));
         file.arrayBuffer().then(bytes => openBytes(new Uint8Array(bytes), file.name),
                                 failure => refuse(file.name + ": cannot be read (" + failure.message + ")"));
@@ -193,6 +199,7 @@
 
     // A file of this site, read in pieces so that one too large stops at the bound.
     async function openUrl(path) {
+        page.state = "loading";
         let url;
         try {
             url = new URL(path, location.href);
@@ -308,7 +315,7 @@
     });
 
     Promise.all([compiled, font]).then(() => {
-        if (page.state === "starting") page.state = "idle";
+        page.state = "idle";
         openFromAddress();
     }, failure => say("drift cannot start: " + failure.message, "refused"));
 })();
