@@ -24,7 +24,7 @@ WARNINGS = -DDRIFT_WARNINGS_AS_ERRORS=$(WARNINGS_AS_ERRORS)
 FORMATTED = $(shell git ls-files '*.cpp' '*.h')
 
 .PHONY: all packages configure build test test-normal test-sanitize test-fuzz check-build fuzz-long bench run dos \
-	dosbox deb package-test dos-release format format-check clean
+	dosbox web deb package-test dos-release format format-check clean
 
 all: build
 
@@ -91,6 +91,15 @@ dos: configure
 dosbox: dos
 	@dosbox -conf platform/dos/dosbox.conf -c "mount c \"$(CURDIR)/art\"" \
 		-c "mount d \"$(abspath $(BUILD))/dos\"" -c "c:" -c "d:\drift.exe" -c "exit"
+
+# The web page, $(BUILD)/web/: drift compiled by Debian's Emscripten, with its page,
+# font and demo art; serve it with python3 -m http.server -d $(BUILD)/web. Other
+# builds go on without the page where Emscripten is missing; this one installs it.
+web:
+	@command -v emcmake > /dev/null || sh scripts/install_packages.sh
+	@$(CONFIGURE) normal $(BUILD) $(WARNINGS)
+	@cmake --build $(BUILD) -j $(JOBS) --target web
+	@ls -l $(BUILD)/web
 
 # The Debian package, $(DEB_BUILD)/drift_VERSION_ARCH.deb: drift, drift-render and
 # DRIFT.EXE built with Debian's own compiler and linker flags (hardening

@@ -205,6 +205,14 @@ class Page:
             "type": "wheel", "id": "wheel", "actions": [
                 {"type": "scroll", "x": 200, "y": 300, "deltaX": delta_x, "deltaY": delta_y, "origin": "viewport"}]}]})
 
+    def drag(self, from_y, to_y, steps=6):
+        moves = [{"type": "pointerMove", "x": 300, "y": from_y + (to_y - from_y) * i // steps, "duration": 16}
+                 for i in range(1, steps + 1)]
+        self.call("POST", "/session/%s/actions" % self.session, {"actions": [{
+            "type": "pointer", "id": "finger", "parameters": {"pointerType": "touch"},
+            "actions": [{"type": "pointerMove", "x": 300, "y": from_y}, {"type": "pointerDown", "button": 0}] +
+                       moves + [{"type": "pointerUp", "button": 0}]}]})
+
     def canvas(self):
         shot = self.run("""
             const canvas = document.getElementById('screen');
@@ -290,7 +298,8 @@ class WebPage(unittest.TestCase):
         width, height = self.page.run("return [document.getElementById('stage').clientWidth,"
                                       " document.getElementById('stage').clientHeight]")
         press()
-        log = self.page.rest(600)
+        # Velocities below 80 run down within 240 frames.
+        log = self.page.rest(250)
         scan, dot, shown = reference_glide(path, width, height, log)
         self.assertEqual([self.page.run("return drift.scanLine()"), self.page.run("return drift.dotColumn()")],
                          [scan, dot])
@@ -312,11 +321,14 @@ class WebPage(unittest.TestCase):
         _, _, dot = self.glide_against_the_simulated_pc(wide, lambda: self.page.keys(RIGHT, RIGHT, RIGHT, DOWN))
         self.assertGreater(dot, 0)
 
-    def test_the_wheel_glides_by_keys(self):
+    def test_the_wheel_and_a_drag_glide_by_keys(self):
         tall = self.page.fixture("tall-wheel.ans", tall_picture(300))
         log, scan, _ = self.glide_against_the_simulated_pc(tall, lambda: self.page.wheel(300))
         self.assertEqual([key for _, key in log], [BIOS_DOWN] * 6)
         self.assertGreater(scan, 0)
+        # A finger drawn up 120 pixels: five Down keys, the picture following it.
+        log, scan, _ = self.glide_against_the_simulated_pc(tall, lambda: self.page.drag(400, 280))
+        self.assertEqual([key for _, key in log], [BIOS_DOWN] * 5)
 
     def test_a_dropped_file_opens(self):
         self.page.go("")
