@@ -113,6 +113,10 @@ uint8_t DosGetDirectory(uint8_t, char path[64]) {
 uint8_t DosChangeDirectory(const char* path) { return path[0] == 0 || strcmp(path, "\\") == 0 ? 0 : DosPathNotFound; }
 int32_t DosDriveCapacity(uint8_t drive) { return drive == 0 || drive == 3 ? 32768L * 1024 : -1; }
 
+// The file's names are DOS's own.
+bool DosMatchLongName(const DosSearchRecord&, BoundedText<255>&) { return false; }
+bool DosLongCurrentDirectory(BoundedText<255>&) { return false; }
+
 void DosCommandTail(BoundedText<127>& tail) {
     tail.Length = 0;
     if (!Disk.Bytes) return;

@@ -1,5 +1,5 @@
 // The clock and keyboard of the web page. It supplies the emulated PC's hooks
-// (pc.h), BreakRequested, PauseMs and EndProgram. A wait hands the thread to the
+// (pc.h), BreakRequested, PauseMs, ClockMs, WaitForKeyUntil and EndProgram. A wait hands the thread to the
 // page: AwaitFrame and AwaitMs return in a later animation frame or timer, when
 // the page has drawn what the system set up to then.
 
@@ -78,6 +78,16 @@ void WaitForKey() {
     }
 }
 
+// Waits a frame at a time: the page's clock is read between its frames.
+void WaitForKeyUntil(uint32_t ms) {
+    Page.Latching = false;
+    for (;;) {
+        PollKeys();
+        if (Pc.KeyHead != Pc.KeyTail || static_cast<int32_t>(ClockMs() - ms) >= 0) return;
+        AwaitPageFrame();
+    }
+}
+
 uint32_t PageKeysTaken() { return Page.LogCount; }
 uint32_t PageKeyFrame(uint32_t index) { return index < Page.LogCount ? Page.LogFrame[index] : 0; }
 uint16_t PageKeyTaken(uint32_t index) { return index < Page.LogCount ? Page.LogKey[index] : 0; }
@@ -114,6 +124,8 @@ void VideoModeSet(uint8_t) { Page.Latching = false; }
 void PortWritten(uint16_t, uint8_t) {}
 
 void PauseMs(uint16_t ms) { AwaitMs(ms); }
+
+uint32_t ClockMs() { return static_cast<uint32_t>(static_cast<uint64_t>(emscripten_get_now())); }
 
 bool BreakRequested() { return false; }
 

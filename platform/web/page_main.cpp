@@ -10,6 +10,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <string>
 #include <vector>
 
 #include "platform/canvas.h"
@@ -25,8 +26,7 @@
 static struct {
     uint8_t* File;
     uint32_t FileLength;
-    uint16_t FontFile[2][256][VgaGlyphHeight];  // the page's font file: 8 dots, then 9
-    VgaFont Fonts[2];
+    VgaFont Fonts[2];  // the VGA's own, in 8-dot and 9-dot cells
     WindowView Shown, Next;
     bool Drawn;
     std::vector<uint32_t> Pixels;  // RGBA, as the page's canvas takes them
@@ -44,22 +44,12 @@ EMSCRIPTEN_KEEPALIVE uint8_t* PageFileBuffer(uint32_t length) {
     return Web.File;
 }
 
-// The font file's bytes go here: for 8 and then 9 dots, 256 glyphs of 16 scan lines,
-// each line 16 bits little-endian, the leftmost dot the cell width's highest bit.
-EMSCRIPTEN_KEEPALIVE uint8_t* PageFontBuffer() { return reinterpret_cast<uint8_t*>(Web.FontFile); }
-EMSCRIPTEN_KEEPALIVE uint32_t PageFontBytes() { return sizeof Web.FontFile; }
-
-static void ReadFonts() {
-    for (int f = 0; f < 2; f++) {
-        Web.Fonts[f].CellWidth = 8 + f;
-        memcpy(Web.Fonts[f].Lines, Web.FontFile[f], sizeof Web.FontFile[f]);
-    }
-}
-
 // Runs the system on the file, its extension given, with a view of at most width
 // by height pixels; returns only to the page's frames.
 EMSCRIPTEN_KEEPALIVE void PageStart(const char* extension, uint32_t width, uint32_t height) {
-    ReadFonts();
+    std::string unused;
+    LoadVgaFont(8, Web.Fonts[0], unused);
+    LoadVgaFont(9, Web.Fonts[1], unused);
     HoldPictureBytes(Web.File, Web.FileLength, extension);
     ResetEmulatedPc(false);
     ChooseCanvas(FullCanvas);

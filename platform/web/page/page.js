@@ -1,6 +1,6 @@
 // The page around drift's machine: it opens a picture (a file picked or dropped,
 // or index.html#url=PATH on this site), makes a fresh machine for it from the
-// compiled drift.wasm, hands it the bytes and the VGA font, and runs its frames:
+// compiled drift.wasm, hands it the bytes, and runs its frames:
 // on each animation frame the machine's display is drawn into the canvas where it
 // changed, then the machine makes its next pass. Keys, the wheel and touch drags
 // become the keys the viewer glides by. window.drift tells a test how it went.
@@ -57,10 +57,6 @@
         return WebAssembly.compileStreaming ? WebAssembly.compileStreaming(response)
             : response.arrayBuffer().then(bytes => WebAssembly.compile(bytes));
     });
-    const font = fetch("vga-font.bin").then(response => {
-        if (!response.ok) throw new Error("vga-font.bin: " + response.status);
-        return response.arrayBuffer();
-    });
 
     let machine = null;  // {module, resume, passStart, bytesAt}
     let opening = 0;     // counts the pictures asked for, so that only the last one opens
@@ -96,8 +92,8 @@
     async function openBytes(bytes, name) {
         const ticket = ++opening;
         const bytesAt = performance.now();
-        const [module, fontBytes] = await Promise.all([compiled, font]).then(([wasm, fontBytes]) =>
-            createDrift({
+        const wasm = await compiled;
+        const module = await createDrift({
                 instantiateWasm: (imports, receive) => {
                     WebAssembly.instantiate(wasm, imports).then(instance => receive(instance, wasm));
                     return {};
@@ -112,9 +108,8 @@
                 programEnded: () => {
                     if (machine && machine.module === module) close("The picture is closed: open another.");
                 },
-            }).then(module => [module, fontBytes]));
+            });
         if (ticket !== opening) return;
-        module.HEAPU8.set(new Uint8Array(fontBytes), module._PageFontBuffer());
         const at = module._PageFileBuffer(bytes.length);
         if (!at) return refuse(name + ": too large for this browser's memory");
         module.HEAPU8.set(bytes, at);
@@ -314,7 +309,7 @@
         }
     });
 
-    Promise.all([compiled, font]).then(() => {
+    compiled.then(() => {
         page.state = "idle";
         openFromAddress();
     }, failure => say("drift cannot start: " + failure.message, "refused"));

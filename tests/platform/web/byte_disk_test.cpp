@@ -66,7 +66,7 @@ TEST(ByteDisk, ReadsAndSeeksEachHandleAtItsOwnPosition) {
     EXPECT_EQ(position, File.size() - 10);
     EXPECT_EQ(ReadAll(second, read, 3), 0);
     EXPECT_EQ(read, "SAUCE-tail");
-    EXPECT_EQ(DosSeek(second, -1, 0, position), DosSeekError);
+    EXPECT_EQ(DosSeek(second, -static_cast<int32_t>(File.size()) - 1, 2, position), DosSeekError);
     EXPECT_EQ(DosSeek(second, 100, 2, position), 0);
     EXPECT_EQ(ReadAll(second, read, 10), 0);
     EXPECT_EQ(read, "");

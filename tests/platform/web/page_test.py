@@ -103,6 +103,13 @@ def wide_picture(columns, rows):
     return b"".join(lines) + b"\x1b[0m" + sauce(columns, rows)
 
 
+def xbin_picture(columns, rows):
+    """An XBin of the published layout: no palette, no font, no compression."""
+    header = b"XBIN\x1a" + columns.to_bytes(2, "little") + rows.to_bytes(2, "little") + bytes([16, 0])
+    cells = bytes(v for i in range(columns * rows) for v in (0x20 + i % 95, (i // columns) % 127 + 1))
+    return header + cells
+
+
 class Page:
     """The served page, chromedriver and a Chromium session."""
 
@@ -244,8 +251,8 @@ def reference_glide(picture, width, height, log):
     return scan, dot, [int(n) for n in out[1].split()]
 
 
-def render(picture, dots):
-    png = picture + ".png"
+def render(picture, dots, directory):
+    png = os.path.join(directory, os.path.basename(picture) + ".png")
     subprocess.run([OPTIONS.render, "--cell-width", str(dots), picture, png], check=True, timeout=60,
                    stdout=subprocess.DEVNULL)
     return Image.from_file(png)
@@ -263,7 +270,7 @@ class WebPage(unittest.TestCase):
     def assertSameAsRendered(self, path, served):
         self.assertEqual(self.page.open(served), "shown")
         shot = self.page.canvas()
-        png = render(path, self.page.run("return drift.cellDots()"))
+        png = render(path, self.page.run("return drift.cellDots()"), self.page.root)
         self.assertGreater(shot.width, 0)
         self.assertLessEqual(shot.width, png.width)
         rows = min(shot.height, png.height)
@@ -281,7 +288,8 @@ class WebPage(unittest.TestCase):
             ("TIDES.ANS", os.path.join(OPTIONS.art, "TIDES.ANS")),
             ("ice.ans", self.page.fixture("ice.ans", ice)),
             ("wide.ans", self.page.fixture("wide.ans", wide_picture(200, 30))),
-            ("noise.bin", self.page.fixture("noise.bin", bytes(b for b in ((i * 7919) % 251 for i in range(6000))
+            ("cells.xb", self.page.fixture("cells.xb", xbin_picture(90, 30))),
+            ("noise.asc", self.page.fixture("noise.asc", bytes(b for b in ((i * 7919) % 251 for i in range(6000))
                                                                if b not in (26, 27)))),
         ]
         shutil.copy(cases[0][1], os.path.join(self.page.fixtures, "TIDES.ANS"))
