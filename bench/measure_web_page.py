@@ -26,7 +26,7 @@ from process_timing import seconds  # noqa: E402
 
 def sizes(page):
     rows = []
-    for name in ("index.html", "page.js", "drift.js", "drift.wasm", "vga-font.bin"):
+    for name in ("index.html", "page.js", "drift.js", "drift.wasm"):
         with open(os.path.join(page, name), "rb") as f:
             data = f.read()
         rows.append((name, len(data), len(gzip.compress(data, 9))))
@@ -34,12 +34,14 @@ def sizes(page):
 
 
 def first_frame(session, served):
-    """Opens a served file in the running page (no page load): ms to its first whole frame."""
+    """Opens a served file in the running page (no page load): ms to the picture
+    loaded, and to its first whole frame."""
     return session.call("POST", "/session/%s/execute/async" % session.session, {"script": """
         const done = arguments[arguments.length - 1];
         fetch(arguments[0]).then(r => r.arrayBuffer()).then(bytes => {
             drift.open(bytes, arguments[0].split('/').pop());
-            const wait = () => drift.firstFrameMs !== null ? done(drift.firstFrameMs) : setTimeout(wait, 5);
+            const wait = () => drift.firstFrameMs !== null ? done([drift.loadedMs, drift.firstFrameMs])
+                                                           : setTimeout(wait, 5);
             wait();
         });""", "args": [served]})
 
@@ -88,20 +90,25 @@ def main():
 
         session.go("")
         first_frame(session, "fixtures/" + pictures[0][0])  # the compiled module warmed once
-        web_ms, render_ms = [], []
+        web_ms, loaded_ms, render_ms = [], [], []
         for name, path in pictures:
-            web = statistics.median(first_frame(session, "fixtures/" + name) for _ in range(3))
+            runs = [first_frame(session, "fixtures/" + name) for _ in range(3)]
+            loaded = statistics.median(run[0] for run in runs)
+            web = statistics.median(run[1] for run in runs)
+            loaded_ms.append(loaded)
             start = time.perf_counter()
             render = statistics.median(seconds([options.render, path, os.path.join(session.root, "out.png")])
                                        for _ in range(3))
             web_ms.append(web)
             render_ms.append(render * 1000)
             if name == "tall255.ans":
-                print("\n255-row picture: first frame %.1f ms in the page; drift-render %.1f ms (%.2f s measured)"
-                      % (web, render * 1000, time.perf_counter() - start))
+                print("\n255-row picture: loaded %.1f ms, first frame %.1f ms in the page; drift-render %.1f ms "
+                      "(%.2f s measured)" % (loaded, web, render * 1000, time.perf_counter() - start))
         if len(pictures) > 1:
-            print("%d pictures of the art folder: first frame median %.1f ms, 95th %.1f ms; drift-render median "
-                  "%.1f ms, 95th %.1f ms" % ((len(pictures) - 1,) + summary(web_ms[1:])[:2] + summary(render_ms[1:])[:2]))
+            print("%d pictures of the art folder: loaded median %.1f ms, 95th %.1f ms; first frame median %.1f ms, "
+                  "95th %.1f ms; drift-render median %.1f ms, 95th %.1f ms"
+                  % ((len(pictures) - 1,) + summary(loaded_ms[1:])[:2] + summary(web_ms[1:])[:2] +
+                     summary(render_ms[1:])[:2]))
         pass_ms, draw_ms = glide(session, "fixtures/tall255.ans")
         print("glide over the 255-row picture: pass median %.3f ms, 95th %.3f ms (%d frames); drawing median %.3f "
               "ms, 95th %.3f ms (%d frames drawn)" % (summary(pass_ms) + summary(draw_ms)))

@@ -33,6 +33,7 @@
         message: "",
         name: "",
         firstFrameMs: null,  // from the file's bytes in hand to its first whole frame drawn
+        loadedMs: null,      // from the same to the picture loaded, before the frame it waits for
         drawMs: [],          // per frame drawn: the frame's drawing and its copy to the canvas
         passMs: [],          // per frame: the machine's pass
         frame: () => (machine ? machine.module._PageFrameCount() : 0),
@@ -102,6 +103,9 @@
                     if (machine && machine.module === module) {
                         if (machine.passStart !== null) page.passMs.push(performance.now() - machine.passStart);
                         page.shownLines[module._PageFrameCount()] = module._PageScanLine();
+                        if (page.loadedMs === null && module._PageShowing()) {
+                            page.loadedMs = performance.now() - machine.bytesAt;
+                        }
                         machine.resume = resolve;
                     }
                 }),
@@ -116,6 +120,7 @@
         machine = {module, resume: null, passStart: null, bytesAt};
         page.name = name;
         page.firstFrameMs = null;
+        page.loadedMs = null;
         page.drawMs = [];
         page.passMs = [];
         page.shownLines = [];

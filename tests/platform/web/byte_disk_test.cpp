@@ -40,7 +40,8 @@ TEST(ByteDisk, TheFileIsNamedByItsExtensionAndFoundOnce) {
         DosSearchRecord record;
         ASSERT_EQ(DosFindFirst(c.Name, AttrReadOnly, record), 0) << c.Name;
         EXPECT_STREQ(record.Name, c.Name);
-        EXPECT_EQ(record.Size, File.size());
+        uint32_t size = record.Size;  // the record is packed as DOS lays it out
+        EXPECT_EQ(size, File.size());
         EXPECT_EQ(DosFindNext(record), DosNoMoreFiles);
     }
     DosSearchRecord record;
