@@ -75,7 +75,7 @@ def stop(process):
 
 # ---- the pictures ----
 
-def sauce(columns, rows, flags=0, title=b"", author=b"", group=b"", date=b"20261231", comments=()):
+def sauce(columns, rows, flags=0, title=b"", author=b"", group=b"", date=b"20261231", comments=(), font=b""):
     record = bytearray(128)
     record[0:7] = b"SAUCE00"
     record[7:7 + len(title)] = title
@@ -86,6 +86,7 @@ def sauce(columns, rows, flags=0, title=b"", author=b"", group=b"", date=b"20261
     record[96:98] = columns.to_bytes(2, "little")
     record[98:100] = rows.to_bytes(2, "little")
     record[104], record[105] = len(comments), flags
+    record[106:106 + len(font)] = font
     block = b"COMNT" + b"".join(line.ljust(64) for line in comments) if comments else b""
     return b"\x1a" + block + bytes(record)
 
@@ -289,6 +290,8 @@ class WebPage(unittest.TestCase):
             ("ice.ans", self.page.fixture("ice.ans", ice)),
             ("wide.ans", self.page.fixture("wide.ans", wide_picture(200, 30))),
             ("cells.xb", self.page.fixture("cells.xb", xbin_picture(90, 30))),
+            ("topaz.ans", self.page.fixture("topaz.ans", tall_picture(40) + sauce(80, 40, font=b"Amiga Topaz 1+"))),
+            ("vga50.ans", self.page.fixture("vga50.ans", tall_picture(70) + sauce(80, 70, font=b"IBM VGA50"))),
             ("noise.asc", self.page.fixture("noise.asc", bytes(b for b in ((i * 7919) % 251 for i in range(6000))
                                                                if b not in (26, 27)))),
         ]
