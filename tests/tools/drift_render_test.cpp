@@ -1070,3 +1070,81 @@ TEST_F(DriftRender, SaysWhatAFileThatIsNotArtIs) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a terminal would act on in text: a control byte other than the line ends,
+// or a byte that is not UTF-8 (every test name here is ASCII but for those).
+bool HasRawControls(const std::string& text) {
+    for (unsigned char c : text) {
+        if ((c < 0x20 && c != '\n') || c == 0x7F || c >= 0x80) return true;
+    }
+    return false;
+}
+
+TEST_F(ManyFiles, HostileNamesAreEscapedInEveryMessage) {
+    std::vector<std::string> names = {"\x1b]0;owned\a.ans", "\x1b[2J.ans", "forged\nrows: 99.ans", "\xff\xfe.ans"};
+    std::vector<std::string> inputs;
+    for (const std::string& name : names) inputs.push_back(Input("in", name, "art of " + name));
+    inputs.push_back(Scratch + "/in/missing\x1b[2J.ans");
+    std::string out = Scratch + "/rendered\x1b[H";
+    ToolRun run = Run("-o " + Quote(out) + Quoted(inputs));
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_FALSE(HasRawControls(run.Out + run.Err)) << run.Out << run.Err;
+    EXPECT_EQ(std::count(run.Out.begin(), run.Out.end(), '\n'), 4) << run.Out;
+    EXPECT_EQ(run.Err, "drift-render: cannot read $'" + Scratch + "/in/missing\\e[2J.ans': No such file or directory\n");
+    EXPECT_NE(run.Out.find("$'" + Scratch + "/rendered\\e[H/\\e]0;owned\\a.png': rows: 1\n"), std::string::npos)
+        << run.Out;
+    EXPECT_NE(run.Out.find("/forged\\nrows: 99.png': rows: 2\n"), std::string::npos) << run.Out;
+
+    // The two-file form's messages too: an input that cannot be read, an output
+    // that cannot be written, a picture without its canvas.
+    for (std::string arguments : {Quote(inputs[4]) + " x.png", Quote(inputs[0]) + " " + Quote(inputs[1]),
+                                  Quote(inputs[2]) + " " + Quote(Scratch + "/no\x1b[2J/x.png")}) {
+        run = Run(arguments, Scratch);
+        EXPECT_EQ(run.ExitCode, 1);
+        EXPECT_FALSE(HasRawControls(run.Err)) << run.Err;
+        EXPECT_EQ(std::count(run.Err.begin(), run.Err.end(), '\n'), 1) << run.Err;
+    }
+    if (std::system("command -v prlimit >/dev/null") == 0) {
+        run = Run(Quote(inputs[0]) + " x.png", Scratch, "prlimit --as=67108864");
+        EXPECT_EQ(run.ExitCode, 1);
+        EXPECT_FALSE(HasRawControls(run.Err)) << run.Err;
+    }
+}
+
+// Under a limit on the address space, with one worker a processor or a hundred:
+// fewer workers do the work, a picture there is no memory for is reported, and
+// the run ends with its report, never by an abort; nothing is half written.
+TEST_F(ManyFiles, UnderMemoryLimitsFewerWorkersDoTheWorkAndNothingIsHalfWritten) {
+    if (std::system("command -v prlimit >/dev/null") != 0) GTEST_SKIP() << "no prlimit";
+    std::vector<std::string> inputs;
+    for (int i = 0; i < 40; i++) {
+        std::string bytes = i % 5 == 0 ? ColourNoise(300 + 10 * i) : i % 5 == 1 ? NumberedRows(2000 + i) : Fixture("PALETTE.ANS");
+        inputs.push_back(Input("in", "P" + std::to_string(i) + ".ANS", bytes));
+    }
+    for (std::string limit : {"100", "150", "200", "512"}) {
+        for (std::string jobs : {"", "--jobs 100 "}) {
+            SCOPED_TRACE(jobs + limit + " MB");
+            std::string out = Scratch + "/rendered" + limit + jobs.substr(0, 2);
+            ToolRun run = Run(jobs + "-o " + Quote(out) + Quoted(inputs), "",
+                              "prlimit --as=" + std::to_string(std::stol(limit) << 20));
+            ASSERT_TRUE(run.ExitCode == 0 || run.ExitCode == 1) << run.ExitCode << run.Err;
+            EXPECT_EQ(std::count(run.Out.begin(), run.Out.end(), '\n') + std::count(run.Err.begin(), run.Err.end(), '\n'),
+                      40) << run.Err;
+            EXPECT_EQ(run.ExitCode == 0, run.Err.empty()) << run.Err;
+            for (size_t i = 0; i < inputs.size(); i++) {
+                std::string png = out + "/P" + std::to_string(i) + ".png";
+                bool reported = run.Out.find(png + ": rows: ") != std::string::npos;
+                EXPECT_EQ(Exists(png), reported) << png;
+                png_uint_32 width = 0, height = 0;
+                if (reported) {
+                    EXPECT_TRUE(ReadPngLineByLine(png, width, height)) << png;
+                }
+            }
+            EXPECT_EQ(Listing(out).find(".part"), std::string::npos);
+        }
+    }
+}
+
+}  // namespace
