@@ -41,6 +41,7 @@
 #include "platform/emulated/pc.h"
 #include "platform/host/displays.h"
 #include "platform/host/environment.h"
+#include "platform/host/quoted_name.h"
 #include "platform/host/real_time_clock.h"
 #include "platform/host/window/sdl_keys.h"
 #include "platform/host/window/sdl_view.h"
@@ -206,12 +207,12 @@ static bool StartVideo(std::string& why) {
         started = SDL_Init(SDL_INIT_VIDEO);
     }
     if (started != 0) {
-        if (chosen) why = std::string("SDL_VIDEODRIVER=") + chosen + ": " + SDL_GetError();
+        if (chosen) why = "SDL_VIDEODRIVER=" + QuotedName(chosen) + ": " + SDL_GetError();
         else if (x && wayland)
-            why = std::string("neither the X server at DISPLAY=") + x +
-                  " nor the Wayland compositor at WAYLAND_DISPLAY=" + wayland + " answers";
-        else if (x) why = std::string("no X server answers at DISPLAY=") + x;
-        else why = std::string("no Wayland compositor answers at WAYLAND_DISPLAY=") + wayland;
+            why = "neither the X server at DISPLAY=" + QuotedName(x) +
+                  " nor the Wayland compositor at WAYLAND_DISPLAY=" + QuotedName(wayland) + " answers";
+        else if (x) why = "no X server answers at DISPLAY=" + QuotedName(x);
+        else why = "no Wayland compositor answers at WAYLAND_DISPLAY=" + QuotedName(wayland);
         return false;
     }
     Sdl.VideoStarted = true;
