@@ -43,6 +43,16 @@ else
     echo "Not measured: drift-render or ansilove is missing." | tee "$out/render-missing.txt"
 fi
 
+echo "== drift-render over real art, read where it lies, and the generated folder"
+# BENCH_ART: a folder of art packs (by default the one beside the project's
+# checkout, when there is one); every ANSI file in it is measured in place.
+art=${BENCH_ART:-$here/../../shared/art-packs}
+if [ -n "$render" ] && command -v ansilove > /dev/null; then
+    folders="generated=$out/pictures/archive"
+    if [ -d "$art" ]; then folders="art=$art $folders"; fi
+    python3 "$here/render_art_folder.py" "$render" "$out/art-renders" "$out/art-folder.json" $folders
+fi
+
 echo "== peak resident sizes"
 big=$out/pictures/ART255.ANS
 tall=$out/pictures/TRUE3000.ANS

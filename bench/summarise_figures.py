@@ -157,6 +157,33 @@ if a:
         print("| %s | %.0f ms | %.2f x |" % (label, a[name] * 1000, a[name] / base))
 print()
 
+print("## drift-render over a folder of real art and the generated one")
+print()
+folders = json.load(open(os.path.join(figures, "art-folder.json"))) if os.path.exists(
+    os.path.join(figures, "art-folder.json")) else {}
+if not folders:
+    print("Not measured: drift-render or ansilove is missing.")
+for name, f in folders.items():
+    if "per file" not in f:
+        continue
+    p, o = f["per file"], f["-o"]
+    print("%s: %d ANSI files, %.1f MB, read where they lie." % (name, p["files"], f["bytes"] / 1e6))
+    print()
+    print("| Measure | drift-render | anchor | ratio |")
+    print("|---|---|---|---|")
+    print("| one process a file, %d passes alternating (median pass) | %.2f s | ansilove %.2f s | %.3f (files: median %.3f, worst %.3f) |" % (
+        p["passes"], p["drift-render seconds"], p["ansilove seconds"], p["drift-render seconds"] / p["ansilove seconds"],
+        p["median file ratio"], p["worst file ratio"]))
+    every, one = o["every processor"], o["one processor"]
+    print("| `-o`, %d workers: time | %.3f s | ansilove per file on %d processors %.3f s | %.3f |" % (
+        o["cores"], every["seconds"], o["cores"], o["ansilove per file, every processor"]["seconds"],
+        every["seconds"] / o["ansilove per file, every processor"]["seconds"]))
+    print("| `-o`, %d workers: peak resident size | %.1f MB | 40 MB | %.2f |" % (
+        o["cores"], every["peak MB"], every["peak MB"] / 40))
+    print("| `-o`, %d workers: cores at work | %.1f | `--jobs 1`: %.1f cores, %.3f s | %.2f x the speed |" % (
+        o["cores"], every["cores at work"], one["cores at work"], one["seconds"], one["seconds"] / every["seconds"]))
+    print()
+
 print("## Memory")
 print()
 print("| Program | Peak resident size |")
