@@ -426,8 +426,10 @@ TEST_F(DriftRender, PngIsDrawnInTheFontTheRecordNames) {
         BuiltInFont Font;
         int Width;
     } cases[] = {
-        {"IBM EGA", SauceLetterSpacing8, BuiltInFont::Ega, 8},      {"IBM VGA50 850", 0, BuiltInFont::Vga50, 8},
-        {"IBM VGA25G", SauceLetterSpacing9, BuiltInFont::Vga, 9},  {"Amiga Topaz 1+", SauceLetterSpacing9, BuiltInFont::Topaz1, 8},
+        {"IBM EGA", SauceLetterSpacing8, BuiltInFont::Ega, 8},
+        {"IBM VGA50 850", 0, BuiltInFont::Vga50, 8},
+        {"IBM VGA25G", SauceLetterSpacing9, BuiltInFont::Vga, 9},
+        {"Amiga Topaz 1+", SauceLetterSpacing9, BuiltInFont::Topaz1, 8},
         {"Amiga Wobbly", 0, BuiltInFont::Topaz2, 8},
     };
     for (const Case& c : cases) {
@@ -446,7 +448,8 @@ TEST_F(DriftRender, PngIsDrawnInTheFontTheRecordNames) {
             for (int y = 0; y < font.Height; y++) {
                 for (int x = 0; x < c.Width; x++) {
                     uint32_t expected = VgaFontDot(font, glyph, x, y) ? 0xFFFFFF : 0;
-                    ASSERT_EQ(image.At((glyph == 0x41 ? 0 : c.Width) + x, y), expected) << glyph << " " << x << "," << y;
+                    ASSERT_EQ(image.At((glyph == 0x41 ? 0 : c.Width) + x, y), expected)
+                        << glyph << " " << x << "," << y;
                 }
             }
         }
@@ -1067,6 +1070,82 @@ TEST_F(DriftRender, SaysWhatAFileThatIsNotArtIs) {
     EXPECT_EQ(run.Err, "drift-render: " + png + ": A PNG image: drift does not draw it\ndrift-render: " + xbin +
                            ": Not an XBin: its header is cut short or wrong\n");
     EXPECT_EQ(std::count(run.Out.begin(), run.Out.end(), '\n'), 1);
+}
+
+// ansilove 4.1.6 on the same small files, pixel for pixel over the rows it draws
+// (drift-render draws at least one screen). Where ansilove reads a file otherwise
+// than its layout says, the files keep out of that corner and the loaders' own
+// tests hold drift's reading: ansilove takes BinaryText's width from TInfo1 (the
+// layout gives it as twice the file type: the record here says 40 both ways),
+// misreads TundraDraw's move command (none here), prints PCBoard's @POS:n@ and ESC
+// sequences as text, draws attribute bit 7 of an XBin without the non-blink flag
+// as a bright background, and draws a 512-character XBin's second 256 glyphs in
+// the first's place; its own VGA font differs from fonts-pc's in a few lower-case
+// glyphs ("f", "v"), so the cells here are capitals, blocks and shades without
+// the blink bit.
+TEST_F(DriftRender, DrawsEachFormatAsAnsiloveDoesPixelForPixel) {
+    CellPairs cells =
+        PatternCells(150) + std::string("\xdb\x0f\xdb\x4f\xb1\x74\xb2\x1a\xdf\x6e", 10) + PatternCells(70, 'A', 0x47);
+    auto xbin = [&](uint8_t fontHeight, bool packed, bool nonBlink) {
+        XBinParts parts;
+        parts.Width = 38;
+        parts.Height = 6;
+        parts.FontHeight = fontHeight;
+        parts.Font = TestFont(256, fontHeight);
+        parts.Palette = TestPalette(fontHeight);
+        parts.NonBlink = nonBlink;
+        parts.Compressed = packed;
+        parts.Data = packed ? XBinRuns(cells) : cells;
+        return XBinFile(parts);
+    };
+    std::string ega;
+    for (int c = 0; c < 64; c++)
+        ega += std::string{static_cast<char>(c), static_cast<char>(c ^ 21), static_cast<char>(63 - c)};
+    std::string binaryTextRecord = TypedSauceRecord("Forty", SauceBinaryTextData, 20, 40, SauceNonBlink);
+    std::string tundra = TundraHeader() + TundraColours(6, 'T', 0xFF8000, 0x102030) + "undra" + std::string(74, ' ') +
+                         TundraColours(2, 'x', 0x00FF00) + TundraColours(4, 'y', 0, 0x0000FF) + std::string(90, '\xdb');
+    const struct {
+        const char* Name;
+        std::string Bytes;
+        const char* Type;  // ansilove's -t
+    } cases[] = {
+        {"PLAIN.XB", xbin(16, false, false), "xb"},
+        {"PACKED.XB", xbin(8, true, true), "xb"},
+        {"EGA.XB", xbin(14, true, false), "xb"},
+        {"TALL.XB", xbin(19, false, true), "xb"},
+        {"CELLS.BIN", cells + cells, "bin"},
+        {"FORTY.BIN", cells + binaryTextRecord, "bin"},
+        {"EGA.ADF", ArtWorxFile(cells, ega, TestFont(256, 16)), "adf"},
+        {"RUNS.IDF",
+         IceDrawFile(0, 39, cells.substr(0, 80) + IceDrawRun(90, 0xB1, 0x4E) + cells, TestFont(256, 16),
+                     TestPalette(5)),
+         "idf"},
+        {"COLOURS.TND", tundra, "tnd"},
+        {"CODES.PCB", "@X1FBlue@X0E yellow\r\n@X4Cred@X07 grey\r\n@X70black on grey\r\n", "pcb"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::string path = PictureFile(c.Bytes, c.Name), ours = Scratch + "/drift.png",
+                    theirs = Scratch + "/ansilove.png";
+        ASSERT_EQ(Run(Quote(path) + " " + Quote(ours)).ExitCode, 0);
+        bool record = c.Bytes.size() > 128 && c.Bytes.compare(c.Bytes.size() - 128, 5, "SAUCE") == 0;
+        std::string ansilove = std::string("ansilove -q -t ") + c.Type + (record ? " -S" : "") + " -o " +
+                               Quote(theirs) + " " + Quote(path) + " >/dev/null 2>&1";
+        ASSERT_EQ(std::system(ansilove.c_str()), 0);
+        Image drawn = ReadPng(ours), expected = ReadPng(theirs);
+        ASSERT_EQ(drawn.Width, expected.Width);
+        ASSERT_GE(drawn.Height, expected.Height);
+        ASSERT_GT(expected.Height, 0u);
+        size_t differing = 0;
+        for (png_uint_32 y = 0; y < expected.Height; y++) {
+            for (png_uint_32 x = 0; x < expected.Width; x++) {
+                if (drawn.At(static_cast<int>(x), static_cast<int>(y)) !=
+                    expected.At(static_cast<int>(x), static_cast<int>(y)))
+                    differing++;
+            }
+        }
+        EXPECT_EQ(differing, 0u);
+    }
 }
 
 }  // namespace
