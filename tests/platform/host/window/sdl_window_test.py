@@ -337,7 +337,11 @@ class SdlWindowTest(unittest.TestCase):
                 code = window.exit_code(timeout=5)
                 took = time.monotonic() - lost
                 self.assertEqual(code, 1, "%s: drift said %r" % (what, window.stderr()))
-                self.assertLess(took, 1.0, what)
+                # drift notices at its next frame, a seventieth of a second, and
+                # ends at once (a tenth of a second on an idle machine); the
+                # bound leaves room for a machine busy with builds and sanitizers.
+                # What it guards against hung for ever.
+                self.assertLess(took, 3.0, what)
                 self.assertEqual(window.stderr(), "drift: the window's X server has gone away\n", what)
 
     def test_alt_enter_fills_the_screen_without_a_window_manager(self):
