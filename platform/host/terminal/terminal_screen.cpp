@@ -17,14 +17,20 @@
 // green, blue.
 static const uint8_t SgrColourOfVga[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
+static bool Latin1Control(uint8_t character) { return character < 0x20 || (character >= 0x7F && character < 0xA0); }
+
 TerminalCell CellOf(uint8_t character, uint8_t attribute, bool blinkVisible, bool blinking, uint32_t foreground,
-                    uint32_t background) {
+                    uint32_t background, const uint32_t* palette, bool latin1) {
     TerminalColour back = blinking ? (attribute >> 4) & 7 : attribute >> 4;
+    if (palette) back = CanvasColourSet | palette[back];
     if (background) back = background;
     bool hidden = blinking && (attribute & 0x80) && !blinkVisible;
-    if (character == 0x00 || character == 0x20 || hidden) return TerminalCell{0x20, BlankForeground, back};
-    TerminalColour fore = foreground ? foreground : attribute & 0x0F;
-    return TerminalCell{Cp437ToUnicode[character], fore, back};
+    bool blank = character == 0x00 || character == 0x20 || (latin1 && Latin1Control(character));
+    if (blank || hidden) return TerminalCell{0x20, BlankForeground, back};
+    TerminalColour fore = palette ? CanvasColourSet | palette[attribute & 0x0F] : attribute & 0x0F;
+    if (foreground) fore = foreground;
+    uint32_t glyph = latin1 ? character : Cp437ToUnicode[character];
+    return TerminalCell{glyph, fore, back};
 }
 
 const uint8_t HalfRowScanLines = 8;
@@ -57,6 +63,13 @@ static void FullCanvasCells(TerminalView& view, uint32_t startCell, uint8_t rowS
     uint32_t column = startCell % Canvas.Columns;
     if ((rowScan & 0x1F) >= HalfRowScanLines) row++;
     if (panning * 2 >= Canvas.DotsPerColumn && column + view.Columns < Canvas.Columns) column++;
+    const PictureLookState& look = Pc.Look;
+    uint32_t colours[16];
+    PictureColours(look, colours);
+    const uint32_t* palette = look.OwnPalette ? colours : nullptr;
+    bool latin1 = !look.OwnFont && IsAmigaFont(look.Font);
+    // With 512 glyphs attribute bit 3 chooses the glyphs, not the foreground's brightness.
+    uint8_t colourBits = look.OwnFont && look.GlyphCount > 256 ? 0xF7 : 0xFF;
     for (int r = 0; r < view.Rows; r++) {
         for (int c = 0; c < view.Columns; c++) {
             uint32_t offset = ((row + r) * Canvas.Columns + column + c) * 2;
@@ -67,8 +80,8 @@ static void FullCanvasCells(TerminalView& view, uint32_t startCell, uint8_t rowS
             }
             uint32_t foreground = CanvasColourCells ? CanvasColourCells[offset] : 0;
             uint32_t background = CanvasColourCells ? CanvasColourCells[offset + 1] : 0;
-            cell = CellOf(CanvasCells[offset], CanvasCells[offset + 1], blinkVisible, PcBlinking(), foreground,
-                          background);
+            cell = CellOf(CanvasCells[offset], CanvasCells[offset + 1] & colourBits, blinkVisible, PcBlinking(),
+                          foreground, background, palette, latin1);
         }
     }
 }

@@ -42,9 +42,12 @@ struct TerminalCell {
 // display blinks, bit 7 of the attribute blinks (a blinking cell is blank while
 // blinkVisible is false) and the background has bits 4-6; otherwise bit 7 is the
 // background's intensity. A 24-bit colour given beside the cell (0 for none)
-// replaces the attribute's.
+// replaces the attribute's; a picture's own palette (null for the VGA's) gives
+// the attribute's colours as 24-bit ones. A picture in an Amiga font has ISO
+// 8859-1's characters (latin1), whose control codes are blank.
 TerminalCell CellOf(uint8_t character, uint8_t attribute, bool blinkVisible, bool blinking = true,
-                    uint32_t foreground = 0, uint32_t background = 0);
+                    uint32_t foreground = 0, uint32_t background = 0, const uint32_t* palette = nullptr,
+                    bool latin1 = false);
 
 // What a display shows: Columns x Rows cells, row after row.
 struct TerminalView {
@@ -55,7 +58,10 @@ struct TerminalView {
 // The view the emulated PC's display shows for a display start (in cells), preset
 // row scan and panning: 80x25 of video memory (wrapping within the 64 KB window,
 // black past what the adapter holds), or, while a picture is on the full canvas,
-// Canvas.ViewColumns x Canvas.ViewRows of it (black past its end). A terminal shows
+// Canvas.ViewColumns x Canvas.ViewRows of it (black past its end) with what the
+// picture's look asks that a terminal can show: its palette, ISO 8859-1 for an
+// Amiga font, and of a font of 512 glyphs the character's usual glyph in the
+// foreground's 8 colours. A terminal shows
 // whole rows and columns only: the start moves on by a row once the row scan has
 // passed half a row, by a column once the panning has passed half a cell.
 void VisibleCells(TerminalView& view, uint32_t startCell, uint8_t rowScan, uint8_t panning, bool blinkVisible);

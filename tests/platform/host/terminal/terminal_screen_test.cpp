@@ -1,7 +1,7 @@
 // The terminal screen: which cells of the emulated PC's video memory are shown,
 // and whether the escape sequences drawn for them make a terminal (libvterm,
 // 80x25 with autowrap off as drift sets it) show exactly those cells, redrawing
-// only what changed.
+// only what changed; a picture's own palette and character set.
 
 #include <gtest/gtest.h>
 #include <vterm.h>
@@ -12,7 +12,9 @@
 #include <string>
 
 #include "platform/display.h"
+#include "platform/canvas.h"
 #include "platform/emulated/pc.h"
+#include "platform/picture_look.h"
 #include "platform/host/terminal/terminal_screen.h"
 #include "platform/sim/sim.h"
 
@@ -213,6 +215,62 @@ INSTANTIATE_TEST_SUITE_P(Colours, TerminalDrawing, ::testing::Values(SixteenColo
                                                 : info.param == Colours256 ? "Colours256"
                                                                            : "SixteenColours");
                          });
+
+// A picture's look in the terminal: its palette's colours as 24-bit ones (each
+// colour here near one of xterm's cube, the nearest of its 256), ISO
+// 8859-1 for an Amiga font, and with 512 glyphs the foreground's 8 colours.
+TEST(TerminalCells, APicturesPaletteFontAndCharacterSet) {
+    SimReset();
+    SimUseFullCanvas();
+    ResetPictureLook();
+    OpenCanvas(80);
+    const uint8_t cells[][2] = {{'A', 0x1E}, {0xE9, 0x4F}, {0x85, 0x07}};
+    for (int i = 0; i < 3; i++) StoreCanvasCell(static_cast<uint32_t>(i * 2), cells[i][0], cells[i][1]);
+    // Colour n: red 95, green 135 + 40 x (n % 3), blue 0 or 255.
+    uint8_t dac[48];
+    uint32_t rgb[16];
+    for (int n = 0; n < 16; n++) {
+        rgb[n] = 95u << 16 | (135u + 40 * (n % 3)) << 8 | (n & 1 ? 255u : 0u);
+        for (int c = 0; c < 3; c++) dac[3 * n + c] = static_cast<uint8_t>((rgb[n] >> (16 - 8 * c) & 0xFF) >> 2);
+        rgb[n] = DacColour(dac + 3 * n);  // as the DAC's 6 bits give them back
+    }
+    SetPicturePalette(dac);
+    TerminalView view;
+    VisibleCells(view, 0, 0, 0, true);
+    EXPECT_EQ(view.Cells[0], (TerminalCell{'A', CanvasColourSet | rgb[14], CanvasColourSet | rgb[1]}));
+    EXPECT_EQ(view.Cells[1].Glyph, 0x398u) << "CP437's theta";
+    EXPECT_EQ(view.Cells[2].Glyph, 0xE0u) << "CP437's a grave";
+
+    UsePictureFont(BuiltInFont::Topaz2Plus);
+    VisibleCells(view, 0, 0, 0, true);
+    EXPECT_EQ(view.Cells[1].Glyph, 0xE9u) << "ISO 8859-1's e acute";
+    EXPECT_EQ(view.Cells[2], (TerminalCell{0x20, BlankForeground, CanvasColourSet | rgb[0]})) << "a control code";
+
+    BeginPictureFont(512, 16);
+    VisibleCells(view, 0, 0, 0, true);
+    EXPECT_EQ(view.Cells[0].Foreground, CanvasColourSet | rgb[6]) << "bit 3 chose the glyphs";
+    EXPECT_EQ(view.Cells[1].Foreground, CanvasColourSet | rgb[7]);
+
+    // The terminal shows them: 24-bit, or the nearest of its 256.
+    for (TerminalColours colours : {TrueColours, Colours256}) {
+        TerminalScreen screen;
+        ResetTerminalScreen(screen, colours, true);
+        Terminal terminal;
+        std::string output;
+        DrawTerminalScreen(screen, view, output);
+        terminal.Write(output);
+        VTermScreenCell shown = terminal.Cell(0);
+        if (colours == TrueColours) {
+            ASSERT_TRUE(VTERM_COLOR_IS_RGB(&shown.fg));
+            EXPECT_EQ(uint32_t(shown.fg.rgb.red) << 16 | shown.fg.rgb.green << 8 | shown.fg.rgb.blue, rgb[6]);
+        } else {
+            ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&shown.fg));
+            // rgb[6]: 95, 135, 0 on the cube: 16 + 36 x 1 + 6 x 2 + 0.
+            EXPECT_EQ(shown.fg.indexed.idx, 64);
+        }
+    }
+    CloseCanvas();
+}
 
 // Without UTF-8 every glyph is sent as its nearest ASCII, one byte a cell.
 TEST(TerminalDrawingInAscii, SendsTheNearestAsciiOfEachGlyph) {

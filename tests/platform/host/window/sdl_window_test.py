@@ -92,6 +92,17 @@ def made_picture(columns, rows, true_colour=True, blink=False):
     return b"".join(cells)
 
 
+def made_xbin(columns, rows, font_height):
+    """An XBin of its own palette and its own font of 512 glyphs font_height lines
+    tall, uncompressed: glyphs, attributes (bit 3 choosing the second 256 glyphs)
+    and colours that differ from cell to cell and row to row."""
+    header = b"XBIN\x1a" + struct.pack("<HHBB", columns, rows, font_height, 0x01 | 0x02 | 0x10)
+    palette = bytes((n * 4 + c * 21) % 64 for n in range(16) for c in range(3))
+    font = bytes((g * 37 + y * 11 + (g >> 8) * 5) % 256 for g in range(512) for y in range(font_height))
+    cells = b"".join(bytes([(r * 7 + c * 13) % 256, (r * 3 + c * 5) % 256]) for r in range(rows) for c in range(columns))
+    return header + palette + font + cells
+
+
 class Canvas:
     """A picture as drift-render gives it: the PNG of its rows in 8-dot cells
     and the cells behind it (video memory, whose offsets wrap, or the full
@@ -472,6 +483,24 @@ class SdlWindowTest(unittest.TestCase):
             self.wait_for(window, lambda shot: self.sideways_offset(shot, png, bottom, place) == 0 or None,
                           "the bottom left of the picture")
             self.glide_to_the_right_edge(window, png, bottom, place, (180 - 144) * 8)
+            window.keys("Escape")
+            self.assertEqual(window.exit_code(), 0, window.stderr())
+
+    def test_picture_in_its_own_font_and_palette(self):
+        """An XBin with its own 8-line font of 512 glyphs and its own palette: the
+        window keeps the browser's 400 scan lines, 50 rows of 8-dot cells in
+        the middle, and shows at the top and after End exactly what drift-render
+        draws there."""
+        path = self.made_art("FONT.XB", made_xbin(80, 70, 8))
+        png, rows = self.whole_picture(path)
+        self.assertEqual((png.width, png.height, rows), (640, 70 * 8, 70))
+        place = (40, 0, 640, SCREEN_LINES)
+        with XSession(1280, 1024) as x, DriftWindow(x, TOOLS.drift, os.path.dirname(path), ["FONT.XB"]) as window:
+            self.wait_for(window, lambda shot: self.sideways_offset(shot, png, 0, place) == 0 or None,
+                          "the top of the picture in its own font and colours")
+            window.keys("End")
+            self.wait_for(window, lambda shot: self.sideways_offset(shot, png, (70 - 50) * 8, place) == 0 or None,
+                          "the bottom of the picture, its last row the window's last")
             window.keys("Escape")
             self.assertEqual(window.exit_code(), 0, window.stderr())
 
