@@ -98,6 +98,10 @@ int16_t ListIndexOf(uint16_t slot);
 // long names are kept what its first bytes say it is.
 void ProbeSlot(uint16_t slot);
 
+// Where long names are kept: the message row 25 shows until the next key, in place
+// of the folder's path (a file that cannot be shown, the notice of the last view).
+extern BoundedText<80> BrowserNotice;
+
 extern int16_t TopIndex;     // catalogue index on the list window's first line
 extern int16_t BottomIndex;  // last index shown; recomputed every pass
 extern int16_t CursorIndex;  // index of the highlighted entry

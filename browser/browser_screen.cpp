@@ -14,28 +14,44 @@
 #include "platform/sauce_record.h"
 
 BoundedText<14> SelectedName;
+BoundedText<80> BrowserNotice;
 int16_t TopIndex;
 int16_t BottomIndex;
 int16_t CursorIndex;
 
-static BoundedText<74> ListLine;
+static BoundedText<255> ListLine;
 
-const uint8_t ListLines = 7;
 const uint8_t ListFirstRow = 15;
 const uint8_t ListColumn = 4;
-const uint8_t ListLineLength = 74;
-const uint8_t KindTextPosition = 17;  // "DIR", "Drive" or the title
-const uint8_t LongNameWidth = 15;     // a long name ends before the title's column
-const uint8_t ElisionMark = '~';      // stands for the middle of a name too long to show
-const uint8_t AuthorPosition = 54;
+const uint8_t UsualColumns = 80;       // the screen of mode 3, the PC's
+const uint8_t UsualRows = 25;
+const uint8_t RowsBesideList = 18;     // the title picture's 14 rows above it, 4 rows below
+const uint8_t ColumnsBesideList = 6;   // 3 on either side
+const uint8_t KindTextPosition = 17;   // "DIR", "Drive" or the title, on 80 columns
+const uint8_t LongNameWidth = 15;      // a long name ends before the title's column on 80 columns
+const uint8_t ElisionMark = '~';       // stands for the middle of a name too long to show
+const uint8_t AuthorPosition = 54;     // on 80 columns
+const uint8_t GroupRoom = 22;          // the group column and the blanks before it, on a wide screen
+const uint8_t MostNameWidth = 48;  // beyond it the columns of title, author and group move no further
+
+// What the browser lays out on the screen it has: 80 x 25 as mode 3 has it, or,
+// where the machine has room for more, all of it: more lines, a wider name and
+// the group beside title and author.
+static struct {
+    uint8_t Columns, Rows;  // 0 at the start of a call, until it lays itself out
+    uint8_t ListLines;      // Rows - 18: 7 on 25 rows
+    uint8_t LineLength;     // Columns - 6: 74 on 80 columns
+    uint8_t NameWidth;      // cells of a long name
+    uint8_t TitleAt, AuthorAt, GroupAt;  // positions in the line; GroupAt 0: no group column
+} Layout;
 
 // Positions are 1-based, as the line is laid out on the screen from column 4.
 static void PutText(uint8_t position, const uint8_t* bytes, uint8_t count) {
-    for (uint8_t i = 0; i < count; i++) ListLine.Chars[position - 1 + i] = bytes[i];
+    for (uint8_t i = 0; i < count && position + i <= Layout.LineLength; i++) ListLine.Chars[position - 1 + i] = bytes[i];
 }
 
 static void PutText(uint8_t position, const char* text) {
-    while (*text && position <= ListLineLength) ListLine.Chars[position++ - 1] = static_cast<uint8_t>(*text++);
+    while (*text && position <= Layout.LineLength) ListLine.Chars[position++ - 1] = static_cast<uint8_t>(*text++);
 }
 
 // A long name shown in width cells: as it is when it fits, else its start, "~"
@@ -64,27 +80,28 @@ static void ElideName(TextRef name, uint8_t width, uint8_t* cells, uint8_t& coun
 static bool IsForeign(uint16_t slot) { return LongNamesKept() && FactsOf(slot).Foreign != NotForeign; }
 
 static void BuildListLine(int16_t index) {
-    ListLine.Length = ListLineLength;
-    for (uint8_t i = 0; i < ListLineLength; i++) ListLine.Chars[i] = ' ';
+    ListLine.Length = Layout.LineLength;
+    for (uint8_t i = 0; i < Layout.LineLength; i++) ListLine.Chars[i] = ' ';
     if (index > BottomIndex) return;
     uint16_t slot = SlotAt(index);
     DirEntry& entry = Catalogue[slot];
     ProbeSlot(slot);
     if (LongNamesKept()) {
         uint8_t count;
-        ElideName(ShownNameOf(slot), LongNameWidth, ListLine.Chars, count);
+        ElideName(ShownNameOf(slot), Layout.NameWidth, ListLine.Chars, count);
     } else {
         PutText(1, entry.Name.Chars, entry.Name.Length);
     }
     if (IsForeign(slot)) {
-        PutText(KindTextPosition, ForeignKindText(FactsOf(slot).Foreign));
+        PutText(Layout.TitleAt, ForeignKindText(FactsOf(slot).Foreign));
     } else if (entry.Kind == Directory) {
-        PutText(KindTextPosition, reinterpret_cast<const uint8_t*>("DIR"), 3);
+        PutText(Layout.TitleAt, reinterpret_cast<const uint8_t*>("DIR"), 3);
     } else if (entry.Kind == Drive) {
-        PutText(KindTextPosition, reinterpret_cast<const uint8_t*>("Drive"), 5);
+        PutText(Layout.TitleAt, reinterpret_cast<const uint8_t*>("Drive"), 5);
     } else if (entry.Kind == SauceFile) {
-        PutText(KindTextPosition, entry.TailBytes + SauceTitleOffset, SauceTitleLength);
-        PutText(AuthorPosition, entry.TailBytes + SauceAuthorOffset, SauceAuthorLength);
+        PutText(Layout.TitleAt, entry.TailBytes + SauceTitleOffset, SauceTitleLength);
+        PutText(Layout.AuthorAt, entry.TailBytes + SauceAuthorOffset, SauceAuthorLength);
+        if (Layout.GroupAt) PutText(Layout.GroupAt, entry.TailBytes + SauceGroupOffset, SauceGroupLength);
     }
 }
 
@@ -104,7 +121,7 @@ static void SetLineColours(int16_t index) {
 
 static void BringIndicesIntoLine() {
     if (TopIndex < 0) TopIndex = 0;
-    BottomIndex = TopIndex + (ListLines - 1);
+    BottomIndex = TopIndex + (Layout.ListLines - 1);
     if (BottomIndex > ListedCount - 1) BottomIndex = static_cast<int16_t>(ListedCount - 1);
     if (CursorIndex < TopIndex) CursorIndex = TopIndex;
     if (CursorIndex > BottomIndex) CursorIndex = BottomIndex;
@@ -115,7 +132,7 @@ static void BringIndicesIntoLine() {
 static void DrawList() {
     SetBackground(0);
     uint8_t row = ListFirstRow;
-    for (int16_t i = TopIndex; i <= TopIndex + (ListLines - 1); i++) {
+    for (int16_t i = TopIndex; i <= TopIndex + (Layout.ListLines - 1); i++) {
         BuildListLine(i);
         MoveConsoleCursor(ListColumn, row);
         SetLineColours(i);
@@ -125,8 +142,7 @@ static void DrawList() {
     }
 }
 
-const uint8_t NoticeRow = 22;  // the blank row under the list
-static bool NoticeShown;       // the notice of a cut directory stands there
+static bool NoticeShown;  // the notice of a cut directory stands on the blank row under the list
 
 static void PutNumber(uint8_t& position, uint16_t number) {
     uint8_t digits[5], count = 0;
@@ -141,8 +157,8 @@ static void PutNumber(uint8_t& position, uint16_t number) {
 // stays as it is; a directory that is not cut leaves the template's blank row.
 static void ShowCutNotice() {
     if (CatalogueCut == NoticeShown) return;
-    ListLine.Length = ListLineLength;
-    for (uint8_t i = 0; i < ListLineLength; i++) ListLine.Chars[i] = ' ';
+    ListLine.Length = Layout.LineLength;
+    for (uint8_t i = 0; i < Layout.LineLength; i++) ListLine.Chars[i] = ' ';
     if (CatalogueCut) {
         const char* before = "First ";
         const char* after = " entries only: start drift with a pattern (A*.ANS) for the rest";
@@ -151,7 +167,7 @@ static void ShowCutNotice() {
         PutNumber(position, CatalogueRoom.MostEntries);
         for (const char* c = after; *c; c++) ListLine.Chars[position++ - 1] = static_cast<uint8_t>(*c);
     }
-    MoveConsoleCursor(ListColumn, NoticeRow);
+    MoveConsoleCursor(ListColumn, static_cast<uint8_t>(Layout.Rows - 3));
     SetForeground(7);
     SetBackground(0);
     WriteConsoleGlyphs(ListLine);
@@ -163,11 +179,11 @@ static int16_t StepFor(uint8_t scanCode) {
         case ScanUp:
             return -1;
         case ScanPgUp:
-            return -static_cast<int16_t>(ListLines);
+            return -static_cast<int16_t>(Layout.ListLines);
         case ScanDown:
             return 1;
         case ScanPgDn:
-            return ListLines;
+            return Layout.ListLines;
         default:
             return 0;
     }
@@ -188,7 +204,7 @@ static void MoveHighlight(uint8_t scanCode) {
     }
     if (scanCode == ScanEnd) {
         // One past the last entry: the next pass brings it back onto the last line.
-        TopIndex = static_cast<int16_t>(ListedCount - ListLines);
+        TopIndex = static_cast<int16_t>(ListedCount - Layout.ListLines);
         CursorIndex = static_cast<int16_t>(ListedCount);
     }
 }
@@ -196,9 +212,9 @@ static void MoveHighlight(uint8_t scanCode) {
 // The highlight on list index i, the window moved to show it when it did not.
 static void ShowAt(int16_t index) {
     CursorIndex = index;
-    if (index >= TopIndex && index < TopIndex + ListLines) return;
-    TopIndex = static_cast<int16_t>(index - ListLines / 2);
-    int16_t last = static_cast<int16_t>(ListedCount - ListLines);
+    if (index >= TopIndex && index < TopIndex + Layout.ListLines) return;
+    TopIndex = static_cast<int16_t>(index - Layout.ListLines / 2);
+    int16_t last = static_cast<int16_t>(ListedCount - Layout.ListLines);
     if (TopIndex > last) TopIndex = last;
     if (TopIndex < 0) TopIndex = 0;
 }
@@ -239,25 +255,33 @@ static void EnterDirectory(const BoundedText<12>& name) {
 
 // ---- the browser of a machine that keeps long names ----
 
-const uint8_t StatusRow = 25;
-const uint8_t ScreenColumns = 80;
 const uint8_t StatusAttribute = 0x07;   // light grey on black
 const uint8_t NoticeAttribute = 0x0E;   // yellow on black: a message, until the next key
-const uint8_t CaptionAttribute = 0x1F;  // white on blue, as the caption of row 24
+const uint8_t CaptionAttribute = 0x1F;  // white on blue, as the caption on the bar
+const uint8_t BarCell = 0xDB;           // the bars under the list: full blocks in blue
+const uint8_t BarAttribute = 0x01;
+const uint8_t TitleRows = 15;           // of the screen image: the title picture, the list's first row
 
-static BoundedText<80> Notice;    // the message row 25 shows until the next key
 static BoundedText<40> FindText;  // the letters typed to find an entry
 static bool FilterTyping;         // after "/": letters go to the filter
 
+// Cells straight into video memory, at the screen's width: row 25 and the wide
+// screen's frame, which the console (scrolling at the last cell) would not take.
 static void StoreRow(uint8_t row, uint8_t column, TextRef text, uint8_t attribute) {
-    uint16_t offset = static_cast<uint16_t>((row - 1) * BytesPerRow + (column - 1) * 2);
-    for (uint8_t i = 0; i < text.Length && column + i <= ScreenColumns; i++) {
+    uint16_t offset = static_cast<uint16_t>(((row - 1) * Layout.Columns + (column - 1)) * 2);
+    for (uint8_t i = 0; i < text.Length && column + i <= Layout.Columns; i++) {
         StoreVideoByte(ColourTextSegment, static_cast<uint16_t>(offset + 2 * i), text.Chars[i]);
         StoreVideoByte(ColourTextSegment, static_cast<uint16_t>(offset + 2 * i + 1), attribute);
     }
 }
 
-static void AppendNumber(BoundedText<80>& text, uint16_t number) {
+static void FillRow(uint8_t row, uint8_t character, uint8_t attribute) {
+    uint16_t offset = static_cast<uint16_t>((row - 1) * Layout.Columns * 2);
+    FillVideoWords(ColourTextSegment, offset, static_cast<uint16_t>(attribute << 8 | character), Layout.Columns);
+}
+
+template <uint8_t N>
+static void AppendNumber(BoundedText<N>& text, uint16_t number) {
     uint8_t digits[5], count = 0;
     do {
         digits[count++] = static_cast<uint8_t>('0' + number % 10);
@@ -268,14 +292,14 @@ static void AppendNumber(BoundedText<80>& text, uint16_t number) {
 
 static const char* const SortNames[SortKeys] = {"name", "title", "author", "group", "date", "size"};
 
-// Row 25: the notice, or what is being typed, or the directory's path (its end,
-// when it is too long) with the order, the filter and the highlight's place.
+// The last row: the notice, or what is being typed, or the directory's path (its
+// end, when it is too long) with the order, the filter and the highlight's place.
 static void DrawStatus() {
-    BoundedText<80> line;
+    BoundedText<255> line;
     line.Length = 0;
     uint8_t attribute = StatusAttribute;
-    if (Notice.Length > 0) {
-        AssignText(line, Notice);
+    if (BrowserNotice.Length > 0) {
+        AssignText(line, BrowserNotice);
         attribute = NoticeAttribute;
     } else if (FilterTyping) {
         AssignText(line, "Show only names holding: ");
@@ -301,18 +325,18 @@ static void DrawStatus() {
         AppendNumber(right, ListedCount);
         BoundedText<255> path;
         GetLongCurrentDirectory(path);
-        uint8_t room = static_cast<uint8_t>(ScreenColumns - 1 - right.Length);
+        uint8_t room = static_cast<uint8_t>(Layout.Columns - 1 - right.Length);
         if (path.Length > room) {
             AppendText(line, "...");
             AppendText(line, TextRef(path.Chars + path.Length - (room - 3), static_cast<uint8_t>(room - 3)));
         } else {
             AppendText(line, path);
         }
-        while (line.Length < ScreenColumns - right.Length) AppendByte(line, ' ');
+        while (line.Length < Layout.Columns - right.Length) AppendByte(line, ' ');
         AppendText(line, right);
     }
-    while (line.Length < ScreenColumns) AppendByte(line, ' ');
-    StoreRow(StatusRow, 1, line, attribute);
+    while (line.Length < Layout.Columns) AppendByte(line, ' ');
+    StoreRow(Layout.Rows, 1, line, attribute);
 }
 
 static const char* const HelpLines[] = {
@@ -339,33 +363,80 @@ static const char* const HelpLines[] = {
     "Files drift does not draw are listed dim, with what they are.",
 };
 const uint8_t HelpFirstRow = 2;
-const uint8_t HelpColumn = 4;
 const uint8_t HelpWidth = 74;
 const uint8_t HelpAttribute = 0x1F;
+
+static void DrawFrame();
 
 // The keys on a panel over the title picture, until any key; then the screen again.
 static void ShowKeys() {
     uint8_t row = HelpFirstRow;
+    uint8_t column = static_cast<uint8_t>((Layout.Columns - HelpWidth) / 2 + 1);
+    BoundedText<80> line;
     for (const char* text : HelpLines) {
-        BoundedText<80> line;
         AssignText(line, "  ");
         AppendText(line, text);
         while (line.Length < HelpWidth) AppendByte(line, ' ');
-        StoreRow(row++, HelpColumn, line, HelpAttribute);
+        StoreRow(row++, column, line, HelpAttribute);
     }
-    BoundedText<80> line;
     AssignText(line, "  Any key: back to the list");
     while (line.Length < HelpWidth) AppendByte(line, ' ');
-    StoreRow(row, HelpColumn, line, HelpAttribute);
+    StoreRow(row, column, line, HelpAttribute);
     if (ReadKeyByte() == 0) ReadKeyByte();
-    CopyToVideo(ColourTextSegment, 0, BrowserTemplate, BrowserTemplateBytes);
+    DrawFrame();
 }
 
-static void DrawCaption() {
+// The screen image around the list: on 80 x 25 the template as it stands; on a
+// larger screen its title picture in the middle of the top rows, the rows down to
+// the list's end blank, and the two bars stretched across under the list.
+static void DrawFrame() {
+    if (Layout.Columns == UsualColumns && Layout.Rows == UsualRows) {
+        CopyToVideo(ColourTextSegment, 0, BrowserTemplate, BrowserTemplateBytes);
+    } else {
+        uint8_t left = static_cast<uint8_t>((Layout.Columns - UsualColumns) / 2 + 1);
+        for (uint8_t row = 1; row <= Layout.Rows - 3; row++) {
+            FillRow(row, ' ', DosTextAttribute);
+            if (row > TitleRows) continue;
+            uint16_t offset = static_cast<uint16_t>(((row - 1) * Layout.Columns + (left - 1)) * 2);
+            CopyToVideo(ColourTextSegment, offset, BrowserTemplate + (row - 1) * BytesPerRow, BytesPerRow);
+        }
+        FillRow(static_cast<uint8_t>(Layout.Rows - 2), BarCell, BarAttribute);
+        FillRow(static_cast<uint8_t>(Layout.Rows - 1), BarCell, BarAttribute);
+    }
+    if (!LongNamesKept()) return;
     BoundedText<80> caption;
-    AssignText(caption, "  Enter open   letters find   / filter   Tab sort   F1 ? keys   Esc leave");
-    while (caption.Length < ScreenColumns) AppendByte(caption, ' ');
-    StoreRow(24, 1, caption, CaptionAttribute);
+    AssignText(caption, "  Enter open   letters find   / filter   Tab sort   F1 ? keys   Esc leave  ");
+    StoreRow(static_cast<uint8_t>(Layout.Rows - 1), static_cast<uint8_t>((Layout.Columns - caption.Length) / 2 + 1),
+             caption, CaptionAttribute);
+}
+
+// The screen the machine gives now, laid out, and drawn when it is new: false
+// when it is the one already drawn.
+static bool TakeScreen() {
+    uint8_t columns = UsualColumns, rows = UsualRows;
+    if (LongNamesKept()) RoomForTextScreen(columns, rows);
+    if (columns == Layout.Columns && rows == Layout.Rows) return false;
+    if (Layout.Columns != 0 || columns != UsualColumns || rows != UsualRows) SetTextScreen(columns, rows);
+    Layout.Columns = columns;
+    Layout.Rows = rows;
+    Layout.ListLines = static_cast<uint8_t>(rows - RowsBesideList);
+    Layout.LineLength = static_cast<uint8_t>(columns - ColumnsBesideList);
+    Layout.NameWidth = LongNamesKept() ? LongNameWidth : 12;
+    Layout.GroupAt = 0;
+    // The columns a wider screen has beyond 80 go to the group (once the name has
+    // had ten of them) and to the name, up to its widest.
+    uint8_t extra = static_cast<uint8_t>(Layout.LineLength - (UsualColumns - ColumnsBesideList));
+    bool group = LongNamesKept() && extra >= GroupRoom + 10;
+    if (group) extra = static_cast<uint8_t>(extra - GroupRoom);
+    if (!LongNamesKept()) extra = 0;
+    if (extra > MostNameWidth - Layout.NameWidth) extra = static_cast<uint8_t>(MostNameWidth - Layout.NameWidth);
+    Layout.NameWidth = static_cast<uint8_t>(Layout.NameWidth + extra);
+    Layout.TitleAt = static_cast<uint8_t>(KindTextPosition + extra);
+    Layout.AuthorAt = static_cast<uint8_t>(AuthorPosition + extra);
+    if (group) Layout.GroupAt = static_cast<uint8_t>(Layout.AuthorAt + GroupRoom);
+    DrawFrame();
+    NoticeShown = false;
+    return true;
 }
 
 // The list shown afresh (a new order or filter), the highlight kept on its entry.
@@ -377,11 +448,11 @@ static void Rearrange() {
 }
 
 static void SayAbout(TextRef name, const char* what) {
-    uint8_t cells[ScreenColumns];
+    uint8_t cells[40];
     uint8_t count;
-    ElideName(name, 40, cells, count);
-    AssignText(Notice, TextRef(cells, count));
-    AppendText(Notice, what);
+    ElideName(name, sizeof cells, cells, count);
+    AssignText(BrowserNotice, TextRef(cells, count));
+    AppendText(BrowserNotice, what);
 }
 
 // Whether the highlighted file can be shown; where it cannot, the notice says why.
@@ -405,8 +476,8 @@ static bool Showable(uint16_t slot) {
             SayAbout(name, " is empty");
         } else if (FactsOf(slot).Foreign >= FirstSignature) {
             SayAbout(name, " is a ");
-            AppendText(Notice, ForeignKindText(FactsOf(slot).Foreign));
-            AppendText(Notice, ", not text art");
+            AppendText(BrowserNotice, ForeignKindText(FactsOf(slot).Foreign));
+            AppendText(BrowserNotice, ", not text art");
         } else {
             return true;
         }
@@ -481,9 +552,9 @@ static bool TakeHostKey(uint8_t key, uint8_t scanCode, bool& leave) {
             ShowAt(index);
         } else {
             FindText.Length--;
-            AssignText(Notice, "No name begins with ");
-            AppendText(Notice, FindText);
-            AppendByte(Notice, key);
+            AssignText(BrowserNotice, "No name begins with ");
+            AppendText(BrowserNotice, FindText);
+            AppendByte(BrowserNotice, key);
         }
         return true;
     }
@@ -491,27 +562,54 @@ static bool TakeHostKey(uint8_t key, uint8_t scanCode, bool& leave) {
     return false;
 }
 
+static void DrawPass() {
+    BringIndicesIntoLine();
+    DrawList();
+    ShowCutNotice();
+    if (LongNamesKept()) DrawStatus();
+}
+
+// Where the screen can change its size under the browser (a window or terminal
+// resized), the wait for a key looks at it once a frame, at the vertical retrace,
+// and lays the browser out afresh when it has.
+static void AwaitKey() {
+    if (!LongNamesKept()) return;
+    while (!KeyWaiting()) {
+        while ((ReadPortByte(InputStatusPort) & VerticalRetraceBit) != 0) {
+        }
+        while ((ReadPortByte(InputStatusPort) & VerticalRetraceBit) == 0) {
+        }
+        if (TakeScreen()) DrawPass();
+    }
+}
+
+// The viewer and the end of the program find mode 3's screen again.
+static void LeaveScreen() {
+    if (Layout.Columns != UsualColumns || Layout.Rows != UsualRows) SetTextScreen(UsualColumns, UsualRows);
+}
+
 void RunBrowser() {
-    CopyToVideo(ColourTextSegment, 0, BrowserTemplate, BrowserTemplateBytes);
-    NoticeShown = false;
+    Layout.Columns = 0;
+    Layout.Rows = 0;
+    TakeScreen();
     // What was being typed ends with a view; its notice stays until the next key.
     FindText.Length = 0;
     FilterTyping = false;
     SetBackground(0);
     for (;;) {
-        if (LongNamesKept()) DrawCaption();
-        BringIndicesIntoLine();
-        DrawList();
-        ShowCutNotice();
-        if (LongNamesKept()) DrawStatus();
+        // A screen that has grown or shrunk since the last key is laid out afresh.
+        TakeScreen();
+        DrawPass();
+        AwaitKey();
         uint8_t key = ReadKeyByte();
         uint8_t scanCode = key == 0 ? ReadKeyByte() : 0;
         bool leave = false;
         if (LongNamesKept()) {
-            Notice.Length = 0;
+            BrowserNotice.Length = 0;
             if (TakeHostKey(key, scanCode, leave)) {
-                if (leave) return;
-                continue;
+                if (!leave) continue;
+                LeaveScreen();
+                return;
             }
         } else if (key == KeyEsc) {
             AssignText(SelectedName, "*");
@@ -528,6 +626,9 @@ void RunBrowser() {
                 leave = true;
             }
         }
-        if (leave) return;
+        if (leave) {
+            LeaveScreen();
+            return;
+        }
     }
 }

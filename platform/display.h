@@ -49,6 +49,16 @@ const uint8_t CursorHidden = 0x20;     // the start line with bit 5 set: no curs
 const uint8_t VisibleCursorStart = 7;  // the cursor the program leaves at its end: lines 7 to 8
 const uint8_t VisibleCursorEnd = 8;
 
+// The colour text screen the browser may draw on: 80 x 25 on a VGA; where the
+// display has room for more cells and the machine's users expect it used (a Linux
+// window or terminal), as many as it has, within video memory.
+void RoomForTextScreen(uint8_t& columns, uint8_t& rows);
+// Makes the colour text screen columns x rows (80 x 25 is mode 3's own), its rows
+// one after the other in video memory from offset 0: the BIOS's count of columns
+// and rows, the console and what the display shows follow it until the next mode
+// set. The PC keeps 80 x 25.
+void SetTextScreen(uint8_t columns, uint8_t rows);
+
 // I/O ports.
 const uint16_t AttributeControllerPort = 0x3C0;  // index and data written in turn; reading 3DAh resets to index
 const uint16_t AttributeDataReadPort = 0x3C1;    // the register the index written to 3C0h names, read

@@ -16,6 +16,7 @@ const uint8_t NoticeColumns = 79;
 // leaves as the view left it.
 static void ShowViewNotice() {
     if (PictureNotice.Length == 0) return;
+    AssignText(BrowserNotice, PictureNotice);  // for a browser that draws row 25 itself
     BoundedText<NoticeColumns> line = {};
     AppendText(line, PictureNotice);
     while (line.Length < NoticeColumns) AppendByte(line, ' ');

@@ -69,6 +69,14 @@ void SetVideoMode(uint8_t mode) {
     CallVideoBios(&r);
 }
 
+// The PC's browser keeps mode 3's screen.
+void RoomForTextScreen(uint8_t& columns, uint8_t& rows) {
+    columns = 80;
+    rows = 25;
+}
+
+void SetTextScreen(uint8_t, uint8_t) {}
+
 void SetCursorShape(uint8_t start, uint8_t end) {
     CallRegisters r = NewCall(0x01);
     r.Ecx = static_cast<uint32_t>((start << 8) | end);

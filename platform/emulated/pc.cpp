@@ -2,14 +2,24 @@
 
 #include <string.h>
 
+#include <atomic>
+
 #include "platform/canvas.h"
 #include "platform/control_bytes.h"
 #include "platform/display.h"
 #include "platform/emulated/canvas_memory.h"
+#include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/speaker.h"
 
 EmulatedPc Pc;
+
+// The display's room in cells, columns high and rows low, as its thread sets it.
+static std::atomic<uint32_t> TextScreenRoom;
+
+void SetTextScreenRoom(uint16_t columns, uint16_t rows) {
+    TextScreenRoom = static_cast<uint32_t>(columns) << 16 | rows;
+}
 
 void ResetEmulatedPc(bool fullVideoMemory) {
     memset(&Pc, 0, sizeof Pc);
@@ -21,6 +31,7 @@ void ResetEmulatedPc(bool fullVideoMemory) {
     ResetCanvas();
     SetCatalogueEntries(PcCatalogueEntries);
     UseHostFace(false);
+    SetTextScreenRoom(80, 25);
 }
 
 static bool Backed(uint16_t offset) { return Pc.FullVideoMemory || InVgaWindow(offset); }
@@ -93,6 +104,7 @@ uint8_t ModeCellHeight() { return IsTextMode(Pc.VideoMode) ? static_cast<uint8_t
 void SetVideoMode(uint8_t mode) {
     Pc.VideoMode = mode & 0x7F;
     Pc.ScreenRows = 25;
+    Pc.WideColumns = 0;
     Pc.TextScanLines = ChosenScanLines();
     Pc.CellHeight = ModeCellHeight();
     if ((mode & 0x80) == 0) FillVideoWords(ColourTextSegment, 0, 0x0700 | Blank, VgaWindowBytes / 2);
@@ -236,7 +248,31 @@ void BiosSetCursor(uint8_t column, uint8_t row) {
     Pc.CursorRow = row;
 }
 
-uint8_t BiosScreenColumns() { return Pc.VideoMode <= 1 ? 40 : 80; }
+uint8_t BiosScreenColumns() { return Pc.WideColumns ? Pc.WideColumns : Pc.VideoMode <= 1 ? 40 : 80; }
+
+// The room the display gives, where the machine's users expect the whole of it,
+// within the video memory backed and the 255 columns and rows the BIOS counts.
+void RoomForTextScreen(uint8_t& columns, uint8_t& rows) {
+    columns = 80;
+    rows = 25;
+    if (!HostKeys() || Pc.VideoMode != ColourTextMode) return;
+    uint32_t room = TextScreenRoom;
+    uint32_t across = room >> 16, down = room & 0xFFFF;
+    if (across < 80 || down < 25) return;
+    if (across > 255) across = 255;
+    if (down > 255) down = 255;
+    uint32_t cells = (Pc.FullVideoMemory ? 2UL * VgaWindowBytes : VgaWindowBytes) / 2;
+    while (across * down > cells) down--;
+    if (down < 25) return;
+    columns = static_cast<uint8_t>(across);
+    rows = static_cast<uint8_t>(down);
+}
+
+void SetTextScreen(uint8_t columns, uint8_t rows) {
+    if (Pc.VideoMode != ColourTextMode) return;
+    Pc.WideColumns = columns;
+    Pc.ScreenRows = rows;
+}
 
 uint8_t BiosScreenRows() { return Pc.ScreenRows; }
 

@@ -34,6 +34,7 @@ struct EmulatedPc {
 
     uint8_t VideoMode;
     uint8_t ScreenRows;      // text rows, as the BIOS counts them at 40:84h (plus one)
+    uint8_t WideColumns;     // columns of a text screen SetTextScreen made; 0: the mode's own
     uint8_t CellHeight;      // scan lines of a text row
     uint8_t ScanLineChoice;  // what the next text mode set gives: ScanLines200, 350 or 400
     uint16_t TextScanLines;  // the scan lines of the current text mode: 200, 350 or 400
@@ -89,6 +90,16 @@ void SetCatalogueEntries(uint16_t entries);
 // The face of a Linux program (false after ResetEmulatedPc): the catalogue keeps
 // the long names of a disk that has them, and HostKeys is true.
 void UseHostFace(bool host);
+
+// The cells the display has room for, for the browser's text screen
+// (RoomForTextScreen): 80 x 25 after ResetEmulatedPc, and on a machine without
+// HostKeys. Set from the display's thread.
+void SetTextScreenRoom(uint16_t columns, uint16_t rows);
+
+// The text screen a display shows of video memory: 80 x 25, or what
+// SetTextScreen made it.
+inline uint16_t ShownTextColumns() { return Pc.WideColumns ? Pc.WideColumns : 80; }
+inline uint16_t ShownTextRows() { return Pc.WideColumns ? Pc.ScreenRows : 25; }
 
 // Puts a key word (scan code high, character low) into the BIOS buffer; false when
 // the buffer is full and the key is lost, as the BIOS drops it.

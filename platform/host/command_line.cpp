@@ -182,7 +182,15 @@ HostCommandLine ReadHostCommandLine(int argc, char** argv) {
                 false};
     }
     if (paths.empty()) return line;
-    if (!CheckArgument(paths[0], line.Error)) line.Request = HostRefuse;
-    line.Argument = paths[0];
+    // A Linux path whose names are typed in another case than they have finds
+    // them, as DOS finds them in any case.
+    static std::string found;
+    found = IsDosStyle(paths[0]) ? std::string(paths[0]) : CaseInsensitivePath(paths[0]);
+    if (!CheckArgument(found, line.Error)) {
+        line.Request = HostRefuse;
+        // Said of the path as the user typed it.
+        line.Error = Refusal(paths[0], line.Error.substr(Refusal(found, "").size()));
+    }
+    line.Argument = found.c_str();
     return line;
 }

@@ -79,5 +79,11 @@ std::string ReachablePath(const std::string& path);
 // trailing "\"). Gives 0, 15 (a drive other than C:) or 3 (path not found).
 uint8_t ResolveDosParent(const char* dosPath, std::string& directory, std::string& last);
 
+// A Linux path as typed, each component that names nothing as it stands replaced
+// by the entry of its directory whose name is the same but for ASCII case (the
+// first in byte order of several), as DOS finds a file whatever the case it is
+// typed in. Patterns, "." and ".." stay; so does a component nothing matches.
+std::string CaseInsensitivePath(const std::string& typed);
+
 // The DOS names of the components of a Linux path, "HOME", "ME", "ART".
 std::vector<std::string> DosComponentsOf(const std::string& path);

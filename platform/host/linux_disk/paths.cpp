@@ -2,6 +2,7 @@
 // directory the process's own, and each component of a DOS path a DOS name (an
 // upper-case 8.3 name or an alias) of an entry in the directory before it.
 
+#include <dirent.h>
 #include <limits.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -104,6 +105,44 @@ uint8_t ResolveDosParent(const char* dosPath, std::string& directory, std::strin
     }
     last = text.substr(at);
     return 0;
+}
+
+static bool SameButForCase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); i++) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x + 32);
+        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y + 32);
+        if (x != y) return false;
+    }
+    return true;
+}
+
+std::string CaseInsensitivePath(const std::string& typed) {
+    if (typed.empty()) return typed;
+    std::string directory = typed[0] == '/' ? "/" : CurrentLinuxDirectory();
+    std::string result = typed[0] == '/' ? "/" : "";
+    std::vector<std::string> parts = PathComponents(typed);
+    for (size_t i = 0; i < parts.size(); i++) {
+        std::string part = parts[i];
+        struct stat info;
+        bool plain = part != "." && part != ".." && part.find_first_of("*?") == std::string::npos;
+        if (plain && lstat(JoinPath(directory, part).c_str(), &info) != 0) {
+            if (DIR* stream = opendir(directory.c_str())) {
+                std::string found;
+                while (dirent* entry = readdir(stream)) {
+                    std::string name = entry->d_name;
+                    if (SameButForCase(name, part) && (found.empty() || name < found)) found = name;
+                }
+                closedir(stream);
+                if (!found.empty()) part = found;
+            }
+        }
+        directory = part == ".." ? ParentPath(directory) : part == "." ? directory : JoinPath(directory, part);
+        result += (i ? "/" : "") + part;
+    }
+    if (typed.back() == '/' && result != "/") result += "/";
+    return result;
 }
 
 std::vector<std::string> DosComponentsOf(const std::string& path) {

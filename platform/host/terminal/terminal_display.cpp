@@ -46,6 +46,7 @@
 
 #include "platform/common/vga_canvas.h"
 #include "platform/emulated/canvas_memory.h"
+#include "platform/emulated/pc.h"
 #include "platform/host/displays.h"
 #include "platform/host/real_time_clock.h"
 #include "platform/host/terminal/terminal_keys.h"
@@ -221,14 +222,16 @@ static TerminalColours ColoursOfTerminal() {
     return SixteenColours;
 }
 
-// The terminal's whole size goes to a picture on the full canvas, and is drawn
-// afresh; a size drift does not draw keeps the last one it did.
+// The terminal's whole size goes to a picture on the full canvas and to the
+// browser's screen, and is drawn afresh; a size drift does not draw keeps the last
+// one it did.
 static void TakeSize() {
     if (!LargeEnough(Terminal.Columns, Terminal.Rows) || !SmallEnough(Terminal.Columns, Terminal.Rows)) return;
     ResetTerminalScreen(Terminal.Screen, Terminal.Colours, Terminal.Utf8, Terminal.Columns, Terminal.Rows);
     uint16_t columns =
         static_cast<uint16_t>(Terminal.Columns < FullCanvasMostColumns ? Terminal.Columns : FullCanvasMostColumns);
     SetFullCanvasView(columns, static_cast<uint16_t>(Terminal.Rows), VgaCellDots);
+    SetTextScreenRoom(static_cast<uint16_t>(Terminal.Columns), static_cast<uint16_t>(Terminal.Rows));
 }
 
 // Raw mode, the alternate screen, and everything drawn afresh. From the

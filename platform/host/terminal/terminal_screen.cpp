@@ -35,16 +35,16 @@ TerminalCell CellOf(uint8_t character, uint8_t attribute, bool blinkVisible, boo
 
 const uint8_t HalfRowScanLines = 8;
 
-// Video memory's 80x25 from the display start: the cells' bytes wrap within the
-// 64 KB window.
+// Video memory's 80x25 (or the text screen's size) from the display start: the
+// cells' bytes wrap within the 64 KB window.
 static void ScreenCells(TerminalView& view, uint32_t startCell, uint8_t rowScan, bool blinkVisible) {
-    view.Columns = TerminalColumns;
-    view.Rows = TerminalRows;
-    view.Cells.resize(TerminalColumns * TerminalRows);
+    view.Columns = ShownTextColumns();
+    view.Rows = ShownTextRows();
+    view.Cells.resize(static_cast<size_t>(view.Columns) * view.Rows);
     uint16_t first = static_cast<uint16_t>(startCell);
     // The preset row scan counts scan lines 0-15 of the top row (bits 0-4).
-    if ((rowScan & 0x1F) >= HalfRowScanLines) first = static_cast<uint16_t>(first + TerminalColumns);
-    for (int i = 0; i < TerminalRows * TerminalColumns; i++) {
+    if ((rowScan & 0x1F) >= HalfRowScanLines) first = static_cast<uint16_t>(first + view.Columns);
+    for (int i = 0; i < view.Rows * view.Columns; i++) {
         uint16_t offset = static_cast<uint16_t>((first + i) * 2);
         view.Cells[i] =
             CellOf(LoadVideoByte(ColourTextSegment, offset),

@@ -355,8 +355,16 @@ static uint16_t Bounded(int pixels) { return static_cast<uint16_t>(std::min(std:
 
 // The view the next picture gets, at the window's whole factor: at its own size as
 // many columns as nine tenths of the desktop hold, and 25 rows; otherwise as many
-// rows and columns as fit the window.
+// rows and columns as fit the window. The browser's screen is 80x25 at the
+// window's own size, and otherwise as large as fits at the same factor.
 static void TellTheCanvas(bool ownSize, int scale) {
+    if (ownSize) {
+        SetTextScreenRoom(TextColumns, TextRows);
+    } else {
+        PixelSize output = OutputSize();
+        int dots = Sdl.ForcedDots ? Sdl.ForcedDots : CellDots();
+        SetTextScreenRoom(Bounded(output.Width / scale / dots), Bounded(output.Height / scale / VgaGlyphHeight));
+    }
     if (ownSize) {
         PixelSize room = DesktopRoom();
         SetFullCanvasPixelView(Bounded(room.Width / scale), Bounded(room.Height / scale), TextRows, Sdl.ForcedDots);

@@ -48,18 +48,20 @@ static void TakeFullCanvas(WindowView& view, uint32_t startCell, uint8_t panning
     }
 }
 
-// Video memory from the display start on, 80 cells a row, wrapping at 64 KB. Cells
+// Video memory from the display start on, 80 cells a row (or as many as the text
+// screen has), wrapping at 64 KB. Cells
 // past the 32 KB that a standard VGA maps show black, as the emulated VGA reads them
 // as 0.
 static void TakeVideoMemory(WindowView& view, uint32_t startCell, uint8_t forcedDots) {
-    MakeRoom(view, TextColumns, TextRows);
+    uint32_t columns = ShownTextColumns();
+    MakeRoom(view, columns, ShownTextRows());
     view.Colours.clear();
     view.Dots = DrawnDots(forcedDots ? forcedDots : CellDots());
     view.Panning = 0;
     uint32_t backed = Pc.FullVideoMemory ? 65536 : VgaWindowBytes;
     for (uint32_t r = 0; r < view.CopyRows; r++) {
-        for (uint32_t c = 0; c < TextColumns; c++) {
-            uint16_t offset = static_cast<uint16_t>((startCell + r * TextColumns + c) * 2);
+        for (uint32_t c = 0; c < columns; c++) {
+            uint16_t offset = static_cast<uint16_t>((startCell + r * columns + c) * 2);
             if (offset >= backed) continue;
             size_t to = (static_cast<size_t>(r) * view.CopyColumns + c) * 2;
             view.Cells[to] = Pc.VideoMemory[offset];

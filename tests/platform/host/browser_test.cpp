@@ -15,6 +15,7 @@
 #include "platform/emulated/pc.h"
 #include "platform/host/linux_disk/linux_disk.h"
 #include "platform/keyboard.h"
+#include "platform/machine.h"
 #include "platform/sim/scripted_clock.h"
 #include "shell/shell.h"
 #include "tests/platform/host/linux_disk/linux_disk_test.h"
@@ -277,6 +278,35 @@ TEST_F(HostBrowserTest, SaysWhyAnEntryCannotBeShown) {
     int line = 15 + CursorIndex - TopIndex;
     EXPECT_EQ(RowAttribute(line, 4), 0x27);
     EXPECT_EQ(Trimmed(Row(line, 20, 60)), "PNG image");
+}
+
+// A screen larger than 80x25 is used whole: more lines, a wider name, the group;
+// the viewer finds mode 3's 80x25 again.
+TEST_F(HostBrowserTest, UsesTheWholeScreen) {
+    for (int i = 0; i < 60; i++) {
+        char name[48];
+        snprintf(name, sizeof name, "W/a picture with a long name, number %02d.ans", i);
+        MakeFile(name, "x" + SauceRecord("Title", "Author", ' ', "The Group"));
+    }
+    List("W");
+    SetTextScreenRoom(200, 60);
+    Browse({});
+    ASSERT_EQ(BiosScreenColumns(), 200);
+    ASSERT_EQ(BiosScreenRows(), 60);
+    auto cell = [](int column, int row) { return static_cast<char>(Pc.VideoMemory[((row - 1) * 200 + column - 1) * 2]); };
+    auto text = [&cell](int row, int first, int last) {
+        std::string shown;
+        for (int column = first; column <= last; column++) shown += cell(column, row);
+        return shown;
+    };
+    EXPECT_EQ(Trimmed(text(15 + 41, 4, 51)), "a picture with a long name, number 40.ans");  // the 42nd line
+    EXPECT_EQ(Trimmed(text(15 + 42, 4, 51)), "");  // the row under the list
+    EXPECT_EQ(text(16, 4 + 48 + 1, 4 + 48 + 5), "Title");
+    EXPECT_NE(text(16, 100, 199).find("The Group"), std::string::npos) << text(16, 1, 200);
+    EXPECT_EQ(cell(200, 58), '\xDB');  // the bar under the list, across
+    Browse({{SimEsc}});
+    EXPECT_EQ(BiosScreenColumns(), 80);
+    EXPECT_EQ(BiosScreenRows(), 25);
 }
 
 // q leaves a picture as Esc does on this machine.

@@ -9,7 +9,7 @@
 //   sim_screen LINUX_DIR DOS_DIR [--view COLUMNSxROWS] [--arg TEXT] [--drive LETTER]... [KEY]...
 //
 // --view: pictures on the full canvas, as the Linux program draws them by default,
-// shown in a terminal of that size.
+// shown in a terminal of that size, and the browser as large.
 //
 // KEY: Up Down PgUp PgDn Home End Enter Esc Space C-c, or a single character.
 // Keys come 150 frames apart, and the run goes on until the program has been idle
@@ -43,6 +43,7 @@ int main(int argc, char** argv) {
         if (word == "--view" && i + 1 < argc && sscanf(argv[i + 1], "%ux%u", &columns, &rows) == 2) {
             i++;
             SimUseFullCanvas(static_cast<uint16_t>(columns < 1000 ? columns : 1000), static_cast<uint16_t>(rows));
+            SetTextScreenRoom(static_cast<uint16_t>(columns), static_cast<uint16_t>(rows));  // and the browser's
         } else if (word == "--arg" && i + 1 < argc) {
             SimSetCommandLine(std::string(" ") + argv[++i]);
         } else if (word == "--drive" && i + 1 < argc) {

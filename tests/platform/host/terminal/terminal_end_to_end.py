@@ -10,7 +10,7 @@ that the terminal can be seen restored after every way out.
 
     terminal_end_to_end.py DRIFT SIM_SCREEN GROUP [DRIFT_RENDER]
 
-GROUP is one of: restore, signals, browser, viewer, jobs, characters, bounds, canvas; canvas
+GROUP is one of: restore, signals, browser, names, viewer, jobs, characters, bounds, canvas; canvas
 compares with DRIFT_RENDER's pictures. The servers are
 killed on every path:
 normally, on an exception, on SIGTERM, and by a watchdog should this script be
@@ -791,10 +791,81 @@ def far_corner(work, fixture):
     pane.expect_restored(0)
 
 
+def make_names_fixture(folder):
+    """A folder of real names: spaces, UTF-8 (with and without CP437 glyphs), three
+    that collide as aliases, one upper-case 8.3 name, an empty file and one nobody
+    may read."""
+    os.makedirs(os.path.join(folder, "Sub Folder"))
+    pictures = {
+        "mt-black sheep.ans": b"\x1b[1;37mBlack sheep on the hill\r\n" + sauce("Black Sheep", "mt"),
+        "Caf\u00e9 \u00d1and\u00fa.ans": b"cafe\r\n",
+        "\u65e5\u672c\u306e\u30a2\u30fc\u30c8.ans": b"nihon\r\n",
+        "ANSI_Star_Wars_Episode_I.ans": b"one\r\n",
+        "ANSI_Star_Wars_Episode_II.ans": b"two\r\n",
+        "ANSI_Star_Wars_Episode_III.ans": b"three\r\n",
+        "TIDES.ANS": b"High tide at noon\r\n",
+        "empty.ans": b"",
+        "locked.ans": b"secret\r\n",
+    }
+    for name, data in pictures.items():
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(data)
+    os.chmod(os.path.join(folder, "locked.ans"), 0)
+
+
+def long_names(work, fixture):
+    """The browser shows real names as they are, where it is and the highlight's
+    place; the filter keeps what holds its text; an entry that cannot be shown
+    says why; a name shown opens when typed on the command line."""
+    folder = os.path.join(work, "Long Names")
+    make_names_fixture(folder)
+    pane = Pane(work, folder, width=100, height=30)
+    try:
+        pane.wait_for_text("entry 1 of")
+        text = pane.text()
+        for shown in ("Sub Folder", "mt-black sheep.ans", "Caf\u00e9 \u00d1and\u00fa.ans", "\u00bf" * 6 + ".ans",
+                      "ANSI_Star_Wars_Episode_I.ans", "ANSI_Star_Wars_Episode_II.ans",
+                      "ANSI_Star_Wars_Episode_III.ans", "Black Sheep"):
+            check(shown in text, "%r is not shown:\n%s" % (shown, text))
+        check("~" not in text, "an alias is shown:\n" + text)
+        lines = text.rstrip("\n").split("\n")
+        check(lines[-1].startswith(folder) and lines[-1].rstrip().endswith("entry 1 of 11"),
+              "the last row is not the path and the place:\n" + lines[-1])
+        pane.keys("End")
+        pane.wait_for_text("entry 11 of 11")
+        pane.keys("/", "s", "h", "e", "e", "p", "Enter")
+        pane.wait_for_text("/sheep")
+        check("TIDES.ANS" not in pane.text(), "the filter kept TIDES.ANS:\n" + pane.text())
+        pane.keys("Escape")
+        pane.wait_for_text("TIDES.ANS")
+        pane.keys("e", "m", "p", "Enter")
+        pane.wait_for_text("empty.ans is empty")
+        if os.geteuid() != 0:
+            pane.keys("Home", "l", "o", "c", "Enter")
+            pane.wait_for_text("locked.ans cannot be read: no permission")
+        pane.keys("Home", "m", "t", "Enter")
+        pane.wait_for_text("Black sheep on the hill")
+        pane.keys("q")
+        pane.wait_for_text("entry")
+        pane.keys("Escape")
+        pane.expect_restored(0)
+    finally:
+        pane.close()
+    for typed, shown in (("mt-black sheep.ans", "Black sheep on the hill"), ("tides.ans", "High tide at noon")):
+        pane = Pane(work, folder, args=[typed])
+        try:
+            pane.wait_for_text(shown)
+            pane.keys("Escape")
+            pane.expect_restored(0)
+        finally:
+            pane.close()
+
+
 GROUPS = {
     "restore": [restore_on_esc, restore_on_ctrl_c, too_small, keys_behind_a_flood],
     "signals": [restore_on_signals],
     "browser": [browser],
+    "names": [long_names],
     "viewer": [viewer],
     "jobs": [job_control, background_job],
     "characters": [ascii_without_utf8, terminal_when_no_x_server_answers],

@@ -541,8 +541,9 @@ class SdlWindowTest(unittest.TestCase):
         """A window the user made larger, or that fills the screen (Alt-Enter,
         without a window manager), shows the next picture in as many rows and
         columns as fit it at the browser's whole factor, centred, down to its
-        last row. The browser stays the 80x25 screen in its middle, and a second
-        Alt-Enter gives the window its own size back."""
+        last row. The browser uses the window's rows and columns too, its bars
+        across the whole of it, and a second Alt-Enter gives the window its own size
+        back."""
         path = self.made_art("WIDE.ANS", made_picture(160, 300) + sauce(160))
         png, rows = self.whole_picture(path, ["--cell-width", "9"])
         for how, width, height in (("Alt-Enter", 1280, 1024), ("resized", 1000, 700)):
@@ -554,8 +555,8 @@ class SdlWindowTest(unittest.TestCase):
                 else:
                     window.move(0, 0)
                     window.resize(width, height)
-                browser = lambda shot: shows_on_black(shot, (width - 720) // 2, (height - 400) // 2, 720, 400) or None
-                self.wait_for(window, browser, "the browser in the middle of a window of %dx%d" % (width, height))
+                browser = lambda shot: browser_fills(shot, width // 9, height // 16) or None
+                self.wait_for(window, browser, "the browser filling a window of %dx%d" % (width, height))
                 window.keys("Down", "Return")
                 columns, view_rows = width // 9, height // 16
                 place = ((width - columns * 9) // 2, (height - view_rows * 16) // 2, columns * 9, view_rows * 16)
@@ -591,6 +592,16 @@ class SdlWindowTest(unittest.TestCase):
         """PALETTE.ANS's first 25 rows in 8-dot cells, in both blink phases."""
         canvas = render(self.scratch, "palette", os.path.join(self.art, "PALETTE.ANS"), vga)
         return [canvas.screen(8, visible).crop(0, 0, 640, SCREEN_LINES) for visible in (True, False)]
+
+
+def browser_fills(shot, columns, rows):
+    """Whether the screenshot shows a browser of columns x rows 9x16 cells in its
+    middle, the blue bar under the list from its left edge to its right."""
+    left, top = (shot.width - columns * 9) // 2, (shot.height - rows * 16) // 2
+    if not shows_on_black(shot, left, top, columns * 9, rows * 16):
+        return False
+    bar = shot.lines[top + (rows - 3) * 16 + 8]
+    return bar[3 * left:3 * (left + columns * 9)] == bytes([0, 0, 0xAA]) * (columns * 9)
 
 
 def shows_on_black(shot, left, top, width, height):

@@ -66,7 +66,8 @@ int main(int argc, char** argv) {
     for (const std::vector<int>& key : keys) SimKeysLater(10, key);
 
     SimRun run = SimRunProgram();
-    if (run.End != SimKeysExhausted) return Fail("the program did not wait for a key after the last one");
+    // The browser waits for a key by the frame, looking out for a new screen size.
+    if (run.End != SimKeysExhausted && run.End != SimIdle) return Fail("the program did not wait for a key after the last one");
 
     std::string cells, ansi;
     for (int i = 0; i < 25 * 80; i++) {
