@@ -23,31 +23,32 @@ static BoundedText<255> ListLine;
 
 const uint8_t ListFirstRow = 15;
 const uint8_t ListColumn = 4;
-const uint8_t UsualColumns = 80;       // the screen of mode 3, the PC's
+const uint8_t UsualColumns = 80;  // the screen of mode 3, the PC's
 const uint8_t UsualRows = 25;
-const uint8_t RowsBesideList = 18;     // the title picture's 14 rows above it, 4 rows below
-const uint8_t ColumnsBesideList = 6;   // 3 on either side
-const uint8_t KindTextPosition = 17;   // "DIR", "Drive" or the title, on 80 columns
-const uint8_t LongNameWidth = 15;      // a long name ends before the title's column on 80 columns
-const uint8_t ElisionMark = '~';       // stands for the middle of a name too long to show
-const uint8_t AuthorPosition = 54;     // on 80 columns
-const uint8_t GroupRoom = 22;          // the group column and the blanks before it, on a wide screen
-const uint8_t MostNameWidth = 48;  // beyond it the columns of title, author and group move no further
+const uint8_t RowsBesideList = 18;    // the title picture's 14 rows above it, 4 rows below
+const uint8_t ColumnsBesideList = 6;  // 3 on either side
+const uint8_t KindTextPosition = 17;  // "DIR", "Drive" or the title, on 80 columns
+const uint8_t LongNameWidth = 15;     // a long name ends before the title's column on 80 columns
+const uint8_t ElisionMark = '~';      // stands for the middle of a name too long to show
+const uint8_t AuthorPosition = 54;    // on 80 columns
+const uint8_t GroupRoom = 22;         // the group column and the blanks before it, on a wide screen
+const uint8_t MostNameWidth = 48;     // beyond it the columns of title, author and group move no further
 
 // What the browser lays out on the screen it has: 80 x 25 as mode 3 has it, or,
 // where the machine has room for more, all of it: more lines, a wider name and
 // the group beside title and author.
 static struct {
-    uint8_t Columns, Rows;  // 0 at the start of a call, until it lays itself out
-    uint8_t ListLines;      // Rows - 18: 7 on 25 rows
-    uint8_t LineLength;     // Columns - 6: 74 on 80 columns
-    uint8_t NameWidth;      // cells of a long name
+    uint8_t Columns, Rows;               // 0 at the start of a call, until it lays itself out
+    uint8_t ListLines;                   // Rows - 18: 7 on 25 rows
+    uint8_t LineLength;                  // Columns - 6: 74 on 80 columns
+    uint8_t NameWidth;                   // cells of a long name
     uint8_t TitleAt, AuthorAt, GroupAt;  // positions in the line; GroupAt 0: no group column
 } Layout;
 
 // Positions are 1-based, as the line is laid out on the screen from column 4.
 static void PutText(uint8_t position, const uint8_t* bytes, uint8_t count) {
-    for (uint8_t i = 0; i < count && position + i <= Layout.LineLength; i++) ListLine.Chars[position - 1 + i] = bytes[i];
+    for (uint8_t i = 0; i < count && position + i <= Layout.LineLength; i++)
+        ListLine.Chars[position - 1 + i] = bytes[i];
 }
 
 static void PutText(uint8_t position, const char* text) {
@@ -260,7 +261,7 @@ const uint8_t NoticeAttribute = 0x0E;   // yellow on black: a message, until the
 const uint8_t CaptionAttribute = 0x1F;  // white on blue, as the caption on the bar
 const uint8_t BarCell = 0xDB;           // the bars under the list: full blocks in blue
 const uint8_t BarAttribute = 0x01;
-const uint8_t TitleRows = 15;           // of the screen image: the title picture, the list's first row
+const uint8_t TitleRows = 15;  // of the screen image: the title picture, the list's first row
 
 static BoundedText<40> FindText;  // the letters typed to find an entry
 static bool FilterTyping;         // after "/": letters go to the filter

@@ -293,14 +293,16 @@ TEST_F(HostBrowserTest, UsesTheWholeScreen) {
     Browse({});
     ASSERT_EQ(BiosScreenColumns(), 200);
     ASSERT_EQ(BiosScreenRows(), 60);
-    auto cell = [](int column, int row) { return static_cast<char>(Pc.VideoMemory[((row - 1) * 200 + column - 1) * 2]); };
+    auto cell = [](int column, int row) {
+        return static_cast<char>(Pc.VideoMemory[((row - 1) * 200 + column - 1) * 2]);
+    };
     auto text = [&cell](int row, int first, int last) {
         std::string shown;
         for (int column = first; column <= last; column++) shown += cell(column, row);
         return shown;
     };
     EXPECT_EQ(Trimmed(text(15 + 41, 4, 51)), "a picture with a long name, number 40.ans");  // the 42nd line
-    EXPECT_EQ(Trimmed(text(15 + 42, 4, 51)), "");  // the row under the list
+    EXPECT_EQ(Trimmed(text(15 + 42, 4, 51)), "");                                           // the row under the list
     EXPECT_EQ(text(16, 4 + 48 + 1, 4 + 48 + 5), "Title");
     EXPECT_NE(text(16, 100, 199).find("The Group"), std::string::npos) << text(16, 1, 200);
     EXPECT_EQ(cell(200, 58), '\xDB');  // the bar under the list, across

@@ -67,7 +67,8 @@ int main(int argc, char** argv) {
 
     SimRun run = SimRunProgram();
     // The browser waits for a key by the frame, looking out for a new screen size.
-    if (run.End != SimKeysExhausted && run.End != SimIdle) return Fail("the program did not wait for a key after the last one");
+    if (run.End != SimKeysExhausted && run.End != SimIdle)
+        return Fail("the program did not wait for a key after the last one");
 
     std::string cells, ansi;
     for (int i = 0; i < 25 * 80; i++) {
