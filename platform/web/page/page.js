@@ -89,8 +89,13 @@
         return dot > 0 ? name.slice(dot + 1) : "";
     }
 
-    // The machine for one picture: a fresh instance of the compiled module.
-    async function openBytes(bytes, name) {
+    // The machine for one picture: a fresh instance of the compiled module. A
+    // machine that cannot be made, or that fails while it runs, is said in one line.
+    function openBytes(bytes, name) {
+        return startMachine(bytes, name).catch(failure => refuse(name + ": drift failed (" + failure + ")"));
+    }
+
+    async function startMachine(bytes, name) {
         const ticket = ++opening;
         const bytesAt = performance.now();
         const wasm = await compiled;
@@ -130,7 +135,8 @@
         const width = Math.max(stage.clientWidth, 320), height = Math.max(stage.clientHeight, 200);
         document.title = name + " - drift";
         screen.focus();
-        module.ccall("PageStart", null, ["string", "number", "number"], [ext(name), width, height], {async: true});
+        await module.ccall("PageStart", null, ["string", "number", "number"], [ext(name), width, height],
+                           {async: true});
     }
 
     function close(text) {

@@ -299,6 +299,17 @@ class WebPage(unittest.TestCase):
         for name, path in cases:
             with self.subTest(name):
                 self.assertSameAsRendered(path, "fixtures/" + name)
+        # A file that is not art: the core's notice in the first row, nothing else.
+        self.page.fixture("archive.zip", b"PK\x03\x04" + bytes(range(256)) * 10)
+        self.assertEqual(self.page.open("fixtures/archive.zip"), "shown")
+        shot = self.page.canvas()
+        self.assertNotEqual(b"".join(shot.lines[:16]), bytes(shot.width * 3 * 16))
+        self.assertEqual(b"".join(shot.lines[16:]), bytes(shot.width * 3 * (shot.height - 16)))
+        # Pixels as a 4:3 screen showed them: the canvas's lines drawn 1.35 times as tall.
+        self.page.fixture("aspect.ans", tall_picture(20) + sauce(80, 20, flags=0x04 | 0x08))
+        self.assertSameAsRendered(self.page.fixtures + "/aspect.ans", "fixtures/aspect.ans")
+        height, shown = self.page.run("const c = document.getElementById('screen'); return [c.height, c.style.height]")
+        self.assertEqual(shown, "%dpx" % ((height * 27 + 10) // 20))
         # The record beside the picture, and its cells as it asks: 8 dots.
         self.page.open("fixtures/ice.ans")
         self.assertEqual(self.page.run("return drift.cellDots()"), 8)
@@ -367,9 +378,19 @@ class WebPage(unittest.TestCase):
         for path, message in cases:
             with self.subTest(path):
                 self.page.go("url=" + path)
-                wait_for(lambda: self.page.run("return drift.state") == "refused", 20, "the refusal")
-                self.assertEqual(self.page.run("return drift.message"), message)
-                self.assertEqual(self.page.run("return document.getElementById('message').textContent"), message)
+                self.assertRefused(message)
+        # A file dropped is refused by its size before it is read.
+        self.page.go("")
+        self.page.run("""
+            const transfer = new DataTransfer();
+            transfer.items.add(new File([new Uint8Array(100 * 1024 * 1024)], 'huge.xb'));
+            document.getElementById('stage').dispatchEvent(new DragEvent('drop', {dataTransfer: transfer, bubbles: true}));""")
+        self.assertRefused("huge.xb is 100.0 MB: drift opens files of at most 64.0 MB")
+
+    def assertRefused(self, message):
+        wait_for(lambda: self.page.run("return drift.state") == "refused", 20, "the refusal")
+        self.assertEqual(self.page.run("return drift.message"), message)
+        self.assertEqual(self.page.run("return document.getElementById('message').textContent"), message)
 
 
 def main():
