@@ -33,6 +33,28 @@
 
 namespace {
 
+// AddressSanitizer reserves its shadow memory at start, which an address-space
+// limit refuses: the sanitized build cannot run drift-render under one.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define DRIFT_RENDER_UNDER_ADDRESS_SANITIZER
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define DRIFT_RENDER_UNDER_ADDRESS_SANITIZER
+#endif
+
+// drift-render can be run under an address-space limit: prlimit is there, and the
+// build is not the sanitized one.
+bool CanLimitAddressSpace() {
+#ifdef DRIFT_RENDER_UNDER_ADDRESS_SANITIZER
+    return false;
+#else
+    return std::system("command -v prlimit >/dev/null") == 0;
+#endif
+}
+
+
 // What a dump says first of an ANSI picture: its format and font, in lines, or on
 // the line of a batch.
 const std::string AnsiLook = "format: ANSI\nfont: IBM VGA\n";
@@ -877,22 +899,8 @@ TEST_F(DriftRender, HelpVersionAndWhatIsWrongWithAValue) {
     EXPECT_EQ(run.Out, "batch/x.png: rows: 1\n");
 }
 
-// AddressSanitizer reserves its shadow memory at start, which an address-space
-// limit refuses: the sanitized build cannot run drift-render under one.
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define DRIFT_RENDER_UNDER_ADDRESS_SANITIZER
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define DRIFT_RENDER_UNDER_ADDRESS_SANITIZER
-#endif
-
 TEST_F(DriftRender, WithoutMemoryForTheFullCanvasNothingIsDrawn) {
-#ifdef DRIFT_RENDER_UNDER_ADDRESS_SANITIZER
-    GTEST_SKIP() << "an address-space limit leaves AddressSanitizer no room";
-#endif
-    if (std::system("command -v prlimit >/dev/null") != 0) GTEST_SKIP() << "no prlimit";
+    if (!CanLimitAddressSpace()) GTEST_SKIP() << "no address-space limit here (prlimit, AddressSanitizer)";
     std::string input = PictureFile(NumberedRows(300)), png = Scratch + "/x.png";
     ToolRun run = Run(Quote(input) + " " + Quote(png), "", "prlimit --as=67108864");
     EXPECT_EQ(run.ExitCode, 1);
@@ -1185,7 +1193,7 @@ TEST_F(ManyFiles, HostileNamesAreEscapedInEveryMessage) {
         EXPECT_FALSE(HasRawControls(run.Err)) << run.Err;
         EXPECT_EQ(std::count(run.Err.begin(), run.Err.end(), '\n'), 1) << run.Err;
     }
-    if (std::system("command -v prlimit >/dev/null") == 0) {
+    if (CanLimitAddressSpace()) {
         run = Run(Quote(inputs[0]) + " x.png", Scratch, "prlimit --as=67108864");
         EXPECT_EQ(run.ExitCode, 1);
         EXPECT_FALSE(HasRawControls(run.Err)) << run.Err;
@@ -1196,7 +1204,7 @@ TEST_F(ManyFiles, HostileNamesAreEscapedInEveryMessage) {
 // fewer workers do the work, a picture there is no memory for is reported, and
 // the run ends with its report, never by an abort; nothing is half written.
 TEST_F(ManyFiles, UnderMemoryLimitsFewerWorkersDoTheWorkAndNothingIsHalfWritten) {
-    if (std::system("command -v prlimit >/dev/null") != 0) GTEST_SKIP() << "no prlimit";
+    if (!CanLimitAddressSpace()) GTEST_SKIP() << "no address-space limit here (prlimit, AddressSanitizer)";
     std::vector<std::string> inputs;
     for (int i = 0; i < 40; i++) {
         std::string bytes = i % 5 == 0 ? ColourNoise(300 + 10 * i) : i % 5 == 1 ? NumberedRows(2000 + i) : Fixture("PALETTE.ANS");
