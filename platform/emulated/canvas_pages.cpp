@@ -20,8 +20,8 @@ static uint8_t* Reservation;
 bool ReserveCanvasRoom(uint32_t cells, CanvasRoom& room) {
     if (cells > CellsInBudget) return false;
     if (!Reservation) {
-        void* memory = mmap(nullptr, ReservationBytes, PROT_READ | PROT_WRITE,
-                            MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        void* memory =
+            mmap(nullptr, ReservationBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
         if (memory == MAP_FAILED) return false;
         Reservation = static_cast<uint8_t*>(memory);
     }

@@ -10,8 +10,8 @@
 // Room for a canvas of some cells: their bytes (character, attribute) and beside
 // them their colour pairs (two words a cell), each blank where no picture reached.
 struct CanvasRoom {
-    uint8_t* Cells;       // 2 x CellCount bytes
-    uint32_t* Colours;    // 2 x CellCount words
+    uint8_t* Cells;     // 2 x CellCount bytes
+    uint32_t* Colours;  // 2 x CellCount words
     uint32_t CellCount;
 };
 

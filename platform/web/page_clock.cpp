@@ -15,11 +15,11 @@
 
 // The page's next animation frame, in which it draws the display first.
 EM_ASYNC_JS(void, AwaitFrame, (), { await Module.nextFrame(); });
-EM_ASYNC_JS(void, AwaitMs, (int ms), { await new Promise(resolve => setTimeout(resolve, ms)); });
+EM_ASYNC_JS(void, AwaitMs, (int ms), { await new Promise(function(resolve) { setTimeout(resolve, ms); }); });
 // The page is told; the system's thread stays with the page for good.
 EM_ASYNC_JS(void, AwaitEndForever, (int code), {
     Module.programEnded(code);
-    await new Promise(() => {});
+    await new Promise(function(){});
 });
 
 static const uint32_t QueuedKeys = 64;

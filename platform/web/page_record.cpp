@@ -13,11 +13,16 @@ PageRecordField RecordField(const uint8_t* file, uint32_t length, uint32_t field
     const uint8_t* record = file + length - SauceRecordBytes;
     if (!IsSauceRecord(record)) return none;
     switch (field) {
-        case 0: return Trimmed(record + SauceTitleOffset, SauceTitleLength);
-        case 1: return Trimmed(record + SauceAuthorOffset, SauceAuthorLength);
-        case 2: return Trimmed(record + SauceGroupOffset, SauceGroupLength);
-        case 3: return Trimmed(record + SauceDateOffset, SauceDateLength);
-        default: break;
+        case 0:
+            return Trimmed(record + SauceTitleOffset, SauceTitleLength);
+        case 1:
+            return Trimmed(record + SauceAuthorOffset, SauceAuthorLength);
+        case 2:
+            return Trimmed(record + SauceGroupOffset, SauceGroupLength);
+        case 3:
+            return Trimmed(record + SauceDateOffset, SauceDateLength);
+        default:
+            break;
     }
     uint32_t line = field - 4, lines = record[SauceCommentsOffset];
     uint32_t block = SauceCommentIdBytes + lines * SauceCommentLineBytes;
