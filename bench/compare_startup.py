@@ -1,10 +1,10 @@
 """drift-render's start-up: one process per file on a tiny picture, against
-ansilove on the same file (and, given one, another drift-render, such as a build
-from before a change), all run in turn with the order rotating run after run, so
-that a change in the machine's speed falls on every program alike. Prints and
-writes the median wall-clock times.
+ansilove on the same file (and any other drift-render given, such as builds from
+before and after a change, each as NAME=PATH), all run in turn with the order
+rotating run after run, so that a change in the machine's speed falls on every
+program alike. Prints and writes the median wall-clock times.
 
-usage: compare_startup.py OUT_DIRECTORY RESULT_JSON DRIFT_RENDER [OTHER_DRIFT_RENDER]
+usage: compare_startup.py OUT_DIRECTORY RESULT_JSON DRIFT_RENDER [NAME=DRIFT_RENDER...]
 """
 import json
 import os
@@ -25,8 +25,9 @@ with open(picture, "wb") as f:
 
 commands = {}
 for number, render in enumerate(renders):
-    name = "drift-render" if number == 0 else "drift-render (other)"
-    commands[name] = [render, picture, os.path.join(out, "tiny.%d.png" % number)]
+    name, _, path = render.rpartition("=") if number else ("", "", render)
+    name = name or "drift-render"
+    commands[name] = [path, picture, os.path.join(out, "tiny.%d.png" % number)]
 commands["ansilove"] = ["ansilove", "-q", "-o", os.path.join(out, "tiny.ansilove.png"), picture]
 
 names = list(commands)

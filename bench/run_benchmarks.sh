@@ -36,6 +36,10 @@ drift=$(find "$build" -type f -name drift -perm -u+x | head -n 1)
 echo "== drift-render and ansilove, in turn on the same files"
 if [ -n "$render" ] && command -v ansilove > /dev/null; then
     python3 "$here/compare_renderers.py" "$render" "$out/renders" "$out/renders.json" "$out"/pictures/*.ANS
+    echo "== drift-render's start-up on a tiny file, against ansilove"
+    # BENCH_OTHER_RENDER: NAME=PATH of another drift-render (a build from before a
+    # change) measured in the same run.
+    python3 "$here/compare_startup.py" "$out/startup" "$out/startup.json" "$render" ${BENCH_OTHER_RENDER:-}
     echo "== a folder of pictures: drift-render -o against ansilove once per file"
     python3 "$here/compare_archive.py" "$render" "$out/pictures/archive" "$out/archive-renders" "$out/archive.json" \
         ${BENCH_JOBS:-}
