@@ -107,6 +107,10 @@ std::vector<FixtureEntry> ModesFixture() {
     return {{"MODES", true, ""}, {"MODES\\SMALL.ANS", false, "\x1b[1;33mA small picture\r\n"}};
 }
 
+std::vector<FixtureEntry> BellFixture() {
+    return {{"BELLS", true, ""}, {"BELLS\\BELLS.ANS", false, std::string(500, '\a') + "\x1b[1;32m500 bells rung\r\n"}};
+}
+
 std::vector<FixtureEntry> SpeedFixture() {
     std::string art = GeneratedArt(255);
     size_t end = 0;

@@ -22,6 +22,9 @@ std::vector<FixtureEntry> GlideFixture();
 std::vector<FixtureEntry> LookFixture();
 // C:\MODES for the start-up modes: one small picture.
 std::vector<FixtureEntry> ModesFixture();
+// C:\BELLS for the bell that never waits: BELLS.ANS, 500 BELs and then a line of
+// text.
+std::vector<FixtureEntry> BellFixture();
 // C:\SPEED for the timings: ART255.ANS, generated art of 255 rows; FIRST.ANS, its
 // bytes up to the end of its 25th row; TIDES.ANS from the demo art.
 std::vector<FixtureEntry> SpeedFixture();

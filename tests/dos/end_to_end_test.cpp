@@ -287,6 +287,32 @@ TEST(DosBoxEndToEnd, GlidesToTheLastRowTheVgaHoldsAndShowsOnlyRowsItDrew) {
     EXPECT_TRUE(session.DosBox.Wait(30)) << "DOSBox did not end after Esc";
 }
 
+// ---- 500 bells: the picture at once, and one Esc ends it ----
+
+// Each BEL used to hold drift for 75 ms, keys unread: 37.5 s for this picture.
+TEST(DosBoxEndToEnd, ShowsAPictureOf500BellsAtOnceAndEndsOnOneEsc) {
+    ASSERT_TRUE(ToolsThere());
+    DosBoxSession session;
+    PrepareDrives(session,
+                  "@echo off\r\nd:\\drifttst.exe /G\r\nc:\r\ncd \\bells\r\nd:\\drift.exe BELLS.ANS\r\n"
+                  "if errorlevel 1 goto fail\r\necho 0> d:\\exit.txt\r\nexit\r\n:fail\r\necho not 0> d:\\exit.txt\r\nexit\r\n");
+    WriteFixture(session.Scratch / "c", BellFixture());
+    ASSERT_TRUE(session.StartXvfb()) << ReadWholeFile(session.Scratch / "xvfb.log");
+    ASSERT_TRUE(session.StartDosBox(RunBatchCommands(session))) << ReadWholeFile(session.Scratch / "dosbox.log");
+    ASSERT_TRUE(session.LearnChart(60)) << ReadWholeFile(session.Scratch / "dosbox.log");
+
+    std::vector<uint8_t> canvas = RenderedVideoMemory(session, session.Scratch / "c/BELLS/BELLS.ANS");
+    ASSERT_EQ(canvas.size(), 65536u) << ReadWholeFile(session.Scratch / "dump.bin.log");
+    auto began = Clock::now();
+    ASSERT_EQ(session.WaitForScreen({ScreenAt(canvas.data(), 0, 0, "the picture")}, 10), "");
+    double shownAfter = std::chrono::duration<double>(Clock::now() - began).count();
+    std::cout << "500 bells: the picture shown " << shownAfter << " s after DRIFTTST's chart\n";
+    EXPECT_LT(shownAfter, 5.0);
+    ASSERT_TRUE(session.Keys({"Escape"}));
+    EXPECT_TRUE(session.DosBox.Wait(10)) << "one Esc did not end drift";
+    EXPECT_EQ(ReadWholeFile(session.Scratch / "d/EXIT.TXT").substr(0, 1), "0") << "ERRORLEVEL of DRIFT BELLS.ANS";
+}
+
 // ---- a picture's record: iCE colours and 8-pixel cells, then the browser again ----
 
 // What DRIFTTST.EXE /B shows in 80 x 25: every cell blinking.
