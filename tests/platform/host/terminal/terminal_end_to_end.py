@@ -861,12 +861,29 @@ def long_names(work, fixture):
             pane.close()
 
 
+def five_hundred_bells(work, fixture):
+    # On the VGA's canvas every BEL rings: each used to hold drift for 75 ms with
+    # keys unread, 37.5 s for this picture. It shows at once, and one Esc ends it.
+    folder = os.path.join(work, "BELLS")
+    os.makedirs(folder)
+    with open(os.path.join(folder, "BELLS.ANS"), "wb") as f:
+        f.write(b"\a" * 500 + b"\x1b[1;32m500 bells rung\r\n")
+    began = time.monotonic()
+    pane = Pane(work, folder, args=["--vga", "BELLS.ANS"])
+    pane.wait_for_text("500 bells rung")
+    shown = time.monotonic() - began
+    print("     500 bells: shown %.2f s after drift started" % shown)
+    check(shown < 5, "the picture of 500 bells took %.1f s to show" % shown)
+    pane.keys("Escape")
+    pane.expect_restored(0)
+
+
 GROUPS = {
     "restore": [restore_on_esc, restore_on_ctrl_c, too_small, keys_behind_a_flood],
     "signals": [restore_on_signals],
     "browser": [browser],
     "names": [long_names],
-    "viewer": [viewer],
+    "viewer": [viewer, five_hundred_bells],
     "jobs": [job_control, background_job],
     "characters": [ascii_without_utf8, terminal_when_no_x_server_answers],
     "bounds": [huge_file],

@@ -530,6 +530,22 @@ class SdlWindowTest(unittest.TestCase):
             window.keys("Escape")
             self.assertEqual(window.exit_code(), 0, window.stderr())
 
+    def test_five_hundred_bells_with_vga(self):
+        """On the VGA's canvas every BEL rings; each used to hold drift for 75 ms,
+        keys unread (37.5 s for this picture, and the Esc lost). The picture shows
+        at once, and one Esc ends drift."""
+        path = self.made_art("BELLS.ANS", b"\a" * 500 + b"\x1b[1;32m500 bells rung\r\n")
+        canvas = render(self.scratch, "bells", path, vga=True)
+        began = time.monotonic()
+        with XSession() as x, DriftWindow(x, TOOLS.drift, os.path.dirname(path), ["--vga", "BELLS.ANS"]) as window:
+            self.assert_shows(window, canvas, 9, "the picture of 500 bells")
+            shown = time.monotonic() - began
+            print("500 bells: shown %.2f s after drift started" % shown)
+            self.assertLess(shown, 5.0)
+            window.keys("Escape")
+            self.assertEqual(window.exit_code(), 0, window.stderr())
+            self.assertLess(time.monotonic() - began, 8.0, "one Esc did not end drift at once")
+
     def line_shown(self, shot, png):
         """The scan line of an 80-column picture at the top of the window, or None."""
         for y in range(png.height - SCREEN_LINES + 1):
