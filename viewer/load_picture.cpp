@@ -221,6 +221,45 @@ static bool FeedStretch(const uint8_t* bytes, uint16_t ahead) {
     return true;
 }
 
+// ---- what was left out, said ----
+
+static void Say(const char* text) {
+    for (; *text; text++) AppendByte(PictureNotice, static_cast<uint8_t>(*text));
+}
+
+static void SayNumber(uint32_t number) {
+    uint8_t digits[10], count = 0;
+    do {
+        digits[count++] = static_cast<uint8_t>('0' + number % 10);
+        number /= 10;
+    } while (number > 0);
+    while (count > 0) AppendByte(PictureNotice, digits[--count]);
+}
+
+// After the loading loop, on a canvas of the whole picture: a width the canvas
+// would not take, or a bound the loading stopped at with text still to come.
+static void SayWhatWasLeftOut(bool moreText) {
+    if (!Canvas.WholePicture || PictureNotice.Length != 0) return;
+    uint16_t asked = RecordedColumns();
+    if (asked != 0 && asked != Canvas.Columns) {
+        Say("SAUCE width ");
+        SayNumber(asked);
+        Say(" is wider than drift draws: shown ");
+        SayNumber(Canvas.Columns);
+        Say(" columns wide");
+    } else if (moreText && MaxRow >= Canvas.RowLimit) {
+        Say("Cut at row ");
+        SayNumber(Canvas.RowLimit);
+        Say(": drift holds no more of a picture ");
+        SayNumber(Canvas.Columns);
+        Say(" columns wide");
+    } else if (moreText && PastByteLimit()) {
+        Say("Cut after ");
+        SayNumber(Canvas.ByteLimit >> 20);
+        Say(" MB of the file: drift reads no more of it");
+    }
+}
+
 void StartPicture(uint16_t columns) {
     ShowAsRecorded();
     OpenCanvas(columns);
@@ -245,6 +284,7 @@ void LoadAnsiText() {
         ahead = TextAhead(bytes);
         if (ahead > 0 && EndsLine(bytes[0])) NextRow();
     }
+    SayWhatWasLeftOut(ahead > 0 && bytes[0] != EndOfText);
     // The picture's own ESC [ ? 33 h or l has switched the display over what the
     // record asked: the last one read is what the view starts with.
     if (StreamIceColours != IceNotAsked) BlinkShown = StreamIceColours == IceColoursOff;

@@ -32,7 +32,9 @@ TextRef FormatName(uint8_t format);
 
 // One line about the picture loaded last, for row 25 after the view: what the file
 // is when it is not drawn, or that it is not what its header says and nothing of
-// it could be drawn. Empty when there is nothing to say.
+// it could be drawn; on a canvas of the whole picture, what a picture cut at the
+// canvas's row or byte limit left out, or that its record asks for more columns
+// than the canvas takes (drawn 80 wide). Empty when there is nothing to say.
 extern BoundedText<80> PictureNotice;
 // True when the picture shows nothing but the notice.
 extern bool NoticeOnly;

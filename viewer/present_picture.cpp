@@ -28,6 +28,7 @@ const uint8_t FramesPerFrictionStep = 3;
 
 uint16_t ShownRows() {
     uint32_t held = Canvas.ShownBytes / (2UL * Canvas.Columns);
+    if (Canvas.WholePicture && held > Canvas.RowLimit) held = Canvas.RowLimit;
     return MaxRow < held ? MaxRow : static_cast<uint16_t>(held);
 }
 

@@ -38,7 +38,8 @@ void ScrollPicture();
 // canvas, in step with the vertical retrace.
 void SetScrollOrigin(uint32_t scanLine, uint16_t dot = 0);
 
-// The rows of the picture the canvas holds: MaxRow, or fewer where the canvas ends.
+// The rows of the picture the canvas holds: MaxRow, or fewer where the canvas ends
+// (on a canvas of the whole picture, its row limit).
 uint16_t ShownRows();
 // (ShownRows - view rows) x the rows' scan lines, and (ShownRows - view rows - 5)
 // x the same, both unsigned:

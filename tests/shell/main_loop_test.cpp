@@ -162,4 +162,25 @@ TEST_F(WholeProgram, AFileThatWouldNotOpenLeavesTheBrowserWorking) {
     EXPECT_TRUE(found);
 }
 
+// A picture cut at a bound says so on row 25 under the browser after the view.
+TEST_F(WholeProgram, SaysOnRow25WhatTheLastViewLeftOut) {
+    SimUseFullCanvas(80, 25, 257 * 80 * 10);  // room for a row limit of 1
+    std::vector<std::string> row25;
+    SimOnKeyWait([&] { row25.push_back(SimRowText(25)); });
+    // Down three times to TALL.ANS, which now fits and waits for its Esc, Esc
+    // back, Esc.
+    SimKeys(1, SimDown);
+    SimKeys(2, SimDown);
+    SimKeys(3, SimDown);
+    SimKeys(4, {SimEnter});
+    SimKeys(10, {SimEsc});
+    SimKeys(20, {SimEsc});
+    SimRun run = SimRunProgram();
+    EXPECT_EQ(run.ExitCode, 0);
+    ASSERT_EQ(row25.size(), 6u);
+    const std::string notice = "Cut at row 1: drift holds no more of a picture 80 columns wide";
+    EXPECT_EQ(row25[3].substr(0, notice.size()), std::string(notice.size(), '\0'));
+    EXPECT_EQ(row25[5].substr(0, notice.size()), notice);
+}
+
 }  // namespace

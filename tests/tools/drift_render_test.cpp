@@ -191,11 +191,28 @@ TEST_F(DriftRender, VgaDumpIsTheVideoMemoryTheSimulatedPcLoads) {
     }
 }
 
+// The rows of the picture the simulated PC has just loaded on the full canvas, read
+// from its cells: up to the last row holding anything but a cell never written,
+// or, cut at the row limit, all it holds; at least 1.
+uint32_t PicturesOwnRows() {
+    uint32_t rows = ShownRows();
+    if (MaxRow >= Canvas.RowLimit) return rows;
+    while (rows > 1) {
+        bool written = false;
+        for (uint16_t c = 1; c <= Canvas.Columns && !written; c++) {
+            written = SimCanvasChar(c, static_cast<int>(rows)) != 0 || SimCanvasAttr(c, static_cast<int>(rows)) != 0;
+        }
+        if (written) break;
+        rows--;
+    }
+    return rows < 1 ? 1 : rows;
+}
+
 TEST_F(DriftRender, FullCanvasDumpIsEveryRowOfTheCanvasTheSimulatedPcLoads) {
     for (const Picture& picture : Pictures()) {
         SCOPED_TRACE(picture.Name);
         LoadOnSimulatedPc(picture.Bytes, false);
-        uint32_t rows = ShownRows(), columns = Canvas.Columns;
+        uint32_t rows = PicturesOwnRows(), columns = Canvas.Columns;
         std::string dump = Scratch + "/dump";
         ToolRun run = Run("--dump '" + PictureFile(picture.Bytes) + "' '" + dump + "'");
         ASSERT_EQ(run.ExitCode, 0) << run.Err;
@@ -337,7 +354,8 @@ TEST_F(DriftRender, PngHasEveryRowAsWideAsTheRecordAsks) {
     struct Case {
         const char* Name;
         int Rows, Columns;
-    } cases[] = {{"500 rows", 500, 80}, {"132 columns", 30, 132}, {"1000 columns", 26, 1000}, {"one column", 25, 1}};
+    } cases[] = {{"500 rows", 500, 80},    {"132 columns", 30, 132}, {"1450 columns", 26, 1450},
+                 {"4096 columns", 26, 4096}, {"one column", 25, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         // The block at the last column moves the cursor on to row 2.
@@ -347,8 +365,9 @@ TEST_F(DriftRender, PngHasEveryRowAsWideAsTheRecordAsks) {
         std::string input = PictureFile(bytes), png = Scratch + "/full.png";
         ToolRun run = Run("'" + input + "' '" + png + "'");
         ASSERT_EQ(run.ExitCode, 0) << run.Err;
-        // In a single column the last block moves the cursor on a row too.
-        int rows = c.Columns == 1 ? c.Rows + 1 : c.Rows;
+        // In a single column the last block moves the cursor on a row too, onto a
+        // row that holds nothing: not the picture's.
+        int rows = c.Rows;
         EXPECT_EQ(run.Out, "rows: " + std::to_string(rows) + "\n");
         Image image = ReadPng(png);
         ASSERT_EQ(image.Width, c.Columns * 8u);
@@ -465,7 +484,7 @@ TEST_F(DriftRender, PngIsDrawnInTheFontTheRecordNames) {
         VgaFont font;
         BuiltInVgaFont(c.Font, c.Width, font);
         ASSERT_EQ(image.Width, 80u * c.Width);
-        ASSERT_EQ(image.Height, 25u * font.Height);
+        ASSERT_EQ(image.Height, 2u * font.Height);  // the picture's two rows
         for (int glyph : {0x41, 0xDB}) {
             for (int y = 0; y < font.Height; y++) {
                 for (int x = 0; x < c.Width; x++) {
@@ -506,15 +525,34 @@ TEST_F(DriftRender, IceColoursBrightenTheBackgroundAndNothingBlinks) {
     }
 }
 
-TEST_F(DriftRender, ShortPictureFillsOneScreen) {
-    for (std::string options : {"", "--vga"}) {
-        std::string png = Scratch + "/short.png";
-        ToolRun run = Run(options + " '" + PictureFile("one line") + "' '" + png + "'");
-        ASSERT_EQ(run.ExitCode, 0) << run.Err;
-        EXPECT_EQ(run.Out, "rows: 1\n");
-        Image image = ReadPng(png);
-        EXPECT_EQ(image.Width, 640u);
-        EXPECT_EQ(image.Height, 400u);
+// The PNG has the picture's own rows, never the blank ones its last line end made
+// (after a row of the full width the cursor wraps, and the CR LF moves it on) nor
+// the rest of a screen; with --vga, the screen DRIFT.EXE shows.
+TEST_F(DriftRender, PngHasThePicturesOwnRows) {
+    const std::string fullRow = std::string(80, '\xdb');
+    const struct {
+        const char* Name;
+        std::string Bytes;
+        uint32_t Rows, VgaRows;
+    } cases[] = {
+        {"one line", "one line", 1, 1},
+        {"two full rows and their line ends", fullRow + "\r\n" + fullRow + "\r\n", 3, 4},
+        {"blank lines at the end", "top\r\n\r\n\r\n\n\n", 1, 6},
+        {"a blank row inside is kept", "top\r\n\r\nbottom\r\n", 3, 3},
+        {"erasing the screen draws no rows below the picture", "\x1b[2Jtop\r\nnext\r\n", 2, 2},
+        {"empty", "", 1, 0},
+    };
+    for (const auto& c : cases) {
+        for (bool vga : {false, true}) {
+            SCOPED_TRACE(std::string(c.Name) + (vga ? ", --vga" : ""));
+            std::string png = Scratch + "/short.png";
+            ToolRun run = Run(std::string(vga ? "--vga " : "") + "'" + PictureFile(c.Bytes) + "' '" + png + "'");
+            ASSERT_EQ(run.ExitCode, 0) << run.Err;
+            EXPECT_EQ(run.Out, "rows: " + std::to_string(vga ? c.VgaRows : c.Rows) + "\n");
+            Image image = ReadPng(png);
+            EXPECT_EQ(image.Width, 640u);
+            EXPECT_EQ(image.Height, vga ? 400u : c.Rows * 16);
+        }
     }
 }
 
@@ -556,7 +594,7 @@ TEST_F(DriftRender, ThumbnailIsTheFirstScreenScaledDownByArea) {
     }
 
     // Neither side above SIZE, the proportions kept, never enlarged; a picture of
-    // one row still gives its whole first screen, a wide one its whole width.
+    // one row gives its one row, a wide one its whole width.
     struct Case {
         std::string Bytes, Size;
         png_uint_32 Width, Height;
@@ -564,10 +602,10 @@ TEST_F(DriftRender, ThumbnailIsTheFirstScreenScaledDownByArea) {
                  {bytes, "100", 100, 63},
                  {bytes, "1", 1, 1},
                  {bytes, "1024", 640, 400},
-                 {"one line", "64", 64, 40},
-                 {"", "640", 640, 400},
-                 {"wide" + Record(160), "4096", 1280, 400},
-                 {"wide" + Record(160), "256", 256, 80}};
+                 {"one line", "64", 64, 2},
+                 {"", "640", 640, 16},
+                 {"wide" + Record(160), "4096", 1280, 16},
+                 {"wide" + Record(160), "256", 256, 3}};
     for (const Case& c : cases) {
         SCOPED_TRACE("size " + c.Size);
         std::string png = Scratch + "/thumbnail.png";
@@ -632,16 +670,18 @@ TEST_F(DriftRender, BoundsHoldForAbsurdFiles) {
     // A record claiming 65,535 columns gives 80; a million line feeds stop soon
     // after 10,000 rows; the PNG of such a picture is written band by band.
     std::string dump = Scratch + "/dump";
-    ToolRun run = Run("--dump '" + PictureFile("wide" + Record(65535)) + "' '" + dump + "'");
+    std::string wide = PictureFile("wide" + Record(65535));
+    ToolRun run = Run("--dump '" + wide + "' '" + dump + "'");
     ASSERT_EQ(run.ExitCode, 0) << run.Err;
     EXPECT_EQ(run.Out, AnsiLook + "columns: 80\nrows: 1\n");
+    EXPECT_EQ(run.Err, "drift-render: " + wide + ": SAUCE width 65535 is wider than drift draws: shown 80 columns wide\n");
 
     std::string tall = PictureFile("\x1b[31;44mtop" + std::string(1000000, '\n') + "bottom");
     run = Run("--dump '" + tall + "' '" + dump + "'");
     ASSERT_EQ(run.ExitCode, 0) << run.Err;
     int rows = std::stoi(run.Out.substr(run.Out.find("rows: ") + 6));
-    EXPECT_GE(rows, 10000);
-    EXPECT_LE(rows, 10000 + 256);
+    EXPECT_EQ(rows, 10000);
+    EXPECT_EQ(run.Err, "drift-render: " + tall + ": Cut at row 10000: drift holds no more of a picture 80 columns wide\n");
     std::string png = Scratch + "/tall.png";
     run = Run("'" + tall + "' '" + png + "'");
     ASSERT_EQ(run.ExitCode, 0) << run.Err;
@@ -1047,9 +1087,9 @@ TEST_F(DriftRender, DrawsEveryFormatAndSaysWhichFormatAndFont) {
         EXPECT_EQ(run.Out.substr(0, run.Out.find('\n')),
                   "format: " + std::string(reinterpret_cast<const char*>(format.Chars), format.Length));
         EXPECT_NE(LoadedFormat, AnsiFormat);
-        uint32_t bytes = ShownRows() * Canvas.Columns * 2u;
+        uint32_t bytes = PicturesOwnRows() * Canvas.Columns * 2u;
         EXPECT_EQ(
-            DumpCells(dump, "columns: " + std::to_string(Canvas.Columns) + ", rows: " + std::to_string(ShownRows())),
+            DumpCells(dump, "columns: " + std::to_string(Canvas.Columns) + ", rows: " + std::to_string(PicturesOwnRows())),
             std::string(reinterpret_cast<const char*>(CanvasCells), bytes));
         EXPECT_EQ(Run("'" + path + "' '" + Scratch + "/p.png'").ExitCode, 0);
         EXPECT_EQ(ReadFile(Scratch + "/p.png").substr(1, 3), "PNG");

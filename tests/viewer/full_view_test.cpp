@@ -249,4 +249,37 @@ TEST_F(View, GlidesByTheScanLinesOfThePicturesFont) {
     }
 }
 
+// What a picture left out at the full canvas's bounds is said in one line; what
+// fits says nothing, nor does the VGA's canvas, which keeps DOS's silence.
+TEST_F(View, SaysWhatThePictureLeftOutAtTheCanvasBounds) {
+    const struct {
+        const char* Name;
+        bool Full;
+        uint32_t Budget;  // of the full canvas
+        std::string File;
+        const char* Notice;
+    } cases[] = {
+        {"a picture that fits", true, 64UL << 20, Picture(30, 132), ""},
+        {"4096 columns fit", true, 64UL << 20, Picture(3, 4096), ""},
+        {"a width past 4096", true, 64UL << 20, Picture(3, 4097),
+         "SAUCE width 4097 is wider than drift draws: shown 80 columns wide"},
+        {"cut at the row limit", true, 257 * 80 * 10, Picture(300),
+         "Cut at row 1: drift holds no more of a picture 80 columns wide"},
+        {"cut at 10000 rows", true, 64UL << 20, Picture(10100),
+         "Cut at row 10000: drift holds no more of a picture 80 columns wide"},
+        {"ending at the row limit: nothing left out", true, 64UL << 20, Picture(9999), ""},
+        {"the VGA's canvas says nothing", false, 0, Picture(300) + std::string(100, 'x'), ""},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        if (c.Full) SimUseFullCanvas(80, 25, c.Budget);
+        SimAddFile("C:\\PIC.ANS", c.File);
+        SimCall([] { LoadPicture("PIC.ANS"); });
+        EXPECT_EQ(Text(PictureNotice), c.Notice) << c.Name;
+        if (c.Full) {
+            EXPECT_LE(ShownRows(), Canvas.RowLimit) << c.Name;
+        }
+    }
+}
+
 }  // namespace

@@ -343,6 +343,7 @@ TEST_F(Loading, StopsAfterTheFullCanvasByteLimit) {
     EXPECT_GE(TextConsumed(), Canvas.ByteLimit);
     EXPECT_LT(TextConsumed(), Canvas.ByteLimit + 512);
     EXPECT_EQ(MaxRow, 0);
+    EXPECT_EQ(Text(ViewNotice), "Cut after 32 MB of the file: drift reads no more of it");
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "ansi/interpreter.h"
 #include "platform/emulated/canvas_memory.h"
 #include "platform/emulated/pc.h"
@@ -100,7 +102,13 @@ void LoadPictureFile(int fd, const char* name, bool vga, LoadedPicture& picture)
     } else {
         picture.Cells = CanvasCells;
         picture.Colours = ColoursInUse ? CanvasColourCells : nullptr;
-        picture.Rows = ShownRows();
+        // Of a picture that ended before the row limit, the rows below the last one
+        // a cell was stored in were made by line ends alone: not the picture's.
+        uint32_t rows = ShownRows();
+        uint32_t rowBytes = 2 * picture.Columns;
+        uint32_t drawnRows = (CanvasReach + rowBytes - 1) / rowBytes;
+        if (MaxRow < Canvas.RowLimit && drawnRows < rows) rows = drawnRows;
+        picture.Rows = std::max<uint32_t>(1, rows);
         picture.HeldBytes = picture.Rows * picture.Columns * 2;
     }
 }

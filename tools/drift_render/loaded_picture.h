@@ -17,12 +17,16 @@ struct LoadedPicture {
     const uint32_t* Colours;    // the colour pairs beside the cells; null when no cell has a 24-bit colour
     uint32_t HeldBytes;         // bytes of Cells
     uint32_t Columns;           // cells to a row
-    uint32_t Rows;              // the picture's height: MaxRow on the VGA's canvas, the rows the full canvas holds
+    // The picture's height: MaxRow on the VGA's canvas; on the full canvas the rows
+    // it holds (up to its row limit) and, of a picture that ended before it, up to
+    // the last one a cell was stored in (never the blank rows the cursor alone
+    // moved to, as a last line end after a full row makes), at least 1.
+    uint32_t Rows;
     uint8_t RecordedCellWidth;  // 8 or 9 pixels a cell as the record asks, 0 when it asks for neither
     bool NonBlink;       // iCE colours, as the record or the picture asks: attribute bit 7 brightens the background
     std::string Format;  // the format it was read in: "ANSI", "XBin"...
     std::string Font;    // the font it is drawn in, as the dump names it
-    std::string Notice;  // a file drift does not draw, or one not what its header says: why
+    std::string Notice;  // a file drift does not draw, one not what its header says, or what a cut left out: why
     bool NoticeOnly;     // nothing of the picture was drawn but that notice
     // The font and colours the picture asked for (Pc.Look as its load left it);
     // null where it asked for the VGA's own.

@@ -48,8 +48,11 @@ bool WritePictureDump(const LoadedPicture& picture, FILE* file, std::string& err
     return false;
 }
 
-// The rows a PNG of the picture shows: all of them, at least one screen.
-static uint32_t ShownRows(const LoadedPicture& picture) { return std::max<uint32_t>(picture.Rows, TextRows); }
+// The rows a PNG of the picture shows: the picture's own; on the VGA's canvas at
+// least one screen, as DRIFT.EXE shows it.
+static uint32_t ShownRows(const LoadedPicture& picture) {
+    return picture.Vga ? std::max<uint32_t>(picture.Rows, TextRows) : picture.Rows;
+}
 
 // The font and colours a picture is drawn in: those its look asks for, in the
 // cell width of the VGA font given.
@@ -199,7 +202,7 @@ bool WritePictureThumbnail(const LoadedPicture& picture, const VgaFont& vgaFont,
                            std::string& error) {
     PictureLook look = LookOf(picture, vgaFont);
     const VgaFont& font = *look.Font;
-    CanvasView screen = ViewOf(picture, look, 0, TextRows);
+    CanvasView screen = ViewOf(picture, look, 0, std::min<uint32_t>(ShownRows(picture), TextRows));
     int width = static_cast<int>(ViewWidth(screen, font)), height = static_cast<int>(ViewHeight(screen, font));
     std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
     DrawCanvas(screen, font, pixels.data(), width);

@@ -85,7 +85,8 @@ struct Job {
 
 struct Outcome {
     bool Written;
-    std::string Line;  // for stdout when written, else for stderr
+    std::string Line;    // for stdout when written, else for stderr
+    std::string Notice;  // for stderr when written: what the picture left out, if anything
 };
 
 static size_t BytesOf(const Job& job) {
@@ -203,8 +204,10 @@ bool Render(Batch& batch, const Job& job) {
         OutputKind kind = batch.Request->Dump ? OutputKind::Dump : OutputKind::Png;
         if (out.Open(output, kind, batch.InputFiles, error) &&
             WriteRequested(job.Picture, *batch.Request, job.Font, out.Stream(), error) && out.Commit(error)) {
+            const std::string& input = batch.Inputs[job.Index];
             batch.Outcomes[job.Index] = {
-                true, QuotedName(output) + ": " + OneLine(PictureReport(job.Picture, batch.Request->Dump))};
+                true, QuotedName(output) + ": " + OneLine(PictureReport(job.Picture, batch.Request->Dump)),
+                job.Picture.Notice.empty() ? "" : QuotedName(input) + ": " + job.Picture.Notice};
         } else {
             batch.Outcomes[job.Index] = {false, "cannot write " + QuotedName(output) + ": " + error};
         }
@@ -377,6 +380,7 @@ int RenderBatch(const RenderRequest& request, const std::string& directory, cons
     for (const Outcome& outcome : batch.Outcomes) {
         if (outcome.Written) {
             printf("%s\n", outcome.Line.c_str());
+            if (!outcome.Notice.empty()) fprintf(stderr, "drift-render: %s\n", outcome.Notice.c_str());
         } else {
             fprintf(stderr, "drift-render: %s\n", outcome.Line.c_str());
             allWritten = false;

@@ -745,6 +745,8 @@ def rendered_cells(folder, glyphs):
     picture = rendered(folder, "WIDE.ANS")
 
     def cell(row, column):
+        if row >= rows:
+            return (ord(" "), None, None)  # below the picture's own rows: black
         glyph = dump[(row * columns + column) * 2]
         ink = set(masks.get(glyph, ()))  # 0: a cell nothing was drawn in
         colours = {}
@@ -767,6 +769,9 @@ def far_corner(work, fixture):
     os.makedirs(folder)
     glyphs = wide_picture(folder)
     cell, rows = rendered_cells(folder, glyphs)
+    # drift-render's picture has its own rows; the viewer glides down to the row
+    # its last cell wrapped the cursor to as well.
+    rows += 1
     pane = Pane(work, folder, args=["WIDE.ANS"])
     width, height = pane.width, pane.height
     expected = [[cell(rows - height + r, WIDE_COLUMNS - width + c) for c in range(width)] for r in range(height)]

@@ -109,6 +109,10 @@ class Canvas:
     canvas's rows)."""
 
     def __init__(self, png, memory, rows, columns=80, wraps=True):
+        # drift-render's PNG has the picture's own rows; the window shows a
+        # shorter picture on a screen of 25, black below it.
+        if png.height < SCREEN_LINES:
+            png = Image(png.width, SCREEN_LINES, png.lines + [bytes(3 * png.width)] * (SCREEN_LINES - png.height))
         self.png, self.memory, self.rows, self.columns, self.wraps = png, memory, rows, columns, wraps
 
     def cell(self, row, column):
@@ -397,6 +401,12 @@ class SdlWindowTest(unittest.TestCase):
         rows = render_report(list(arguments) + [path, png])["rows"]
         return Image.from_file(png), rows
 
+    def as_viewed(self, png, rows):
+        """drift-render's PNG has the picture's own rows; the viewer glides down to
+        the row its last cell wrapped the cursor to as well: the PNG with that
+        blank row under it, and the viewer's height in rows."""
+        return Image(png.width, png.height + 16, png.lines + [bytes(3 * png.width)] * 16), rows + 1
+
     def sideways_offset(self, shot, png, top, place):
         """The pixel column of the picture at the view's left edge, the view
         being at scan line top: None unless the screenshot shows exactly that
@@ -447,7 +457,8 @@ class SdlWindowTest(unittest.TestCase):
         drift-render draws there. Back in the browser the window is 80x25 again."""
         path = self.made_art("WIDE.ANS", made_picture(160, 300) + sauce(160))
         png, rows = self.whole_picture(path, ["--cell-width", "9"])
-        self.assertEqual((png.width, rows), (160 * 9, 301))  # the last cell wraps to row 301
+        self.assertEqual((png.width, rows), (160 * 9, 300))
+        png, rows = self.as_viewed(png, rows)  # the last cell wraps the cursor to row 301
         place = (0, 0, 128 * 9, SCREEN_LINES)
         bottom = (rows - 25) * 16
         with XSession(1280, 1024) as x, DriftWindow(x, TOOLS.drift, os.path.dirname(path)) as window:
@@ -472,7 +483,7 @@ class SdlWindowTest(unittest.TestCase):
         picture's last column is the window's last, in 8-dot cells."""
         path = self.made_art("ICE.ANS", made_picture(180, 40, true_colour=False, blink=True)
                              + sauce(180, ICE_COLOURS | EIGHT_DOT_CELLS))
-        png, rows = self.whole_picture(path)
+        png, rows = self.as_viewed(*self.whole_picture(path))
         self.assertEqual(png.width, 180 * 8)
         place = (0, 0, 144 * 8, SCREEN_LINES)
         bottom = (rows - 25) * 16
@@ -561,7 +572,7 @@ class SdlWindowTest(unittest.TestCase):
         across the whole of it, and a second Alt-Enter gives the window its own size
         back."""
         path = self.made_art("WIDE.ANS", made_picture(160, 300) + sauce(160))
-        png, rows = self.whole_picture(path, ["--cell-width", "9"])
+        png, rows = self.as_viewed(*self.whole_picture(path, ["--cell-width", "9"]))
         for how, width, height in (("Alt-Enter", 1280, 1024), ("resized", 1000, 700)):
             with self.subTest(how), XSession(1280, 1024) as x, DriftWindow(x, TOOLS.drift,
                                                                           os.path.dirname(path)) as window:
