@@ -14,6 +14,7 @@
 #include "platform/sauce_record.h"
 #include "shell/shell.h"
 #include "tests/support/system_test.h"
+#include "viewer/picture_formats.h"
 #include "viewer/viewer.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include "tests/support/loading_rules.h"
 #include "tests/support/system_test.h"
 #include "viewer/text_reader.h"
+#include "viewer/picture_formats.h"
 #include "viewer/viewer.h"
 
 namespace {
@@ -343,7 +344,7 @@ TEST_F(Loading, StopsAfterTheFullCanvasByteLimit) {
     EXPECT_GE(TextConsumed(), Canvas.ByteLimit);
     EXPECT_LT(TextConsumed(), Canvas.ByteLimit + 512);
     EXPECT_EQ(MaxRow, 0);
-    EXPECT_EQ(Text(ViewNotice), "Cut after 32 MB of the file: drift reads no more of it");
+    EXPECT_EQ(Text(PictureNotice), "Cut after 32 MB of the file: drift reads no more of it");
 }
 
 }  // namespace

@@ -86,7 +86,7 @@ struct Job {
 struct Outcome {
     bool Written;
     std::string Line;    // for stdout when written, else for stderr
-    std::string Notice;  // for stderr when written: what the picture left out, if anything
+    std::string Notice = {};  // for stderr when written: what the picture left out, if anything
 };
 
 static size_t BytesOf(const Job& job) {
