@@ -293,9 +293,10 @@ TEST(DosBoxEndToEnd, GlidesToTheLastRowTheVgaHoldsAndShowsOnlyRowsItDrew) {
 TEST(DosBoxEndToEnd, ShowsAPictureOf500BellsAtOnceAndEndsOnOneEsc) {
     ASSERT_TRUE(ToolsThere());
     DosBoxSession session;
-    PrepareDrives(session,
-                  "@echo off\r\nd:\\drifttst.exe /G\r\nc:\r\ncd \\bells\r\nd:\\drift.exe BELLS.ANS\r\n"
-                  "if errorlevel 1 goto fail\r\necho 0> d:\\exit.txt\r\nexit\r\n:fail\r\necho not 0> d:\\exit.txt\r\nexit\r\n");
+    PrepareDrives(
+        session,
+        "@echo off\r\nd:\\drifttst.exe /G\r\nc:\r\ncd \\bells\r\nd:\\drift.exe BELLS.ANS\r\n"
+        "if errorlevel 1 goto fail\r\necho 0> d:\\exit.txt\r\nexit\r\n:fail\r\necho not 0> d:\\exit.txt\r\nexit\r\n");
     WriteFixture(session.Scratch / "c", BellFixture());
     ASSERT_TRUE(session.StartXvfb()) << ReadWholeFile(session.Scratch / "xvfb.log");
     ASSERT_TRUE(session.StartDosBox(RunBatchCommands(session))) << ReadWholeFile(session.Scratch / "dosbox.log");

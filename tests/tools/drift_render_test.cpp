@@ -354,8 +354,11 @@ TEST_F(DriftRender, PngHasEveryRowAsWideAsTheRecordAsks) {
     struct Case {
         const char* Name;
         int Rows, Columns;
-    } cases[] = {{"500 rows", 500, 80},    {"132 columns", 30, 132}, {"1450 columns", 26, 1450},
-                 {"4096 columns", 26, 4096}, {"one column", 25, 1}};
+    } cases[] = {{"500 rows", 500, 80},
+                 {"132 columns", 30, 132},
+                 {"1450 columns", 26, 1450},
+                 {"4096 columns", 26, 4096},
+                 {"one column", 25, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         // The block at the last column moves the cursor on to row 2.
@@ -674,14 +677,16 @@ TEST_F(DriftRender, BoundsHoldForAbsurdFiles) {
     ToolRun run = Run("--dump '" + wide + "' '" + dump + "'");
     ASSERT_EQ(run.ExitCode, 0) << run.Err;
     EXPECT_EQ(run.Out, AnsiLook + "columns: 80\nrows: 1\n");
-    EXPECT_EQ(run.Err, "drift-render: " + wide + ": SAUCE width 65535 is wider than drift draws: shown 80 columns wide\n");
+    EXPECT_EQ(run.Err,
+              "drift-render: " + wide + ": SAUCE width 65535 is wider than drift draws: shown 80 columns wide\n");
 
     std::string tall = PictureFile("\x1b[31;44mtop" + std::string(1000000, '\n') + "bottom");
     run = Run("--dump '" + tall + "' '" + dump + "'");
     ASSERT_EQ(run.ExitCode, 0) << run.Err;
     int rows = std::stoi(run.Out.substr(run.Out.find("rows: ") + 6));
     EXPECT_EQ(rows, 10000);
-    EXPECT_EQ(run.Err, "drift-render: " + tall + ": Cut at row 10000: drift holds no more of a picture 80 columns wide\n");
+    EXPECT_EQ(run.Err,
+              "drift-render: " + tall + ": Cut at row 10000: drift holds no more of a picture 80 columns wide\n");
     std::string png = Scratch + "/tall.png";
     run = Run("'" + tall + "' '" + png + "'");
     ASSERT_EQ(run.ExitCode, 0) << run.Err;
@@ -1088,9 +1093,9 @@ TEST_F(DriftRender, DrawsEveryFormatAndSaysWhichFormatAndFont) {
                   "format: " + std::string(reinterpret_cast<const char*>(format.Chars), format.Length));
         EXPECT_NE(LoadedFormat, AnsiFormat);
         uint32_t bytes = PicturesOwnRows() * Canvas.Columns * 2u;
-        EXPECT_EQ(
-            DumpCells(dump, "columns: " + std::to_string(Canvas.Columns) + ", rows: " + std::to_string(PicturesOwnRows())),
-            std::string(reinterpret_cast<const char*>(CanvasCells), bytes));
+        EXPECT_EQ(DumpCells(dump, "columns: " + std::to_string(Canvas.Columns) +
+                                      ", rows: " + std::to_string(PicturesOwnRows())),
+                  std::string(reinterpret_cast<const char*>(CanvasCells), bytes));
         EXPECT_EQ(Run("'" + path + "' '" + Scratch + "/p.png'").ExitCode, 0);
         EXPECT_EQ(ReadFile(Scratch + "/p.png").substr(1, 3), "PNG");
         EXPECT_EQ(Run("--thumbnail 96 '" + path + "' '" + Scratch + "/t.png'").ExitCode, 0);

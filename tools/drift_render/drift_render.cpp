@@ -107,7 +107,8 @@ static int RenderOne(const RenderRequest& request, const std::string& input, con
         return Fail("cannot write " + QuotedName(output) + ": " + reason);
     }
     fputs(PictureReport(picture, request.Dump).c_str(), report);
-    if (!picture.Notice.empty()) fprintf(stderr, "drift-render: %s: %s\n", QuotedName(input).c_str(), picture.Notice.c_str());
+    if (!picture.Notice.empty())
+        fprintf(stderr, "drift-render: %s: %s\n", QuotedName(input).c_str(), picture.Notice.c_str());
     return 0;
 }
 

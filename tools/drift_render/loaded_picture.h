@@ -12,11 +12,11 @@
 #include "platform/emulated/pc.h"
 
 struct LoadedPicture {
-    bool Vga;                   // on the VGA's canvas: 64 KB of video memory, 80 columns, wrapping
-    const uint8_t* Cells;       // on the VGA's, its 64 KB; else Rows x Columns cells, row after row
-    const uint32_t* Colours;    // the colour pairs beside the cells; null when no cell has a 24-bit colour
-    uint32_t HeldBytes;         // bytes of Cells
-    uint32_t Columns;           // cells to a row
+    bool Vga;                 // on the VGA's canvas: 64 KB of video memory, 80 columns, wrapping
+    const uint8_t* Cells;     // on the VGA's, its 64 KB; else Rows x Columns cells, row after row
+    const uint32_t* Colours;  // the colour pairs beside the cells; null when no cell has a 24-bit colour
+    uint32_t HeldBytes;       // bytes of Cells
+    uint32_t Columns;         // cells to a row
     // The picture's height: MaxRow on the VGA's canvas; on the full canvas the rows
     // it holds (up to its row limit) and, of a picture that ended before it, up to
     // the last one a cell was stored in (never the blank rows the cursor alone

@@ -85,7 +85,7 @@ struct Job {
 
 struct Outcome {
     bool Written;
-    std::string Line;    // for stdout when written, else for stderr
+    std::string Line;         // for stdout when written, else for stderr
     std::string Notice = {};  // for stderr when written: what the picture left out, if anything
 };
 
