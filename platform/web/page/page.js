@@ -41,6 +41,7 @@
         dotColumn: () => (machine ? machine.module._PageDotColumn() : 0),
         columns: () => (machine ? machine.module._PageColumns() : 0),
         cellDots: () => (machine ? machine.module._PageCellDots() : 0),
+        memoryBytes: () => (machine ? machine.module.HEAPU8.length : 0),  // the machine's memory as it grew
         // The scan line each frame of the glide showed, by frame.
         shownLines: [],
         keyLog: () => {
