@@ -20,6 +20,8 @@
     // picture follows it and a flick keeps its momentum.
     const WheelPixelsPerKey = 50;
     const DragPixelsPerKey = 24;
+    // The frames whose times and places window.drift keeps: an hour at 60 a second.
+    const MostFramesKept = 216000;
 
     const screen = document.getElementById("screen");
     const context = screen.getContext("2d");
@@ -107,8 +109,11 @@
                 },
                 nextFrame: () => new Promise(resolve => {
                     if (machine && machine.module === module) {
-                        if (machine.passStart !== null) page.passMs.push(performance.now() - machine.passStart);
-                        page.shownLines[module._PageFrameCount()] = module._PageScanLine();
+                        const frame = module._PageFrameCount();
+                        if (frame < MostFramesKept) {
+                            if (machine.passStart !== null) page.passMs.push(performance.now() - machine.passStart);
+                            page.shownLines[frame] = module._PageScanLine();
+                        }
                         if (page.loadedMs === null && module._PageShowing()) {
                             page.loadedMs = performance.now() - machine.bytesAt;
                         }
@@ -170,7 +175,7 @@
             screen.style.height = module._PageShownHeight() + "px";
             const pixels = new Uint8ClampedArray(module.HEAPU8.buffer, module._PagePixels(), width * height * 4);
             context.putImageData(new ImageData(pixels, width, height), 0, 0);
-            page.drawMs.push(performance.now() - start);
+            if (page.drawMs.length < MostFramesKept) page.drawMs.push(performance.now() - start);
         }
         // The picture is loaded and drawn: the machine waits for a frame or a key.
         if (page.firstFrameMs === null && module._PageShowing()) page.firstFrameMs = performance.now() - m.bytesAt;
