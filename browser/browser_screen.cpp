@@ -9,6 +9,7 @@
 #include "platform/console.h"
 #include "platform/display.h"
 #include "platform/dos_files.h"
+#include "platform/file_signatures.h"
 #include "platform/keyboard.h"
 #include "platform/program.h"
 #include "platform/sauce_record.h"
@@ -476,8 +477,11 @@ static bool Showable(uint16_t slot) {
         if (length == 0) {
             SayAbout(name, " is empty");
         } else if (FactsOf(slot).Foreign >= FirstSignature) {
-            SayAbout(name, " is a ");
-            AppendText(BrowserNotice, ForeignKindText(FactsOf(slot).Foreign));
+            uint8_t signature = static_cast<uint8_t>(FactsOf(slot).Foreign - FirstSignature + 1);
+            SayAbout(name, " is ");
+            AppendText(BrowserNotice, FileSignatureArticle(signature));
+            AppendByte(BrowserNotice, ' ');
+            AppendText(BrowserNotice, FileSignatureText(signature));
             AppendText(BrowserNotice, ", not text art");
         } else {
             return true;

@@ -43,4 +43,5 @@ set(DRIFT_PLATFORM_COMMON_SOURCES
     platform/common/command_line.cpp
     platform/common/start_state.cpp
     platform/common/cell_width.cpp
+    platform/common/file_signatures.cpp
 )

@@ -8,6 +8,7 @@
 #include "ansi/interpreter.h"
 #include "platform/canvas.h"
 #include "platform/console.h"
+#include "platform/file_signatures.h"
 #include "platform/picture_look.h"
 #include "platform/sauce_record.h"
 #include "viewer/text_reader.h"
@@ -42,74 +43,11 @@ TextRef FormatName(uint8_t format) {
 
 // ---- files that are not art ----
 
-// A magic: bytes at offset of the file's start, and what such a file is.
-struct OtherKind {
-    uint8_t Offset;
-    uint8_t Length;
-    const char* Magic;
-    const char* What;
-};
-
-// clang-format off
-static const OtherKind OtherKinds[] = {
-    {0, 8, "\x89PNG\r\n\x1a\n",   "A PNG image"},
-    {0, 4, "GIF8",                "A GIF image"},
-    {0, 3, "\xff\xd8\xff",        "A JPEG image"},
-    {0, 2, "BM",                  0},  // a BMP only with its header's size fields (below)
-    {0, 4, "PK\x03\x04",          "A ZIP archive"},
-    {0, 4, "PK\x05\x06",          "A ZIP archive"},
-    {0, 4, "Rar!",                "A RAR archive"},
-    {0, 6, "7z\xbc\xaf\x27\x1c",  "A 7-Zip archive"},
-    {0, 2, "\x1f\x8b",            "A gzip archive"},
-    {0, 2, "\x60\xea",            "An ARJ archive"},
-    {2, 3, "-lh",                 "An LHA archive"},
-    {0, 3, "ID3",                 "An MP3 sound file"},
-    {0, 4, "OggS",                "An Ogg sound file"},
-    {0, 4, "fLaC",                "A FLAC sound file"},
-    {0, 4, "RIFF",                "A RIFF sound or video file"},
-    {0, 15, "Extended Module",    "An XM music module"},
-    {0, 4, "IMPM",                "An IT music module"},
-    {0, 2, "!|",                  "RIPscrip vector art"},
-    {0, 2, "MZ",                  "A DOS or Windows program"},
-    {0, 4, "\x7f" "ELF",          "A Linux program"},
-    {0, 5, "%PDF-",               "A PDF document"},
-};
-// clang-format on
-
-static bool SameBytes(const uint8_t* bytes, const char* magic, uint8_t length) {
-    for (uint8_t i = 0; i < length; i++) {
-        if (bytes[i] != static_cast<uint8_t>(magic[i])) return false;
-    }
-    return true;
-}
-
-// Magics this long are taken before the name's extension; shorter ones only in a
-// file the extension leaves to ANSI, since BinaryText's cells may begin with them.
-const uint8_t StrongMagicBytes = 4;
-
-// What kind of file that is not art the first count bytes show (by the strong
-// magics alone, or by all); 0 for none. An MP3 without a tag starts with a frame's
-// sync bits; a BMP's header has four reserved zero bytes.
-static const char* OtherKindOf(const uint8_t* bytes, uint16_t count, bool strongOnly) {
-    for (const OtherKind& kind : OtherKinds) {
-        if (strongOnly && kind.Length < StrongMagicBytes) continue;
-        if (count < kind.Offset + kind.Length || !SameBytes(bytes + kind.Offset, kind.Magic, kind.Length)) continue;
-        if (kind.What) return kind.What;
-        const uint8_t BmpHeaderBytes = 14;
-        if (count >= BmpHeaderBytes && bytes[6] == 0 && bytes[7] == 0 && bytes[8] == 0 && bytes[9] == 0 &&
-            bytes[11] == 0) {
-            return "A BMP image";
-        }
-    }
-    if (!strongOnly && count >= 2 && bytes[0] == 0xFF && (bytes[1] & 0xE6) == 0xE2) return "An MP3 sound file";
-    return 0;
-}
-
 // What a record's data type says of a file that is not text art; 0 for art.
 static const char* OtherKindRecorded(uint8_t dataType, uint8_t fileType) {
     switch (dataType) {
         case SauceCharacterData:
-            return fileType == SauceRipScriptFileType ? "RIPscrip vector art" : 0;
+            return fileType == SauceRipScriptFileType ? "A RIPscrip drawing" : 0;
         case SauceBitmapData:
             return "A bitmap image";
         case SauceVectorData:
@@ -158,10 +96,12 @@ static const NamedFormat NamedFormats[] = {
     {"IDF", IceDrawFormat}, {"TND", TundraDrawFormat}, {"PCB", PcBoardFormat},
 };
 
-static const char* NotArtReason;
+static const char* NotArtReason;  // as the record says it
+static uint8_t NotArtSignature;   // as the file's first bytes say it
 
 uint8_t ChooseFormat(TextRef name) {
     NotArtReason = 0;
+    NotArtSignature = 0;
     bool textRecorded = false;
     if (PictureHasRecord) {
         uint8_t dataType = PictureRecord[SauceDataTypeOffset], fileType = PictureRecord[SauceFileTypeOffset];
@@ -182,8 +122,9 @@ uint8_t ChooseFormat(TextRef name) {
         if (HasTundraDrawMagic(bytes, ahead)) return TundraDrawFormat;
         if (HasIceDrawMagic(bytes, ahead)) return IceDrawFormat;
         if (HasArtWorxMagic(bytes, ahead)) return ArtWorxFormat;
-        NotArtReason = OtherKindOf(bytes, ahead, true);
-        if (NotArtReason) return NotArtFormat;
+        // The long signatures come before the name: no BinaryText begins with them.
+        NotArtSignature = FileSignatureOf(bytes, ahead, true);
+        if (NotArtSignature) return NotArtFormat;
     }
     if (!textRecorded) {
         BoundedText<3> extension = ExtensionOf(name);
@@ -191,8 +132,8 @@ uint8_t ChooseFormat(TextRef name) {
             if (SameText(extension, named.Extension)) return named.Format;
         }
     }
-    NotArtReason = ahead > 0 ? OtherKindOf(bytes, ahead, false) : 0;
-    return NotArtReason ? NotArtFormat : AnsiFormat;
+    NotArtSignature = ahead > 0 ? FileSignatureOf(bytes, ahead, false) : 0;
+    return NotArtSignature ? NotArtFormat : AnsiFormat;
 }
 
 // ---- what the loaders share ----
@@ -294,9 +235,17 @@ void SayNotDrawn(TextRef why) {
     FeedText(why);
 }
 
-static void SayWhatItIs(const char* what) {
+// "A PNG image: drift does not draw it".
+static void SayWhatItIs() {
     BoundedText<80> line = {};
-    AppendText(line, what);
+    if (NotArtReason) {
+        AppendText(line, NotArtReason);
+    } else {
+        AppendText(line, FileSignatureArticle(NotArtSignature));
+        AppendByte(line, ' ');
+        AppendText(line, FileSignatureText(NotArtSignature));
+        line.Chars[0] = static_cast<uint8_t>(line.Chars[0] - 'a' + 'A');
+    }
     AppendText(line, ": drift does not draw it");
     StartPicture(0);
     SayNotDrawn(line);
@@ -329,7 +278,7 @@ void LoadPicture(TextRef name) {
             LoadPcBoard();
             break;
         case NotArtFormat:
-            SayWhatItIs(NotArtReason);
+            SayWhatItIs();
             break;
         default:
             LoadAnsiText();

@@ -246,6 +246,7 @@ TEST_F(HostBrowserTest, SaysWhyAnEntryCannotBeShown) {
     MakeFile("M/empty.ans", "");
     MakeFile("M/photo.png", std::string("\x89PNG\r\n\x1A\n", 8) + std::string(200, '\0'));
     MakeFile("M/songs.zip", std::string("PK\x03\x04", 4) + std::string(200, '\0'));
+    MakeFile("M/older.arj", std::string("\x60\xEA", 2) + std::string(200, '\0'));
     MakeFile("M/vanishing.ans", "x");
     MakeFile("M/locked.ans", "x", 0000);
     List("M");
@@ -257,6 +258,7 @@ TEST_F(HostBrowserTest, SaysWhyAnEntryCannotBeShown) {
         {"empty.ans", "empty.ans is empty"},
         {"photo.png", "photo.png is a PNG image, not text art"},
         {"songs.zip", "songs.zip is a ZIP archive, not text art"},
+        {"older.arj", "older.arj is an ARJ archive, not text art"},
         {"vanishing.ans", "vanishing.ans is no longer there"},
     };
     // Root reads every file; anyone else is refused this one.
