@@ -352,6 +352,20 @@ class WebPage(unittest.TestCase):
         log, scan, _ = self.glide_against_the_simulated_pc(tall, lambda: self.page.drag(400, 280))
         self.assertEqual([key for _, key in log], [BIOS_DOWN] * 5)
 
+    def test_a_picked_file_opens(self):
+        path = self.page.fixture("picked.ans", b"\x1b[1;32mpicked\x1b[0m" + sauce(80, 1, title=b"Picked",
+                                                                               comments=(b"a comment line",)))
+        self.page.go("")
+        picker = self.page.call("POST", "/session/%s/element" % self.page.session,
+                                {"using": "css selector", "value": "#picker"})
+        element = next(iter(picker.values()))
+        self.page.call("POST", "/session/%s/element/%s/value" % (self.page.session, element),
+                       {"text": path})
+        self.assertEqual(self.page.shown(), "shown")
+        self.assertEqual(self.page.run("return drift.name"), "picked.ans")
+        self.assertEqual(self.page.run("return document.getElementById('record').textContent"),
+                         "Picked, 2026-12-31\na comment line")
+
     def test_a_dropped_file_opens(self):
         self.page.go("")
         self.page.run("""
