@@ -23,12 +23,12 @@ const MachineCase MachineCases[] = {
     {"hercules", false}, {"cga", false}, {"ega", false}, {"vgaonly", true}, {"svga_s3", true},
 };
 
-class OnMachine : public ::testing::TestWithParam<MachineCase> {};
-
-TEST_P(OnMachine, DriftRunsOnAVgaAndRefusesAnythingElse) {
-    const MachineCase& c = GetParam();
-    ASSERT_TRUE(CommandExists("dosbox")) << "DOSBox is needed: scripts/install_packages.sh installs it";
-    ScratchDirectory scratch;
+// Runs DRIFT.EXE with arguments once on a DOSBox machine: SETMODE's reports of the
+// screen before and after in BEFORE.BIN and AFTER.BIN, drift's standard output in
+// OUT.TXT, its exit code in RC.TXT ("0", "1" or "other"); an Esc typed ahead when
+// asked. False when DOSBox did not end.
+bool RunDriftOnce(const ScratchDirectory& scratch, const std::string& machine, const std::string& arguments,
+                  bool escTypedAhead) {
     MakeDirectories(scratch / "c");
     MakeDirectories(scratch / "d");
     std::filesystem::copy_file(DRIFT_DOS_EXE, scratch / "d/DRIFT.EXE");
@@ -37,8 +37,9 @@ TEST_P(OnMachine, DriftRunsOnAVgaAndRefusesAnythingElse) {
     WriteWholeFile(scratch / "d/RUN.BAT", std::string("@echo off\r\n"
                                                       "c:\r\n"
                                                       "d:\\setmode ? > d:\\before.bin\r\n") +
-                                              (c.Vga ? "d:\\drifttst /K\r\n" : "") +
-                                              "d:\\drift.exe > d:\\out.txt\r\n"
+                                              (escTypedAhead ? "d:\\drifttst /K\r\n" : "") + "d:\\drift.exe" +
+                                              arguments +
+                                              " > d:\\out.txt\r\n"
                                               "if errorlevel 2 goto other\r\n"
                                               "if errorlevel 1 goto one\r\n"
                                               "echo 0> d:\\rc.txt\r\n"
@@ -51,7 +52,7 @@ TEST_P(OnMachine, DriftRunsOnAVgaAndRefusesAnythingElse) {
                                               ":after\r\n"
                                               "d:\\setmode ? > d:\\after.bin\r\n"
                                               "exit\r\n");
-    WriteDosBoxSettings(scratch / "machine.conf", c.Machine);
+    WriteDosBoxSettings(scratch / "machine.conf", machine);
     ChildProcess dosbox;
     dosbox.Start(
         DosBoxCommandLine({"mount c \"" + (scratch / "c") + "\"", "mount d \"" + (scratch / "d") + "\"", "d:\\run.bat"},
@@ -59,7 +60,17 @@ TEST_P(OnMachine, DriftRunsOnAVgaAndRefusesAnythingElse) {
         DosBoxEnvironment(""), scratch / "dosbox.log");
     bool ended = dosbox.Wait(60);
     dosbox.Stop();
-    ASSERT_TRUE(ended) << c.Machine << ": DOSBox did not end\n" << ReadWholeFile(scratch / "dosbox.log");
+    return ended;
+}
+
+class OnMachine : public ::testing::TestWithParam<MachineCase> {};
+
+TEST_P(OnMachine, DriftRunsOnAVgaAndRefusesAnythingElse) {
+    const MachineCase& c = GetParam();
+    ASSERT_TRUE(CommandExists("dosbox")) << "DOSBox is needed: scripts/install_packages.sh installs it";
+    ScratchDirectory scratch;
+    ASSERT_TRUE(RunDriftOnce(scratch, c.Machine, "", c.Vga)) << c.Machine << ": DOSBox did not end\n"
+                                                             << ReadWholeFile(scratch / "dosbox.log");
 
     std::string before = ReadWholeFile(scratch / "d/BEFORE.BIN"), after = ReadWholeFile(scratch / "d/AFTER.BIN");
     ASSERT_EQ(before.size(), 15u) << c.Machine << ": SETMODE ? wrote no report";
@@ -78,41 +89,13 @@ TEST_P(OnMachine, DriftRunsOnAVgaAndRefusesAnythingElse) {
 INSTANTIATE_TEST_SUITE_P(DosBox, OnMachine, ::testing::ValuesIn(MachineCases),
                          [](const ::testing::TestParamInfo<MachineCase>& info) { return info.param.Machine; });
 
-}  // namespace
-
-namespace {
-
 // DRIFT /? prints its usage on standard output, redirected here, and ends with
-// exit code 0 without touching the screen; "/?" among other text is no request.
+// exit code 0 without touching the screen.
 TEST(DosBoxCommandLine, SlashQuestionMarkPrintsTheUsageAndEndsWithZero) {
     ASSERT_TRUE(CommandExists("dosbox")) << "DOSBox is needed: scripts/install_packages.sh installs it";
     ScratchDirectory scratch;
-    MakeDirectories(scratch / "c");
-    MakeDirectories(scratch / "d");
-    std::filesystem::copy_file(DRIFT_DOS_EXE, scratch / "d/DRIFT.EXE");
-    std::filesystem::copy_file(DRIFT_DOS_SETMODE_COM, scratch / "d/SETMODE.COM");
-    WriteWholeFile(scratch / "d/RUN.BAT",
-                   "@echo off\r\n"
-                   "c:\r\n"
-                   "d:\\setmode ? > d:\\before.bin\r\n"
-                   "d:\\drift.exe /? > d:\\out.txt\r\n"
-                   "if errorlevel 1 goto one\r\n"
-                   "echo 0> d:\\rc.txt\r\n"
-                   "goto after\r\n"
-                   ":one\r\n"
-                   "echo not 0> d:\\rc.txt\r\n"
-                   ":after\r\n"
-                   "d:\\setmode ? > d:\\after.bin\r\n"
-                   "exit\r\n");
-    WriteDosBoxSettings(scratch / "machine.conf", "svga_s3");
-    ChildProcess dosbox;
-    dosbox.Start(
-        DosBoxCommandLine({"mount c \"" + (scratch / "c") + "\"", "mount d \"" + (scratch / "d") + "\"", "d:\\run.bat"},
-                          scratch / "machine.conf"),
-        DosBoxEnvironment(""), scratch / "dosbox.log");
-    bool ended = dosbox.Wait(60);
-    dosbox.Stop();
-    ASSERT_TRUE(ended) << "DOSBox did not end\n" << ReadWholeFile(scratch / "dosbox.log");
+    ASSERT_TRUE(RunDriftOnce(scratch, "svga_s3", " /?", false)) << "DOSBox did not end\n"
+                                                                << ReadWholeFile(scratch / "dosbox.log");
 
     std::string out = ReadWholeFile(scratch / "d/OUT.TXT");
     EXPECT_EQ(out.rfind("drift: a viewer for ANSI art on a VGA PC\r\n", 0), 0u) << out;
