@@ -462,32 +462,37 @@ TEST_F(DriftRender, CellWidthIsTheRecordsUnlessAskedFor) {
 
 // The font a record names draws the picture: rows as tall as its cells, the
 // Amiga's in 8-dot cells whatever the letter spacing and in ISO 8859-1 (DBh a
-// letter, not a block); a name drift lacks in the font it falls back to.
+// letter, not a block); a name drift lacks in the font it falls back to. With
+// --vga, as DRIFT.EXE shows it: in the VGA's font.
 TEST_F(DriftRender, PngIsDrawnInTheFontTheRecordNames) {
     struct Case {
         const char* Name;
         uint8_t Flags;
         BuiltInFont Font;
         int Width;
+        std::string Options;
     } cases[] = {
-        {"IBM EGA", SauceLetterSpacing8, BuiltInFont::Ega, 8},
-        {"IBM VGA50 850", 0, BuiltInFont::Vga50, 8},
-        {"IBM VGA25G", SauceLetterSpacing9, BuiltInFont::Vga, 9},
-        {"Amiga Topaz 1+", SauceLetterSpacing9, BuiltInFont::Topaz1, 8},
-        {"Amiga Wobbly", 0, BuiltInFont::Topaz2, 8},
+        {"IBM EGA", SauceLetterSpacing8, BuiltInFont::Ega, 8, ""},
+        {"IBM VGA50 850", 0, BuiltInFont::Vga50, 8, ""},
+        {"IBM VGA25G", SauceLetterSpacing9, BuiltInFont::Vga, 9, ""},
+        {"Amiga Topaz 1+", SauceLetterSpacing9, BuiltInFont::Topaz1, 8, ""},
+        {"Amiga Wobbly", 0, BuiltInFont::Topaz2, 8, ""},
+        {"IBM EGA", SauceLetterSpacing8, BuiltInFont::Vga, 8, "--vga "},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.Name);
+        SCOPED_TRACE(c.Options + c.Name);
         std::string record = Record(80, c.Flags);
         record.replace(SauceTypeInfoTextOffset, strlen(c.Name), c.Name);
         std::string png = Scratch + "/font.png";
-        ToolRun run = Run("'" + PictureFile("\x1b[1;37mA\xdb\x1b[0m\r\nnext" + record) + "' '" + png + "'");
+        ToolRun run =
+            Run(c.Options + "'" + PictureFile("\x1b[1;37mA\xdb\x1b[0m\r\nnext" + record) + "' '" + png + "'");
         ASSERT_EQ(run.ExitCode, 0) << run.Err;
         Image image = ReadPng(png);
         VgaFont font;
         BuiltInVgaFont(c.Font, c.Width, font);
         ASSERT_EQ(image.Width, 80u * c.Width);
-        ASSERT_EQ(image.Height, 2u * font.Height);  // the picture's two rows
+        // The picture's two rows; on the VGA's canvas its screen of 25.
+        ASSERT_EQ(image.Height, (c.Options.empty() ? 2u : 25u) * font.Height);
         for (int glyph : {0x41, 0xDB}) {
             for (int y = 0; y < font.Height; y++) {
                 for (int x = 0; x < c.Width; x++) {

@@ -91,7 +91,8 @@ void LoadPictureFile(int fd, const char* name, bool vga, LoadedPicture& picture)
     picture.Font = FontDescription();
     picture.Notice.assign(reinterpret_cast<const char*>(PictureNotice.Chars), PictureNotice.Length);
     picture.NoticeOnly = NoticeOnly;
-    picture.Look = IsVgaLook(Pc.Look) ? nullptr : std::make_shared<const PictureLookState>(Pc.Look);
+    // The VGA's canvas is drawn as DRIFT.EXE shows it, in the VGA's font and colours.
+    picture.Look = vga || IsVgaLook(Pc.Look) ? nullptr : std::make_shared<const PictureLookState>(Pc.Look);
     picture.CellCopy.clear();
     picture.ColourCopy.clear();
     if (vga) {
