@@ -15,6 +15,7 @@
 #include "platform/command_line.h"
 #include "platform/console.h"
 #include "platform/display.h"
+#include "platform/keyboard.h"
 #include "platform/dos/real_mode.h"
 #include "platform/machine.h"
 #include "platform/program.h"
@@ -119,6 +120,30 @@ void PauseScenario() {
     PauseMs(1100);
     uint16_t ticks = static_cast<uint16_t>(LoadFarWord(BiosDataSegment, BiosTickCountOffset) - start);
     RecordBytes(reinterpret_cast<const uint8_t*>(&ticks), 2);
+}
+
+// How many BIOS ticks the bell's tone lasts, timed by the clock while the program
+// looks at the keyboard: it ends once the tick count is 2 past the one it began
+// in (75 ms at 54.9 ms a tick), so 2 when the clock reads the ticks right; and
+// whether the speaker is silent then.
+void BellScenario() {
+    BeginScenario("bell (DOS only)");
+    // Rung just after a tick begins, so that the count read beside it is the one
+    // it began in.
+    uint16_t start = LoadFarWord(BiosDataSegment, BiosTickCountOffset);
+    while (LoadFarWord(BiosDataSegment, BiosTickCountOffset) == start) {
+    }
+    start = LoadFarWord(BiosDataSegment, BiosTickCountOffset);
+    RingBell();
+    bool sounded = (ReadPortByte(SpeakerGatePort) & SpeakerGateBits) == SpeakerGateBits;
+    uint16_t ticks = 0;
+    while (BellSounding() && ticks < 20) {
+        KeyWaiting();
+        ticks = static_cast<uint16_t>(LoadFarWord(BiosDataSegment, BiosTickCountOffset) - start);
+    }
+    uint8_t result[4] = {static_cast<uint8_t>(ticks), static_cast<uint8_t>(ticks >> 8), sounded,
+                         static_cast<uint8_t>(ReadPortByte(SpeakerGatePort) & SpeakerGateBits)};
+    RecordBytes(result, sizeof result);
 }
 
 // ---- timing: the timer's channel 0 as a clock of TimerClockHz counts a second ----
@@ -290,6 +315,7 @@ void ProgramEntry() {
     CreateOutput("D:\\RESULTS.BIN");
     CriticalErrorHandlerScenario();
     PauseScenario();
+    BellScenario();
     RunScenarios();
     EndProgram(0);
 }
