@@ -95,7 +95,7 @@ EMSCRIPTEN_KEEPALIVE uint32_t PageShownHeight() { return Web.ShownHeight; }
 EMSCRIPTEN_KEEPALIVE uint32_t PageScanLine() {
     if (!FullCanvasShown()) return 0;
     PageOrigin origin = PageDisplayOrigin();
-    return origin.StartCell / Canvas.Columns * ScanLinesPerRow + origin.RowScan;
+    return origin.StartCell / Canvas.Columns * Canvas.RowScanLines + origin.RowScan;
 }
 EMSCRIPTEN_KEEPALIVE uint32_t PageDotColumn() {
     if (!FullCanvasShown()) return 0;

@@ -22,6 +22,7 @@ import os
 import re
 import shutil
 import signal
+import struct
 import subprocess
 import sys
 import time
@@ -796,6 +797,55 @@ def far_corner(work, fixture):
     pane.expect_restored(0)
 
 
+def picture_look(work, fixture):
+    """A picture's own look in a 24-bit terminal: an XBin with its own palette and
+    512 glyphs shows each character's usual glyph in the palette's colours, the
+    foreground of attribute bits 0-2 (bit 3 chose the glyphs); a picture whose
+    record names an Amiga font shows its ISO 8859-1 characters."""
+    folder = os.path.join(work, "LOOK")
+    os.makedirs(folder)
+    columns, rows = 40, 8
+    characters = bytes(range(0x41, 0x5B)) + bytes(range(0xB0, 0xE0))
+    palette = bytes((n * 4 + c * 21) % 64 for n in range(16) for c in range(3))
+    cells = []
+    for r in range(rows):
+        for c in range(columns):
+            cells.append((characters[(r * 7 + c * 3) % len(characters)], (r * 3 + c * 5) % 128))
+    xbin = (b"XBIN\x1a" + struct.pack("<HHBB", columns, rows, 16, 0x13) + palette + bytes(512 * 16)
+            + b"".join(bytes(cell) for cell in cells))
+    with open(os.path.join(folder, "LOOK.XB"), "wb") as f:
+        f.write(xbin)
+
+    def colour(n):
+        rgb = palette[3 * n:3 * n + 3]
+        return vga_colour(("rgb", int.from_bytes(bytes(v << 2 | v >> 4 for v in rgb), "big")))
+    pane = Pane(work, folder, args=["LOOK.XB"])
+    expected = [[(ord(bytes([ch]).decode("cp437")), colour(attr & 7), colour(attr >> 4 & 7))
+                 for ch, attr in cells[r * columns:(r + 1) * columns]] for r in range(rows)]
+    expected += [[(ord(" "), None, None)] * columns for _ in range(pane.height - rows)]
+    wrong = []
+
+    def same():
+        wrong[:] = differences(pane.cells(), expected, pane.width, pane.height)
+        return not wrong
+    try:
+        pane.wait_for("the XBin in its own palette", same)
+    except Failure as failure:
+        raise Failure("%s\n%d cells differ, first: %s" % (failure, len(wrong), "; ".join(wrong[:5])))
+    pane.keys("Escape")
+    pane.expect_restored(0)
+
+    record = bytearray(sauce("Amiga", "drift tests")[1:])
+    record[94], record[95] = 1, 0  # character art, ASCII
+    record[106:106 + 13] = b"Amiga Topaz 1"
+    with open(os.path.join(folder, "AMIGA.ASC"), "wb") as f:
+        f.write(b"caf\xe9 \xa9 \xbd\r\n\x1a" + bytes(record))
+    pane = Pane(work, folder, args=["AMIGA.ASC"])
+    pane.wait_for("ISO 8859-1's characters", lambda: "caf\u00e9 \u00a9 \u00bd" in pane.text())
+    pane.keys("Escape")
+    pane.expect_restored(0)
+
+
 def make_names_fixture(folder):
     """A folder of real names: spaces, UTF-8 (with and without CP437 glyphs), three
     that collide as aliases, one upper-case 8.3 name, an empty file and one nobody
@@ -892,7 +942,7 @@ GROUPS = {
     "jobs": [job_control, background_job],
     "characters": [ascii_without_utf8, terminal_when_no_x_server_answers],
     "bounds": [huge_file],
-    "canvas": [far_corner],
+    "canvas": [far_corner, picture_look],
 }
 
 
