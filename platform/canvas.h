@@ -26,6 +26,9 @@ struct CanvasShape {
     // instead of the bell and the cursor to the top, and an ESC after an ESC or
     // inside a sequence starts a new sequence. False on a VGA, which keeps DOS's rules.
     bool WholePicture;
+    // The VGA's canvas in place of the larger one the machine was asked for, for
+    // want of memory: the picture is cut at the VGA's 255 rows and 80 columns.
+    bool Reduced;
 };
 
 // The shape of the canvas the next or current picture is drawn into. The provider

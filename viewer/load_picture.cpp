@@ -263,6 +263,8 @@ static void SayWhatWasLeftOut(bool moreText) {
 void StartPicture(uint16_t columns) {
     ShowAsRecorded();
     OpenCanvas(columns);
+    // Said on row 25 after the view: the picture shown is not all of it.
+    if (Canvas.Reduced) AssignText(PictureNotice, "No memory for the whole picture: only the VGA's 255 rows shown");
     SetForeground(7);
     SetBackground(0);
     ForegroundColour = 0;

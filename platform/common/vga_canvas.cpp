@@ -17,4 +17,5 @@ void ShapeVgaCanvas(uint32_t shownBytes) {
     Canvas.StartHighRegister = 0;
     Canvas.Colours = false;
     Canvas.WholePicture = false;
+    Canvas.Reduced = false;
 }

@@ -156,6 +156,7 @@ static bool ShapeFullCanvas(uint16_t columns) {
     Canvas.StartHighRegister = CrtcStartAddressBits16To23;
     Canvas.Colours = true;
     Canvas.WholePicture = true;
+    Canvas.Reduced = false;
     CanvasCells = Full.Room.Cells;
     CanvasColourCells = Full.Room.Colours;
     return true;
@@ -171,6 +172,7 @@ void OpenCanvas(uint16_t columns) {
         return;
     }
     ShapeVgaCanvas(VgaShownBytes());
+    Canvas.Reduced = Full.Chosen == FullCanvas;  // for want of the full canvas's memory
     CanvasCells = Pc.VideoMemory;
     CanvasColourCells = nullptr;
 }

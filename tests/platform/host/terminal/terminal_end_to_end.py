@@ -174,10 +174,11 @@ class Pane:
     running = []  # panes whose servers are up, for closing whatever happens
 
     def __init__(self, work, fixture, args=(), true_colour=True, width=100, height=30, settings=None, shell=False,
-                 bash=False):
+                 bash=False, before=()):
         """drift in the pane with args, or (shell) an interactive sh to start it
         from, or (bash) an interactive bash, whose kill continues a stopped job;
-        settings change drift's environment (None unsets)."""
+        settings change drift's environment (None unsets); before is a command
+        that runs drift (prlimit)."""
         Pane.count += 1
         Pane.running.append(self)
         self.width, self.height = width, height
@@ -201,7 +202,7 @@ class Pane:
             ["sh", "-c", "while kill -0 %d 2>/dev/null; do sleep 0.5; done; tmux -L %s kill-server 2>/dev/null;"
              " rm -rf '%s'" % (os.getpid(), self.server, work)], start_new_session=True)
         command = "FIXTURE='%s' STATE='%s' sh '%s' %s" % (
-            fixture, self.state, script, " ".join("'%s'" % a for a in environment + [DRIFT] + list(args)))
+            fixture, self.state, script, " ".join("'%s'" % a for a in environment + list(before) + [DRIFT] + list(args)))
         if shell:
             # ENV unset: sh reads no start-up file. Job control is on in an interactive sh.
             command = "cd '%s' && env -u ENV PS1='$ ' LC_ALL=C.UTF-8 sh -i" % fixture
@@ -695,6 +696,26 @@ WIDE_GLYPHS.update({c: chr(c) for c in range(ord("A"), ord("Z") + 1)})
 WIDE_COLUMNS, WIDE_ROWS = 160, 300
 
 
+def without_memory_for_the_full_canvas(work, fixture):
+    """Under an address-space limit that leaves no room for the full canvas, the
+    picture is shown on the VGA's, and row 25 says so after the view."""
+    if not shutil.which("prlimit"):
+        print("skip: no prlimit")
+        return
+    pane = Pane(work, fixture, before=["prlimit", "--as=%d" % (60 << 20)])
+    try:
+        pane.wait_for_text("TALL.ANS")
+        check("No memory" not in pane.text(), "a notice before any view:\n" + pane.text())
+        pane.keys("Home", "Down", "Down", "Down", "Down", "Enter")  # TALL.ANS
+        pane.wait_for_text("Row 01")
+        pane.keys("Escape")
+        pane.wait_for_text("No memory for the whole picture: only the VGA's 255 rows shown")
+        pane.keys("Escape")
+        pane.expect_restored(0)
+    finally:
+        pane.close()
+
+
 def wide_picture(folder):
     """300 rows of 160 columns, as its SAUCE record says, in 24-bit colours and the
     attribute's: each cell a glyph and colours of its own row and column, so that a
@@ -942,7 +963,7 @@ GROUPS = {
     "jobs": [job_control, background_job],
     "characters": [ascii_without_utf8, terminal_when_no_x_server_answers],
     "bounds": [huge_file],
-    "canvas": [far_corner, picture_look],
+    "canvas": [far_corner, picture_look, without_memory_for_the_full_canvas],
 }
 
 
