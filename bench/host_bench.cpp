@@ -18,6 +18,7 @@
 #include "platform/sim/scripted_clock.h"
 #include "shell/shell.h"
 #include "tests/support/generated_art.h"
+#include "tests/support/sauce_record.h"
 #include "viewer/viewer.h"
 
 namespace fs = std::filesystem;
@@ -48,6 +49,36 @@ void BM_Host_BuildCatalogue_10000(benchmark::State& state) {
     }
     state.counters["entries"] = EntryCount;
     state.counters["bytes_per_entry"] = sizeof(DirEntry);
+    SetCatalogueEntries(PcCatalogueEntries);
+    if (chdir("..") != 0) state.SkipWithError("could not return to the bench directory");
+}
+
+// The Linux program's browser opening a folder of 10,000 pictures with long names
+// (a SAUCE record at every other one): the catalogue with its long names, the
+// list's order, and the first screen with its probes, until the browser waits for
+// a key; then the same sorted by title, which probes every file.
+void BM_Host_OpenLongNamedFolder_10000(benchmark::State& state) {
+    if (chdir("LONG NAMES") != 0) {
+        state.SkipWithError("no directory of 10,000 long names");
+        return;
+    }
+    SetCatalogueEntries(MostListedEntries);
+    UseHostFace(true);
+    ListSort = static_cast<uint8_t>(state.range(0));
+    for (auto _ : state) {
+        ResetScriptedClock();
+        SimKeepRecords(false);
+        SimCall([] {
+            BuildCatalogue();
+            TopIndex = 0;
+            CursorIndex = 0;
+            RunBrowser();
+        }, 1);
+        benchmark::DoNotOptimize(Catalogue);
+    }
+    state.counters["listed"] = ListedCount;
+    ListSort = ByName;
+    UseHostFace(false);
     SetCatalogueEntries(PcCatalogueEntries);
     if (chdir("..") != 0) state.SkipWithError("could not return to the bench directory");
 }
@@ -87,12 +118,14 @@ void BM_Host_ScrollPictureFrame(benchmark::State& state) {
 
 BENCHMARK(BM_Host_BuildCatalogue_225)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Host_BuildCatalogue_10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Host_OpenLongNamedFolder_10000)->Arg(ByName)->Arg(ByTitle)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Host_LoadPicture_255Rows)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Host_ScrollPictureFrame)->Unit(benchmark::kMillisecond);
 
 // A directory of 24 sub-directories, MANY with 10,000 pictures, and 201 pictures
 // of its own (ART255.ANS among them), made under the temporary
-// directory for the run and removed afterwards.
+// directory for the run and removed afterwards; beside them LONG NAMES, with
+// 10,000 pictures of long names.
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     std::string pattern = (fs::temp_directory_path() / "drift-bench-XXXXXX").string();
@@ -104,6 +137,12 @@ int main(int argc, char** argv) {
     fs::create_directory(directory / "MANY");
     for (int i = 0; i < 10000; i++)
         std::ofstream(directory / "MANY" / ("P" + std::to_string(i) + ".ANS")) << "picture\r\n";
+    fs::create_directory(directory / "LONG NAMES");
+    for (int i = 0; i < 10000; i++) {
+        std::string name = "A picture of the pack, number " + std::to_string(i) + " (final).ans";
+        std::string record = i % 2 ? SauceRecord("Title " + std::to_string(i % 97), "Artist") : "";
+        std::ofstream(directory / "LONG NAMES" / name, std::ios::binary) << "picture\r\n" << record;
+    }
     std::string started = fs::current_path().string();
     if (chdir(directory.c_str()) != 0) return 1;
 
