@@ -68,12 +68,14 @@ void BM_Host_OpenLongNamedFolder_10000(benchmark::State& state) {
     for (auto _ : state) {
         ResetScriptedClock();
         SimKeepRecords(false);
-        SimCall([] {
-            BuildCatalogue();
-            TopIndex = 0;
-            CursorIndex = 0;
-            RunBrowser();
-        }, 1);
+        SimCall(
+            [] {
+                BuildCatalogue();
+                TopIndex = 0;
+                CursorIndex = 0;
+                RunBrowser();
+            },
+            1);
         benchmark::DoNotOptimize(Catalogue);
     }
     state.counters["listed"] = ListedCount;

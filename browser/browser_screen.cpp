@@ -494,7 +494,20 @@ static bool IsTyped(uint8_t key) { return key >= 0x20 && key < 0x7F; }
 
 // The keys of the long-name browser that the PC's does not have. True when the key
 // was taken; leave is set when the browser is to return.
-static bool TakeHostKey(uint8_t key, uint8_t scanCode, bool& leave) {
+static bool TakeHostKey(uint8_t& key, uint8_t scanCode, bool& leave) {
+    // A click selects the entry of its line; a double click opens it as Enter does.
+    if (key == 0 && (scanCode == ScanClick || scanCode == ScanDoubleClick)) {
+        FilterTyping = false;
+        FindText.Length = 0;
+        uint8_t column, row;
+        ClickedCell(column, row);
+        int16_t index = static_cast<int16_t>(TopIndex + (row - ListFirstRow));
+        if (row < ListFirstRow || row >= ListFirstRow + Layout.ListLines || index > BottomIndex) return true;
+        CursorIndex = index;
+        if (scanCode == ScanClick) return true;
+        key = KeyEnter;
+        return false;
+    }
     if (FilterTyping) {
         if (key == KeyEsc) {
             ListFilter.Length = 0;

@@ -20,6 +20,12 @@ const uint8_t ScanPgDn = 81;
 const uint8_t KeyBackspace = 8;
 const uint8_t KeyTab = 9;
 const uint8_t ScanF1 = 59;
+// A mouse, where the machine has one, clicks as extended keys of its own: a click
+// and a double click on the cell ClickedCell gives.
+const uint8_t ScanClick = 0xF0;
+const uint8_t ScanDoubleClick = 0xF1;
+// The cell of the text screen (1-based) the latest click was on; 0, 0 for none.
+void ClickedCell(uint8_t& column, uint8_t& row);
 
 // Whether the machine's users know the keys of the programs of their own system
 // beside DOS's (false on the PC): q leaves a picture as Esc does, and the browser

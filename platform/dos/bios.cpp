@@ -78,3 +78,9 @@ uint16_t BiosReadKey() {
 }
 
 bool BreakRequested() { return BreakPressed != 0; }
+
+// The PC's program takes no mouse.
+void ClickedCell(uint8_t& column, uint8_t& row) {
+    column = 0;
+    row = 0;
+}

@@ -17,6 +17,16 @@ EmulatedPc Pc;
 // The display's room in cells, columns high and rows low, as its thread sets it.
 static std::atomic<uint32_t> TextScreenRoom;
 
+static std::atomic<uint16_t> LastClick;  // column high, row low
+
+void SetClickedCell(uint8_t column, uint8_t row) { LastClick = static_cast<uint16_t>(column << 8 | row); }
+
+void ClickedCell(uint8_t& column, uint8_t& row) {
+    uint16_t click = LastClick;
+    column = static_cast<uint8_t>(click >> 8);
+    row = static_cast<uint8_t>(click);
+}
+
 void SetTextScreenRoom(uint16_t columns, uint16_t rows) {
     TextScreenRoom = static_cast<uint32_t>(columns) << 16 | rows;
 }
@@ -32,6 +42,7 @@ void ResetEmulatedPc(bool fullVideoMemory) {
     SetCatalogueEntries(PcCatalogueEntries);
     UseHostFace(false);
     SetTextScreenRoom(80, 25);
+    SetClickedCell(0, 0);
 }
 
 static bool Backed(uint16_t offset) { return Pc.FullVideoMemory || InVgaWindow(offset); }

@@ -96,6 +96,11 @@ void UseHostFace(bool host);
 // HostKeys. Set from the display's thread.
 void SetTextScreenRoom(uint16_t columns, uint16_t rows);
 
+// A click of the display's mouse on a cell of the text screen (1-based): kept for
+// ClickedCell, then the click's extended key (ScanClick or ScanDoubleClick) is
+// pushed. Set from the display's thread.
+void SetClickedCell(uint8_t column, uint8_t row);
+
 // The text screen a display shows of video memory: 80 x 25, or what
 // SetTextScreen made it.
 inline uint16_t ShownTextColumns() { return Pc.WideColumns ? Pc.WideColumns : 80; }

@@ -220,6 +220,15 @@ class DriftWindow:
         finally:
             self.x.run("xdotool", "keyup", name)
 
+    def click(self, x, y, repeat=1):
+        """The left button at (x, y) of the window, repeat times in quick succession."""
+        self.x.run("xdotool", "mousemove", "--window", self.window, str(x), str(y),
+                   "click", "--repeat", str(repeat), "--delay", "80", "1")
+
+    def wheel(self, notches):
+        """The mouse wheel turned notches away from the user (up), or towards (down)."""
+        self.x.run("xdotool", "click", "--repeat", str(abs(notches)), "--delay", "60", "4" if notches > 0 else "5")
+
     def move(self, x, y):
         self.x.run("xdotool", "windowmove", "--sync", self.window, str(x), str(y))
 

@@ -1229,7 +1229,8 @@ TEST_F(ManyFiles, HostileNamesAreEscapedInEveryMessage) {
     EXPECT_EQ(run.ExitCode, 1);
     EXPECT_FALSE(HasRawControls(run.Out + run.Err)) << run.Out << run.Err;
     EXPECT_EQ(std::count(run.Out.begin(), run.Out.end(), '\n'), 4) << run.Out;
-    EXPECT_EQ(run.Err, "drift-render: cannot read $'" + Scratch + "/in/missing\\e[2J.ans': No such file or directory\n");
+    EXPECT_EQ(run.Err,
+              "drift-render: cannot read $'" + Scratch + "/in/missing\\e[2J.ans': No such file or directory\n");
     EXPECT_NE(run.Out.find("$'" + Scratch + "/rendered\\e[H/\\e]0;owned\\a.png': rows: 1\n"), std::string::npos)
         << run.Out;
     EXPECT_NE(run.Out.find("/forged\\nrows: 99.png': rows: 2\n"), std::string::npos) << run.Out;
@@ -1257,7 +1258,9 @@ TEST_F(ManyFiles, UnderMemoryLimitsFewerWorkersDoTheWorkAndNothingIsHalfWritten)
     if (!CanLimitAddressSpace()) GTEST_SKIP() << "no address-space limit here (prlimit, AddressSanitizer)";
     std::vector<std::string> inputs;
     for (int i = 0; i < 40; i++) {
-        std::string bytes = i % 5 == 0 ? ColourNoise(300 + 10 * i) : i % 5 == 1 ? NumberedRows(2000 + i) : Fixture("PALETTE.ANS");
+        std::string bytes = i % 5 == 0   ? ColourNoise(300 + 10 * i)
+                            : i % 5 == 1 ? NumberedRows(2000 + i)
+                                         : Fixture("PALETTE.ANS");
         inputs.push_back(Input("in", "P" + std::to_string(i) + ".ANS", bytes));
     }
     for (std::string limit : {"100", "150", "200", "512"}) {
@@ -1267,8 +1270,9 @@ TEST_F(ManyFiles, UnderMemoryLimitsFewerWorkersDoTheWorkAndNothingIsHalfWritten)
             ToolRun run = Run(jobs + "-o " + Quote(out) + Quoted(inputs), "",
                               "prlimit --as=" + std::to_string(std::stol(limit) << 20));
             ASSERT_TRUE(run.ExitCode == 0 || run.ExitCode == 1) << run.ExitCode << run.Err;
-            EXPECT_EQ(std::count(run.Out.begin(), run.Out.end(), '\n') + std::count(run.Err.begin(), run.Err.end(), '\n'),
-                      40) << run.Err;
+            EXPECT_EQ(
+                std::count(run.Out.begin(), run.Out.end(), '\n') + std::count(run.Err.begin(), run.Err.end(), '\n'), 40)
+                << run.Err;
             EXPECT_EQ(run.ExitCode == 0, run.Err.empty()) << run.Err;
             for (size_t i = 0; i < inputs.size(); i++) {
                 std::string png = out + "/P" + std::to_string(i) + ".png";

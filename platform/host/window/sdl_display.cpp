@@ -39,6 +39,7 @@
 #include "platform/display.h"
 #include "platform/emulated/canvas_memory.h"
 #include "platform/emulated/pc.h"
+#include "platform/keyboard.h"
 #include "platform/host/displays.h"
 #include "platform/host/environment.h"
 #include "platform/host/quoted_name.h"
@@ -76,6 +77,7 @@ static struct {
     SDL_Rect Windowed;
     SdlKeyState Keys;
     double TonePhase;  // audio thread only
+    ShownRect Placed;  // where the last frame's view went in the output
 } Sdl;
 
 // Standard error sent nowhere while it lives. The sound and window libraries write
@@ -300,6 +302,36 @@ static void ToggleFullScreen() {
     Sdl.Shown = false;
 }
 
+// The mouse: the wheel moves the browser's list three lines a notch and glides a
+// picture as Up and Down do; a click on the browser's screen names its cell.
+const int WheelLines = 3;
+
+static PixelSize OutputSize();
+
+static void Wheel(int notches) {
+    uint16_t key = notches > 0 ? 0x4800 : 0x5000;  // Up, Down
+    int steps = (notches > 0 ? notches : -notches) * (FullCanvasShown() ? 1 : WheelLines);
+    for (int i = 0; i < steps; i++) HostKey(key);
+}
+
+static void Click(int x, int y, int clicks) {
+    const WindowView& view = Sdl.Last;
+    if (view.FullCanvas || Sdl.Placed.Width <= 0 || Sdl.Placed.Height <= 0) return;
+    PixelSize window;
+    SDL_GetWindowSize(Sdl.Window, &window.Width, &window.Height);
+    PixelSize output = OutputSize();
+    long px = window.Width > 0 ? static_cast<long>(x) * output.Width / window.Width : x;
+    long py = window.Height > 0 ? static_cast<long>(y) * output.Height / window.Height : y;
+    px -= Sdl.Placed.X;
+    py -= Sdl.Placed.Y;
+    if (px < 0 || py < 0 || px >= Sdl.Placed.Width || py >= Sdl.Placed.Height) return;
+    long column = px * static_cast<long>(view.Columns) / Sdl.Placed.Width + 1;
+    long row = py * static_cast<long>(view.Rows) / Sdl.Placed.Height + 1;
+    if (column > 255 || row > 255) return;
+    SetClickedCell(static_cast<uint8_t>(column), static_cast<uint8_t>(row));
+    HostKey(static_cast<uint16_t>((clicks >= 2 ? ScanDoubleClick : ScanClick) << 8));
+}
+
 static void HandleEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
@@ -324,6 +356,12 @@ static void HandleEvents() {
                 for (int i = 0; i < count; i++) HostKey(keys[i]);
                 break;
             }
+            case SDL_MOUSEWHEEL:
+                Wheel(event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y);
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (event.button.button == SDL_BUTTON_LEFT) Click(event.button.x, event.button.y, event.button.clicks);
+                break;
             default:
                 break;
         }
@@ -414,6 +452,7 @@ static void DrawAndPresent(const WindowView& view, int scale) {
     DrawWindowView(view, Sdl.Fonts[view.Dots == 9], static_cast<uint32_t*>(memory), pitch / 4);
     SDL_UnlockTexture(Sdl.Texture);
     ShownRect place = PlaceInOutput(pixels, view.Dots, view.Stretched, OutputSize(), scale);
+    Sdl.Placed = place;
     SDL_Rect shown = {place.X, place.Y, place.Width, place.Height};
     SDL_SetRenderDrawColor(Sdl.Renderer, 0, 0, 0, 255);
     SDL_RenderClear(Sdl.Renderer);

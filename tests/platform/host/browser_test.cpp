@@ -313,6 +313,26 @@ TEST_F(HostBrowserTest, UsesTheWholeScreen) {
     EXPECT_EQ(BiosScreenRows(), 25);
 }
 
+// A click selects the entry of its line, outside the list nothing; a double click
+// opens as Enter does.
+TEST_F(HostBrowserTest, ClicksSelectAndDoubleClicksOpen) {
+    for (const char* name : {"a.ans", "b.ans", "c.ans"}) MakeFile(std::string("C/") + name, "x");
+    List("C");
+    SetClickedCell(10, 17);  // the third line: b.ans
+    Browse({{0, ScanClick}});
+    EXPECT_EQ(Highlighted(), "b.ans");
+    SetClickedCell(10, 3);  // the title picture
+    Browse({{0, ScanClick}});
+    EXPECT_EQ(Highlighted(), "b.ans");
+    SetClickedCell(40, 18);
+    AssignText(SelectedName, "");
+    Browse({{0, ScanDoubleClick}});
+    EXPECT_EQ(Highlighted(), "c.ans");
+    EXPECT_FALSE(Text(SelectedName).empty());
+    uint8_t code;
+    EXPECT_EQ(ReadDosFile(Text(SelectedName), ReadOnlyAccess, code), "x");
+}
+
 // q leaves a picture as Esc does on this machine.
 TEST_F(HostBrowserTest, QLeavesAPicture) {
     MakeFile("Q/pic.ans", "hello");

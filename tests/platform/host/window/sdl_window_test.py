@@ -248,6 +248,27 @@ class SdlWindowTest(unittest.TestCase):
 
     # ---- the tests ----
 
+    def test_mouse_in_the_browser(self):
+        """The wheel moves the list three lines a notch and back; a click on a line
+        of the list selects it, a double click opens it."""
+        with XSession() as x, DriftWindow(x, TOOLS.drift, self.art) as window:
+            self.assert_shows(window, sim_screen_art(self.scratch, self.art, ""), 9, "the browser")
+            window.click(100, 8)  # the pointer over the window, on no line
+            window.wheel(-1)
+            self.assert_shows(window, sim_screen_art(self.scratch, self.art, "down,down,down"), 9,
+                              "the highlight three lines down")
+            window.wheel(1)
+            self.assert_shows(window, sim_screen_art(self.scratch, self.art, ""), 9, "the highlight back")
+            third_line = (17 - 1) * 16 + 8
+            window.click(100, third_line)
+            self.assert_shows(window, sim_screen_art(self.scratch, self.art, "down,down"), 9,
+                              "the highlight on the line clicked")
+            window.click(100, third_line, repeat=2)
+            self.assert_shows(window, render(self.scratch, "palette", os.path.join(self.art, "PALETTE.ANS")), 9,
+                              "PALETTE.ANS")
+            window.keys("Escape", "Escape")
+            self.assertEqual(window.exit_code(), 0, window.stderr())
+
     def test_browser_and_picture_in_9_dot_cells(self):
         """The browser, a move of its highlight, a picture opened from it and the
         browser again, cell for cell as on the simulated PC."""
