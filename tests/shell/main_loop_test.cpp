@@ -184,3 +184,25 @@ TEST_F(WholeProgram, SaysOnRow25WhatTheLastViewLeftOut) {
 }
 
 }  // namespace
+
+namespace {
+
+// A file drift does not draw: row 25 of the browser says what it is after the
+// view (the view's own line is the loaders' test's).
+TEST_F(WholeProgram, SaysWhatAFileItDoesNotDrawIsOnRow25AfterTheView) {
+    SimAddFile("C:\\ART\\PHOTO.ANS", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+    std::vector<std::string> row25;
+    SimOnKeyWait([&] { row25.push_back(SimRowText(25, 1, 36)); });
+    SimKeys(1, SimDown);
+    SimKeys(2, SimDown);  // PHOTO.ANS
+    SimKeys(3, {SimEnter});
+    SimKeys(10, {SimEsc});
+    SimKeys(20, {SimEsc});
+    SimRun run = SimRunProgram();
+    EXPECT_EQ(run.ExitCode, 0);
+    ASSERT_GE(row25.size(), 2u);
+    EXPECT_NE(row25.front(), "A PNG image: drift does not draw it ");
+    EXPECT_EQ(row25.back(), "A PNG image: drift does not draw it ");
+}
+
+}  // namespace
