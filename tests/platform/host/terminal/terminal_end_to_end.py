@@ -62,6 +62,13 @@ class Failure(Exception):
     pass
 
 
+def address_sanitized(binary):
+    """The program was built with AddressSanitizer, which cannot start under an
+    address-space limit (it reserves its shadow memory first)."""
+    with open(binary, "rb") as f:
+        return b"__asan_init" in f.read()
+
+
 def check(condition, message):
     if not condition:
         raise Failure(message)
@@ -701,6 +708,9 @@ def without_memory_for_the_full_canvas(work, fixture):
     picture is shown on the VGA's, and row 25 says so after the view."""
     if not shutil.which("prlimit"):
         print("skip: no prlimit")
+        return
+    if address_sanitized(DRIFT):
+        print("skip: AddressSanitizer reserves more address space than the limit leaves")
         return
     pane = Pane(work, fixture, before=["prlimit", "--as=%d" % (60 << 20)])
     try:

@@ -573,7 +573,10 @@ class SdlWindowTest(unittest.TestCase):
             self.assert_shows(window, canvas, 9, "the picture of 500 bells")
             shown = time.monotonic() - began
             print("500 bells: shown %.2f s after drift started" % shown)
-            self.assertLess(shown, 5.0)
+            # The X server's start, drift's and the screenshots' polling count
+            # too (six seconds under the sanitizers on a busy machine); bells that
+            # held drift would take 37.5 s.
+            self.assertLess(shown, 15.0)
             window.keys("Escape")
             self.assertEqual(window.exit_code(), 0, window.stderr())
             self.assertLess(time.monotonic() - began, 8.0, "one Esc did not end drift at once")
