@@ -567,7 +567,12 @@ def background_job(work, fixture):
     # bash continues a stopped job it sends TERM or HUP; INT waits for a CONT.
     for name, report, then in (("TERM", "Terminated", ""), ("HUP", "Hangup", ""),
                                ("INT", "Interrupt", "; kill -CONT %1")):
-        pane.type_line("clear; echo the shell before %s" % name)
+        # The quotes keep the typed line from holding the text the echo prints,
+        # so that drift is typed only once the shell has cleared the screen and
+        # written it (typed ahead, the next line's echo would come first and wrap
+        # the text across two rows).
+        pane.type_line("clear; echo 'the shell' before %s" % name)
+        pane.wait_for_text("the shell before %s" % name)
         pane.type_line(pane.drift_command("TALL.ANS") + " &")
         pane.type_line("sleep 0.5; jobs; echo drift is pid$!.")
         pane.wait_for_text("Stopped")
