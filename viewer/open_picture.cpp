@@ -181,6 +181,8 @@ int16_t ReadPictureByte() {
     return bytes[0];
 }
 
+bool PastPictureByteLimit() { return Canvas.ByteLimit != 0 && TextConsumed() >= Canvas.ByteLimit; }
+
 bool SkipPictureBytes(uint32_t count) {
     const uint8_t* bytes;
     while (count > 0) {

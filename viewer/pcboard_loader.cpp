@@ -77,7 +77,7 @@ void LoadPcBoard() {
     HeldCount = 0;
     PieceText.Length = 0;
     StartPicture(RecordedColumns());
-    while (MaxRow < Canvas.RowLimit) {
+    while (MaxRow < Canvas.RowLimit && !PastPictureByteLimit()) {
         int16_t b = NextByte();
         if (b < 0) break;
         if (b == CarriageReturn || b == LineFeed) {

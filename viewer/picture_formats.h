@@ -75,6 +75,9 @@ uint16_t ReadPictureBytes(uint8_t* into, uint16_t count);
 int16_t ReadPictureByte();
 // Skips count bytes; false when the file ended first.
 bool SkipPictureBytes(uint32_t count);
+// True once as much of the file is read as the canvas's byte limit lets a
+// picture take: a loader whose cells can all land in one place stops there.
+bool PastPictureByteLimit();
 
 // The file's font and palette, read from the read position and handed to the
 // display: glyphs characters of height bytes (false when the file ends first,

@@ -61,9 +61,8 @@ static const FontNameEntry FontNames[] = {
     {"Amiga mO'sOul", BuiltInFont::MoSoul, false},
 };
 
-static const char* const CodePages[] = {"437", "720", "737", "775", "819", "850", "852", "855",
-                                        "857", "858", "860", "861", "862", "863", "864", "865",
-                                        "866", "869", "872", "KAM", "MAZ", "MIK"};
+static const char* const CodePages[] = {"437", "720", "737", "775", "819", "850", "852", "855", "857", "858", "860",
+                                        "861", "862", "863", "864", "865", "866", "869", "872", "KAM", "MAZ", "MIK"};
 
 static bool StartsWith(TextRef text, TextRef start) {
     return text.Length >= start.Length && SameText(TextRef(text.Chars, start.Length), start);

@@ -78,7 +78,7 @@ void LoadTundraDraw() {
     ForegroundColour = CanvasColourSet | 0xAAAAAAUL;
     BackgroundColour = CanvasColourSet;
     uint8_t attribute = 0x07;
-    for (;;) {
+    while (!PastPictureByteLimit()) {
         int16_t b = ReadPictureByte();
         if (b < 0) break;
         if (b == TundraPosition) {
@@ -106,7 +106,7 @@ void LoadTundraDraw() {
             attribute = static_cast<uint8_t>(NearestVgaColour(background) << 4 | NearestVgaColour(foreground));
             b = character;
         }
-        if (PictureFull()) break;
+        // Past the canvas nothing is drawn, but a move may bring the pen back.
         PutCell(static_cast<uint8_t>(b), attribute);
     }
     if (MaxRow == 0) SayNotDrawn("A TundraDraw picture without cells");

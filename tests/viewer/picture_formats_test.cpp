@@ -166,7 +166,8 @@ std::vector<LoadCase> OtherCases() {
     std::string ega(192, '\x10');
     std::string runs = three + IceDrawRun(5, 0xB1, 0x4E) + three;
     std::string tundra = TundraHeader() + TundraColours(6, 'T', 0xFF8000, 0x000080) + "u" + TundraMove(2, 10) +
-                         TundraColours(2, 'x', 0x00FF00) + TundraMove(20000, 5) + "lost" + TundraMove(0, 99999) + "e";
+                         TundraColours(2, 'x', 0x00FF00) + TundraMove(20000, 5) + "lost" + TundraMove(0, 99999) + "e" +
+                         TundraMove(1, 3) + "back";
     return {
         {"BinaryText: 160 columns without a record",
          "A.BIN",
@@ -248,13 +249,19 @@ std::vector<LoadCase> OtherCases() {
          80,
          {{80, 255, 'R', 7}},
          ""},
-        {"TundraDraw: colours, moves, places past the canvas",
+        {"TundraDraw: colours, moves, places past the canvas and back",
          "A.TND",
          tundra,
          true,
          3,
          80,
-         {{1, 1, 'T', 0x16}, {2, 1, 'u', 0x16}, {11, 3, 'x', 0x12}, {12, 3, 0, 0}, {80, 1, 0, 0}},
+         {{1, 1, 'T', 0x16},
+          {2, 1, 'u', 0x16},
+          {11, 3, 'x', 0x12},
+          {12, 3, 0, 0},
+          {80, 1, 0, 0},
+          {4, 2, 'b', 0x12},
+          {7, 2, 'k', 0x12}},
          ""},
         {"TundraDraw: a command cut short",
          "A.TND",
