@@ -402,11 +402,14 @@ __attribute__((always_inline)) static inline uint8_t RunShortSequence(TextPen& p
 enum TextBytes : uint8_t { AllText, RowText };
 
 // ESC [ at chars[i] begins a whole sequence of digits and semicolons that ends in
-// m, C or D within the text.
+// m, C, D or t within the text (t sets 24-bit colours, or nothing on a canvas
+// without them: it never moves the cursor).
 static bool IsRowSequence(const uint8_t* chars, uint8_t i, uint8_t length) {
     uint8_t end = static_cast<uint8_t>(i + 2);
     while (end < length && IsParameterByte(chars[end])) end++;
-    return end < length && (chars[end] == 'm' || chars[end] == 'C' || chars[end] == 'D');
+    if (end == length) return false;
+    uint8_t final = chars[end];
+    return final == 'm' || final == 'C' || final == 'D' || final == 't';
 }
 
 // The text state's bytes from chars[i] on, up to the end of the text or the first
