@@ -47,13 +47,13 @@ void SetPicturePalette(const uint8_t rgb[3 * PaletteColours]);
 // Amiga font in the one Amiga font, 8x16 (its 8x8 at the Amiga's tall pixels).
 inline uint8_t BuiltInFontHeight(BuiltInFont font) {
     switch (font) {
-    case BuiltInFont::Vga50:
-    case BuiltInFont::Ega43:
-        return 8;
-    case BuiltInFont::Ega:
-        return 14;
-    default:
-        return 16;
+        case BuiltInFont::Vga50:
+        case BuiltInFont::Ega43:
+            return 8;
+        case BuiltInFont::Ega:
+            return 14;
+        default:
+            return 16;
     }
 }
 

@@ -36,7 +36,8 @@ uint16_t RecordedColumns() {
     return static_cast<uint16_t>(PictureRecord[SauceWidthOffset] | (PictureRecord[SauceWidthOffset + 1] << 8));
 }
 
-// The font names a record may give for the fonts drift has built in. The IBM
+// The font names a record may give for the fonts drift has built in, in the order
+// of BuiltInFont. The IBM
 // names may carry a code page after a space ("IBM VGA 437"); only code page 437's
 // glyphs are to be had, so every code page gets them.
 struct FontNameEntry {
@@ -60,6 +61,11 @@ static const FontNameEntry FontNames[] = {
     {"Amiga MicroKnight+", BuiltInFont::MicroKnightPlus, false},
     {"Amiga mO'sOul", BuiltInFont::MoSoul, false},
 };
+
+TextRef BuiltInFontName(BuiltInFont font) {
+    uint8_t index = static_cast<uint8_t>(font);
+    return index < sizeof FontNames / sizeof FontNames[0] ? TextRef(FontNames[index].Name) : TextRef(FontNames[0].Name);
+}
 
 static const char* const CodePages[] = {"437", "720", "737", "775", "819", "850", "852", "855", "857", "858", "860",
                                         "861", "862", "863", "864", "865", "866", "869", "872", "KAM", "MAZ", "MIK"};

@@ -55,6 +55,8 @@ uint32_t SidewaysLimit();
 // attribute bit 7 as a bright background, pixels as a 4:3 screen showed them.
 uint16_t RecordedColumns();
 BuiltInFont RecordedFont();
+// The name a record gives a built-in font ("IBM VGA50", "Amiga Topaz 1"...).
+TextRef BuiltInFontName(BuiltInFont font);
 uint8_t RecordedCellWidth();
 bool RecordedNonBlink();
 bool RecordedStretch();

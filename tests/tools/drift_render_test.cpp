@@ -471,21 +471,24 @@ TEST_F(DriftRender, PngIsDrawnInTheFontTheRecordNames) {
         BuiltInFont Font;
         int Width;
         std::string Options;
+        std::string Said;  // the font drift-render says it drew in
     } cases[] = {
-        {"IBM EGA", SauceLetterSpacing8, BuiltInFont::Ega, 8, ""},
-        {"IBM VGA50 850", 0, BuiltInFont::Vga50, 8, ""},
-        {"IBM VGA25G", SauceLetterSpacing9, BuiltInFont::Vga, 9, ""},
-        {"Amiga Topaz 1+", SauceLetterSpacing9, BuiltInFont::Topaz1, 8, ""},
-        {"Amiga Wobbly", 0, BuiltInFont::Topaz2, 8, ""},
-        {"IBM EGA", SauceLetterSpacing8, BuiltInFont::Vga, 8, "--vga "},
+        {"IBM EGA", SauceLetterSpacing8, BuiltInFont::Ega, 8, "", "IBM EGA"},
+        {"IBM VGA50 850", 0, BuiltInFont::Vga50, 8, "", "IBM VGA50"},
+        {"IBM VGA25G", SauceLetterSpacing9, BuiltInFont::Vga, 9, "", "IBM VGA25G"},
+        {"Amiga Topaz 1+", SauceLetterSpacing9, BuiltInFont::Topaz1, 8, "", "Amiga Topaz 1+"},
+        {"Amiga Wobbly", 0, BuiltInFont::Topaz2, 8, "", "Amiga Topaz 1"},
+        {"IBM EGA", SauceLetterSpacing8, BuiltInFont::Vga, 8, "--vga ", "IBM VGA"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Options + c.Name);
         std::string record = Record(80, c.Flags);
         record.replace(SauceTypeInfoTextOffset, strlen(c.Name), c.Name);
         std::string png = Scratch + "/font.png";
-        ToolRun run =
-            Run(c.Options + "'" + PictureFile("\x1b[1;37mA\xdb\x1b[0m\r\nnext" + record) + "' '" + png + "'");
+        std::string picture = PictureFile("\x1b[1;37mA\xdb\x1b[0m\r\nnext" + record);
+        ToolRun dump = Run(c.Options + "--dump '" + picture + "' '" + Scratch + "/font.dump'");
+        EXPECT_NE(dump.Out.find("font: " + c.Said + "\n"), std::string::npos) << dump.Out;
+        ToolRun run = Run(c.Options + "'" + picture + "' '" + png + "'");
         ASSERT_EQ(run.ExitCode, 0) << run.Err;
         Image image = ReadPng(png);
         VgaFont font;

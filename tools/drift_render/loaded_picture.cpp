@@ -53,20 +53,16 @@ int OpenInput(const char* path, std::string& reason) {
 }
 
 // The font of the picture loaded last, as the dump names it: the file's own with
-// its size, or a built-in one by the name a SAUCE record gives it.
-static std::string FontDescription() {
-    static const char* const BuiltInNames[] = {
-        "IBM VGA",           "IBM VGA50",          "IBM VGA25G",    "IBM EGA",        "IBM EGA43",
-        "Amiga Topaz 1",     "Amiga Topaz 1+",     "Amiga Topaz 2", "Amiga Topaz 2+", "Amiga P0T-NOoDLE",
-        "Amiga MicroKnight", "Amiga MicroKnight+", "Amiga mO'sOul",
-    };
+// its size, or a built-in one by the name a SAUCE record gives it; on the VGA's
+// canvas the VGA's, which DRIFT.EXE shows it in.
+static std::string FontDescription(bool vga) {
     const PictureLookState& look = Pc.Look;
-    if (look.OwnFont) {
+    if (look.OwnFont && !vga) {
         return "the file's own, 8x" + std::to_string(look.GlyphHeight) + ", " + std::to_string(look.GlyphCount) +
                " characters";
     }
-    size_t font = static_cast<size_t>(look.Font);
-    return font < sizeof BuiltInNames / sizeof BuiltInNames[0] ? BuiltInNames[font] : "IBM VGA";
+    TextRef name = BuiltInFontName(vga ? BuiltInFont::Vga : look.Font);
+    return std::string(reinterpret_cast<const char*>(name.Chars), name.Length);
 }
 
 void LoadPictureFile(int fd, const char* name, bool vga, LoadedPicture& picture) {
@@ -88,7 +84,7 @@ void LoadPictureFile(int fd, const char* name, bool vga, LoadedPicture& picture)
     picture.NonBlink = !BlinkShown;  // as the record or the picture's own ESC [ ? 33 h asks
     TextRef format = FormatName(LoadedFormat);
     picture.Format.assign(reinterpret_cast<const char*>(format.Chars), format.Length);
-    picture.Font = FontDescription();
+    picture.Font = FontDescription(vga);
     picture.Notice.assign(reinterpret_cast<const char*>(PictureNotice.Chars), PictureNotice.Length);
     picture.NoticeOnly = NoticeOnly;
     // The VGA's canvas is drawn as DRIFT.EXE shows it, in the VGA's font and colours.
