@@ -110,6 +110,7 @@ bool OutputFile::Open(const std::string& path, OutputKind kind, const std::vecto
         }
         Final = path;
         Mode = 0;
+        Replacing = false;
         return OpenTemporary(FolderOf(path), error);
     }
     if (S_ISDIR(status.st_mode)) {
@@ -149,6 +150,7 @@ bool OutputFile::Open(const std::string& path, OutputKind kind, const std::vecto
     }
     Final = real;
     Mode = status.st_mode & 07777;
+    Replacing = true;
     return OpenTemporary(FolderOf(Final), error);
 }
 
@@ -189,13 +191,15 @@ bool OutputFile::OpenTemporary(const std::string& folder, std::string& error) {
 // under a hidden name beside it first, to be renamed over it once closed.
 bool OutputFile::LinkIn(std::string& error) {
     std::string proc = ProcPathOf(fileno(File));
-    if (linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, Final.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-        How = Way::Through;  // in place already
-        return true;
-    }
-    if (errno != EEXIST) {
-        error = strerror(errno);
-        return false;
+    if (!Replacing) {
+        if (linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, Final.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            How = Way::Through;  // in place already
+            return true;
+        }
+        if (errno != EEXIST) {
+            error = strerror(errno);
+            return false;
+        }
     }
     for (int attempt = 0;; attempt++) {
         Temporary = HiddenNameFor(Final);

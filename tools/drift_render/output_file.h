@@ -69,4 +69,5 @@ class OutputFile {
     std::string Final;      // the regular file the output becomes
     std::string Temporary;  // the named temporary file, when there is one
     mode_t Mode = 0;        // the permissions of the file replaced; 0 for a new one
+    bool Replacing = false;  // a file stood at Final when the output was opened
 };
