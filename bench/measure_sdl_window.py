@@ -18,7 +18,9 @@ import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(ROOT, "tests", "support"))
-from xvfb_session import DriftWindow, Image, XSession  # noqa: E402
+sys.path.insert(0, os.path.join(ROOT, "tests", "platform", "host", "window"))
+from drift_testing.images import Image  # noqa: E402
+from drift_testing.x_session import DriftWindow, XSession  # noqa: E402
 from sdl_window_test import made_picture, sauce  # noqa: E402
 
 TICKS = os.sysconf("SC_CLK_TCK")

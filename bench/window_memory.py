@@ -9,7 +9,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "support"))
-from xvfb_session import DriftWindow, XSession  # noqa: E402
+from drift_testing.x_session import DriftWindow, XSession  # noqa: E402
 
 drift, picture, result = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]), sys.argv[3]
 

@@ -7,8 +7,13 @@ SAUCE record. Run it from anywhere; it rewrites the files in art/.
 import math
 import os
 import random
+import sys
 
-ART = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "art")
+HERE = os.path.dirname(os.path.abspath(__file__))
+ART = os.path.join(HERE, "..", "..", "art")
+# The one SAUCE builder of the project's Python, in the tests' helpers.
+sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "support"))
+from drift_testing.sauce import ANSI, CHARACTER, sauce_tail  # noqa: E402
 
 ESC = "\x1b["
 FULL, LOWER, UPPER, LIGHT, MEDIUM, DARK = "\xdb", "\xdc", "\xdf", "\xb0", "\xb1", "\xb2"
@@ -73,24 +78,10 @@ def sgr(old, new):
     return ESC + ";".join(codes) + "m"
 
 
-def sauce(title, author, rows, size, group="drift"):
-    record = b"SAUCE00"
-    record += title.encode("latin-1").ljust(35)[:35]
-    record += author.encode("latin-1").ljust(20)[:20]
-    record += group.encode("latin-1").ljust(20)[:20]
-    record += b"20261222"
-    record += size.to_bytes(4, "little")
-    record += bytes([1, 1])                      # character data, ANSi
-    record += (80).to_bytes(2, "little") + rows.to_bytes(2, "little") + bytes(4)
-    record += bytes([0, 0])                      # no comments, no flags
-    record += b"IBM VGA".ljust(22, b"\0")
-    assert len(record) == 128
-    return record
-
-
 def save(name, canvas, title, author="drift developers", line_end="\r\n"):
     body = canvas.ansi(line_end).encode("latin-1")
-    data = body + b"\x1a" + sauce(title, author, canvas.rows, len(body))
+    data = body + sauce_tail(title=title, author=author, group="drift", date="20261222", file_size=len(body),
+                             data_type=CHARACTER, file_type=ANSI, columns=80, rows=canvas.rows, font="IBM VGA")
     with open(os.path.join(ART, name), "wb") as f:
         f.write(data)
     print("%-14s %3d rows %6d bytes" % (name, canvas.rows, len(data)))

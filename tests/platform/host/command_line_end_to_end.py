@@ -6,10 +6,13 @@ gets one line on standard error and exit code 1, and the terminal receives not
 a byte: the line is said before the screen is touched. What drift can use (a
 pattern matching nothing, --help, --version) works.
 
-    command_line_end_to_end.py DRIFT VERSION
+    command_line_end_to_end.py DRIFT VERSION [CommandLineTest.test_NAME ...]
 
 Each drift is started in a session of its own and killed if it outlives its
-case; the fixture directory is removed at the end.
+case; the fixture directory is removed at the end. A wait for drift's screen
+or its end gives up only after WAIT_SECONDS, long enough for a machine busy
+with every other test (and a sanitized drift): it waits for the state it
+checks, and only a drift that never gets there fails.
 """
 
 import ctypes
@@ -27,13 +30,13 @@ import sys
 import tempfile
 import termios
 import time
+import unittest
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
-from xvfb_session import dead_display  # noqa: E402
+from drift_testing.x_session import dead_display
 
 DRIFT = os.path.abspath(sys.argv[1])
 VERSION = sys.argv[2]
-WAIT_SECONDS = 10
+WAIT_SECONDS = 60
 NOBODY = 65534
 PR_SET_PDEATHSIG = 1
 
@@ -41,7 +44,7 @@ PR_SET_PDEATHSIG = 1
 TAKE_OVER = b"\x1b[?1049h"
 
 
-class Failure(Exception):
+class Failure(AssertionError):
     pass
 
 
@@ -231,31 +234,32 @@ def help_and_version(art):
     check(code == 0 and output.startswith("usage: drift") and errors == "", "--help: %r" % ((code, output, errors),))
 
 
-def main():
-    root = tempfile.mkdtemp(prefix="drift-args-")
-    os.chmod(root, 0o755)  # nobody runs drift in it as well
-    failures = passed = 0
-    try:
-        art, listener = make_fixture(root)
-        cases = [("refused: %s %s %s" % (" ".join(a) or "-", " ".join("%s=%s" % e for e in env.items()), how),
-                  lambda a=a, env=env, how=how, line=line: refused(art, a, env, how, line))
-                 for a, env, how, line in refusals(art)]
-        cases += [(f.__name__, lambda f=f: f(art)) for f in (pattern_matching_nothing_opens_the_browser,
-                                                             help_and_version, deep_current_directory)]
-        for name, case in cases:
-            try:
-                case()
-                passed += 1
-                print("ok   %s" % name)
-            except Failure as failure:
-                failures += 1
-                print("FAIL %s: %s" % (name, failure))
-        listener.close()
-    finally:
-        shutil.rmtree(root, ignore_errors=True)
-    print("%d passed, %d failed" % (passed, failures))
-    return 1 if failures else 0
+class CommandLineTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.root = tempfile.mkdtemp(prefix="drift-args-")
+        os.chmod(cls.root, 0o755)  # nobody runs drift in it as well
+        cls.art, cls.listener = make_fixture(cls.root)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.listener.close()
+        shutil.rmtree(cls.root, ignore_errors=True)
+
+    def test_refusals(self):
+        for arguments, environment, how, line in refusals(self.art):
+            with self.subTest(arguments=arguments, environment=environment, how=how):
+                refused(self.art, arguments, environment, how, line)
+
+    def test_pattern_matching_nothing_opens_the_browser(self):
+        pattern_matching_nothing_opens_the_browser(self.art)
+
+    def test_help_and_version(self):
+        help_and_version(self.art)
+
+    def test_deep_current_directory(self):
+        deep_current_directory(self.art)
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    unittest.main(argv=[sys.argv[0]] + sys.argv[3:], verbosity=2)

@@ -27,8 +27,9 @@ import subprocess
 import sys
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "support"))
-from xvfb_session import Image, dead_display  # noqa: E402
+from drift_testing.images import Image
+from drift_testing.sauce import ANSI, CHARACTER, sauce_record, sauce_tail
+from drift_testing.x_session import dead_display
 
 DRIFT = os.path.abspath(sys.argv[1])
 SIM_SCREEN = os.path.abspath(sys.argv[2])
@@ -77,8 +78,7 @@ def check(condition, message):
 # ---- the fixture: pictures with SAUCE records, a plain file, a directory ----
 
 def sauce(title, author):
-    record = b"SAUCE00" + title.ljust(35).encode() + author.ljust(20).encode()
-    return b"\x1a" + record.ljust(128, b"\0")
+    return sauce_tail(title=title, author=author)
 
 
 def tall_picture(rows):
@@ -746,11 +746,10 @@ def wide_picture(folder):
             if column % 10 == 9:
                 art.append(b"\x1b[0;%d;%dm" % (30 + row % 8, 40 + column % 8))
             art.append(bytes([glyphs[(row * 7 + column * 3) % len(glyphs)]]))
-    record = bytearray(sauce("Wide, tall and in 24-bit colour", "drift tests")[1:])
-    record[94], record[95] = 1, 1  # character art, ANSi
-    record[96:98] = WIDE_COLUMNS.to_bytes(2, "little")
+    record = sauce_record(title="Wide, tall and in 24-bit colour", author="drift tests", data_type=CHARACTER,
+                          file_type=ANSI, columns=WIDE_COLUMNS)
     with open(os.path.join(folder, "WIDE.ANS"), "wb") as f:
-        f.write(b"".join(art) + b"\x1a" + bytes(record))
+        f.write(b"".join(art) + b"\x1a" + record)
     # Each glyph once, white on black, for telling ink from paper in the PNG.
     with open(os.path.join(folder, "GLYPHS.ANS"), "wb") as f:
         f.write(b"\x1b[0;1;37m" + bytes(glyphs))

@@ -14,15 +14,15 @@ usage: sdl_window_test.py --drift PATH --render PATH --sim-screen-art PATH
 import argparse
 import os
 import shutil
-import struct
 import subprocess
 import sys
 import tempfile
 import time
 import unittest
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "support"))
-from xvfb_session import DriftWindow, Image, XSession  # noqa: E402
+from drift_testing.images import Image
+from drift_testing.sauce import ANSI, CHARACTER, EIGHT_DOT_CELLS, ICE_COLOURS, STRETCHED_PIXELS, sauce_tail
+from drift_testing.x_session import DriftWindow, XSession
 
 TOOLS = None
 
@@ -57,15 +57,10 @@ def glide_positions(kick, phase):
     return shown
 
 
-# The display flags of a SAUCE record (byte 105).
-ICE_COLOURS, EIGHT_DOT_CELLS, STRETCHED_PIXELS = 0x01, 0x02, 0x08
-
-
 def sauce(width, flags=0):
-    """The SAUCE record of an ANSi picture width columns wide."""
-    record = (b"SAUCE00" + b"Made by the window test".ljust(35) + b"drift tests".ljust(20) + b" " * 20 + b"20240101"
-              + struct.pack("<IBBHHHHBB", 0, 1, 1, width, 0, 0, 0, 0, flags))
-    return b"\x1a" + record.ljust(128, b"\0")
+    """The end of text and SAUCE record of an ANSi picture width columns wide."""
+    return sauce_tail(title="Made by the window test", author="drift tests", group="", date="20240101",
+                      data_type=CHARACTER, file_type=ANSI, columns=width, flags=flags)
 
 
 def made_picture(columns, rows, true_colour=True, blink=False):
