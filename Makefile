@@ -20,8 +20,9 @@ FUZZ_LONG_SECONDS ?= 3600
 
 CONFIGURE = sh scripts/configure.sh
 WARNINGS = -DDRIFT_WARNINGS_AS_ERRORS=$(WARNINGS_AS_ERRORS)
-# The C++ sources make format and format-check cover: every tracked one.
-FORMATTED = $(shell git ls-files '*.cpp' '*.h')
+# The C++ sources make format and format-check cover: every tracked one but those
+# holding JavaScript (EM_JS, EM_ASYNC_JS), whose script clang-format would read as C++.
+FORMATTED = $(shell git grep -L -E 'EM_(ASYNC_)?JS' -- '*.cpp' '*.h')
 
 .PHONY: all packages configure build test test-normal test-sanitize test-fuzz check-build fuzz-long bench run dos \
 	dosbox web deb package-test dos-release format format-check clean
