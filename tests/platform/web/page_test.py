@@ -26,8 +26,7 @@ import unittest
 import urllib.error
 import urllib.request
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
-from xvfb_session import Image  # noqa: E402
+from drift_testing.images import Image
 
 OPTIONS = None
 SKIP = 77
