@@ -14,6 +14,7 @@ usage: sdl_window_test.py --drift PATH --render PATH --sim-screen-art PATH
 import argparse
 import os
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
