@@ -54,7 +54,6 @@ bool CanLimitAddressSpace() {
 #endif
 }
 
-
 // What a dump says first of an ANSI picture: its format and font, in lines, or on
 // the line of a batch.
 const std::string AnsiLook = "format: ANSI\nfont: IBM VGA\n";
