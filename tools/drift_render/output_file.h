@@ -66,8 +66,8 @@ class OutputFile {
     FILE* File = nullptr;
     Way How = Way::None;
     bool Standard = false;
-    std::string Final;      // the regular file the output becomes
-    std::string Temporary;  // the named temporary file, when there is one
-    mode_t Mode = 0;        // the permissions of the file replaced; 0 for a new one
+    std::string Final;       // the regular file the output becomes
+    std::string Temporary;   // the named temporary file, when there is one
+    mode_t Mode = 0;         // the permissions of the file replaced; 0 for a new one
     bool Replacing = false;  // a file stood at Final when the output was opened
 };
