@@ -913,6 +913,16 @@ TEST_F(DriftRender, StandardOutputTakesThePictureAndStandardErrorTheReport) {
         EXPECT_EQ(run.Err, c.Report);
     }
     EXPECT_EQ(ReadFile(Scratch + "/piped-err"), "rows: 30\n");
+
+    // Standard output on a terminal (a pty of script's) takes no PNG.
+    if (std::system("command -v script >/dev/null") != 0) return;
+    std::string typescript = Scratch + "/typescript";
+    std::system(("script -qec \"'" + std::string(DRIFT_RENDER) + "' " + Quote(input) + " -\" /dev/null >" +
+                 Quote(typescript) + " 2>&1")
+                    .c_str());
+    std::string shown = ReadFile(typescript);
+    EXPECT_NE(shown.find("drift-render: cannot write -: standard output is a terminal"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("PNG"), std::string::npos);
 }
 
 TEST_F(DriftRender, HelpVersionAndWhatIsWrongWithAValue) {
