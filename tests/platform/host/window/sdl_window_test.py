@@ -573,9 +573,12 @@ class SdlWindowTest(unittest.TestCase):
             # too (six seconds under the sanitizers on a busy machine); bells that
             # held drift would take 37.5 s.
             self.assertLess(shown, 15.0)
+            pressed = time.monotonic()
             window.keys("Escape")
             self.assertEqual(window.exit_code(), 0, window.stderr())
-            self.assertLess(time.monotonic() - began, 8.0, "one Esc did not end drift at once")
+            # From the key on: drift ends at its next frame (bells that held it
+            # would keep it 37.5 s and lose the key).
+            self.assertLess(time.monotonic() - pressed, 5.0, "one Esc did not end drift at once")
 
     def line_shown(self, shot, png):
         """The scan line of an 80-column picture at the top of the window, or None."""
