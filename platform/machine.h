@@ -37,6 +37,23 @@ const uint8_t ScanLines400 = 2;
 // lines becomes the text mode's, and the rows follow from the scan lines (50 or 43
 // with 8 lines, 28 or 25 with 14). Any other height changes nothing.
 void BiosLoadRomFont(uint8_t cellHeight);
+// AX=1110h: count glyphs from first into font block (0 to 7) of font RAM, height
+// bytes each (1 to 32), the scan lines of a row following: the text rows become
+// the scan lines over height, as the BIOS counts them at 40:84h and 40:85h.
+void BiosLoadUserFont(uint8_t block, uint16_t first, uint16_t count, uint8_t height, const uint8_t* bits);
+// AX=1103h: the sequencer's character map select, BL as the register takes it:
+// bits 0, 1 and 4 the block attribute bit 3 = 0 shows, bits 2, 3 and 5 the block
+// bit 3 = 1 shows (0: block 0 for both, as every mode set leaves it).
+void BiosSelectCharacterMaps(uint8_t maps);
+// AX=1012h and AX=1017h: count of the DAC's 256 colour registers from first, set
+// from or read into rgb (red, green, blue, 0 to 63 each).
+void BiosSetDacColours(uint8_t first, uint16_t count, const uint8_t* rgb);
+void BiosReadDacColours(uint8_t first, uint16_t count, uint8_t* rgb);
+// AX=1002h and AX=1009h: the attribute controller's sixteen palette registers
+// (the DAC register each text colour shows) and the overscan register, set or read.
+const uint8_t PaletteRegisterBytes = 17;
+void BiosSetPaletteRegisters(const uint8_t registers[PaletteRegisterBytes]);
+void BiosReadPaletteRegisters(uint8_t registers[PaletteRegisterBytes]);
 // AH=06h: scroll the window up by lines (0: blank the whole window), filling with
 // blanks (20h) in attribute.
 void BiosScrollUp(uint8_t lines, uint8_t attribute, uint8_t top, uint8_t left, uint8_t bottom, uint8_t right);

@@ -260,7 +260,25 @@ static void SayWhatWasLeftOut(bool moreText) {
     }
 }
 
+// The columns the picture asked for when it started.
+static uint16_t AskedColumns;
+bool ColumnsLeftOut;
+
+// A loader's cells past the canvas's columns set ColumnsLeftOut; ANSI text, which
+// the interpreter wraps at them, is wider where its record says so.
+void SayColumnsLeftOut() {
+    if (LoadedFormat == AnsiFormat && AskedColumns > Canvas.Columns) ColumnsLeftOut = true;
+    if (Canvas.WholePicture || PictureNotice.Length != 0 || !ColumnsLeftOut) return;
+    Say("The picture is ");
+    SayNumber(AskedColumns);
+    Say(" columns wide: its first ");
+    SayNumber(Canvas.Columns);
+    Say(" are shown");
+}
+
 void StartPicture(uint16_t columns) {
+    AskedColumns = columns;
+    ColumnsLeftOut = false;
     ShowAsRecorded();
     OpenCanvas(columns);
     // Said on row 25 after the view: the picture shown is not all of it.

@@ -148,7 +148,9 @@ void StartCells(uint16_t columns) {
 bool PictureFull() { return PenRow >= Canvas.RowLimit; }
 
 void PutCell(uint8_t character, uint8_t attribute) {
-    if (PenColumn < Canvas.Columns && PenRow < Canvas.RowLimit) {
+    if (PenColumn >= Canvas.Columns) {
+        ColumnsLeftOut = true;
+    } else if (PenRow < Canvas.RowLimit) {
         uint32_t offset = CellOffset(static_cast<int16_t>(PenColumn + 1), static_cast<int16_t>(PenRow + 1));
         StoreCanvasCell(offset, character, attribute);
         if (ColoursInUse) FillCanvasColours(offset, 1, ForegroundColour, BackgroundColour);
@@ -286,5 +288,6 @@ void LoadPicture(TextRef name) {
             LoadAnsiText();
             break;
     }
+    SayColumnsLeftOut();
     CloseTextReader();
 }

@@ -94,6 +94,10 @@ void SayNotDrawn(TextRef why);
 
 // ---- the loaders: each reads the open file from its start ----
 void LoadAnsiText();
+// On a canvas of a screen's width (the VGA's 80 columns), a picture with cells
+// past its columns (ColumnsLeftOut): a notice that only its first are shown.
+extern bool ColumnsLeftOut;
+void SayColumnsLeftOut();
 void LoadXBin();
 void LoadBinaryText();
 void LoadArtWorx();

@@ -9,6 +9,7 @@
 #include "platform/display.h"
 #include "platform/dos_files.h"
 #include "platform/machine.h"
+#include "platform/picture_look.h"
 #include "platform/speaker.h"
 
 BoundedText<79> StartDirectory;
@@ -28,7 +29,8 @@ void RecordStartState() {
 }
 
 void RestoreStartState() {
-    SilenceBell();  // a tone still sounding would outlast the program
+    SilenceBell();       // a tone still sounding would outlast the program
+    ResetPictureLook();  // the picture's font and colours gone before the mode's come back
     if (StartStateRecorded) {
         BiosSelectScanLines(SavedScanLines);
         SetVideoMode(SavedVideoMode);  // also puts the display start back to the top

@@ -9,5 +9,6 @@ const uint16_t VgaPictureRowLimit = 255;  // loading stops at this height
 const uint8_t VgaCellDots = 9;            // pixel columns of a cell in mode 3
 
 // Canvas becomes colour text video memory: 80 cells a row, positions kept as bytes,
-// offsets wrapping at 64 KB, shownBytes of it held by the adapter.
+// offsets wrapping at 64 KB, shownBytes of it held by the adapter; the rows shown
+// and their scan lines as the text mode's font has them.
 void ShapeVgaCanvas(uint32_t shownBytes);

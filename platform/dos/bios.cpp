@@ -57,6 +57,53 @@ void BiosLoadRomFont(uint8_t cellHeight) {
     CallVideoBios(&r);
 }
 
+// The tables these calls take lie in the data segment, which ES holds: their
+// offsets are the pointers themselves (small model).
+static uint16_t DataOffset(const uint8_t* bytes) { return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(bytes)); }
+
+void BiosLoadUserFont(uint8_t block, uint16_t first, uint16_t count, uint8_t height, const uint8_t* bits) {
+    CallRegisters r = NewCall(0x11, 0x10);
+    r.Ebx = static_cast<uint32_t>((height << 8) | block);
+    r.Ecx = count;
+    r.Edx = first;
+    r.Bp = DataOffset(bits);
+    CallVideoBios(&r);
+}
+
+void BiosSelectCharacterMaps(uint8_t maps) {
+    CallRegisters r = NewCall(0x11, 0x03);
+    r.Ebx = maps;
+    CallVideoBios(&r);
+}
+
+void BiosSetDacColours(uint8_t first, uint16_t count, const uint8_t* rgb) {
+    CallRegisters r = NewCall(0x10, 0x12);
+    r.Ebx = first;
+    r.Ecx = count;
+    r.Edx = DataOffset(rgb);
+    CallVideoBios(&r);
+}
+
+void BiosReadDacColours(uint8_t first, uint16_t count, uint8_t* rgb) {
+    CallRegisters r = NewCall(0x10, 0x17);
+    r.Ebx = first;
+    r.Ecx = count;
+    r.Edx = DataOffset(rgb);
+    CallVideoBios(&r);
+}
+
+void BiosSetPaletteRegisters(const uint8_t registers[PaletteRegisterBytes]) {
+    CallRegisters r = NewCall(0x10, 0x02);
+    r.Edx = DataOffset(registers);
+    CallVideoBios(&r);
+}
+
+void BiosReadPaletteRegisters(uint8_t registers[PaletteRegisterBytes]) {
+    CallRegisters r = NewCall(0x10, 0x09);
+    r.Edx = DataOffset(registers);
+    CallVideoBios(&r);
+}
+
 void BiosScrollUp(uint8_t lines, uint8_t attribute, uint8_t top, uint8_t left, uint8_t bottom, uint8_t right) {
     CallRegisters r = NewCall(0x06, lines);
     r.Ebx = static_cast<uint32_t>(attribute << 8);

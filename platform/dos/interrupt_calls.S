@@ -15,6 +15,7 @@
     .set R_DS, 24
     .set R_ES, 26
     .set R_FLAGS, 28
+    .set R_BP, 30
 
     .macro INTERRUPT_CALL name, vector
     .globl \name
@@ -36,6 +37,7 @@
     movl R_EDI(%ebp), %edi
     movw R_ES(%ebp), %es
     movw R_DS(%ebp), %ds
+    movzwl R_BP(%ebp), %ebp       // last: SS-relative, the record is on the stack
     int $\vector
     cld                           // the compiler's code counts on a clear direction flag
     pushfw

@@ -1,10 +1,12 @@
-// The picture's look on the PC: the VGA's font and colours stay as they are for
-// now; loading the font RAM and the DAC comes with the PC's own drawing of fonts.
+// The picture's look on the PC: loaded into the VGA's font RAM, character map
+// select, palette registers and DAC through the video BIOS.
 
 #include "platform/picture_look.h"
 
-void ResetPictureLook() {}
-void UsePictureFont(BuiltInFont) {}
-void BeginPictureFont(uint16_t, uint8_t) {}
-void LoadPictureGlyphs(uint16_t, uint16_t, const uint8_t*) {}
-void SetPicturePalette(const uint8_t*) {}
+#include "platform/common/vga_look.h"
+
+void ResetPictureLook() { VgaResetLook(); }
+void UsePictureFont(BuiltInFont font) { VgaUseFont(font); }
+void BeginPictureFont(uint16_t glyphs, uint8_t height) { VgaBeginFont(glyphs, height); }
+void LoadPictureGlyphs(uint16_t first, uint16_t count, const uint8_t* bits) { VgaLoadGlyphs(first, count, bits); }
+void SetPicturePalette(const uint8_t rgb[3 * PaletteColours]) { VgaSetPalette(rgb); }

@@ -14,6 +14,7 @@ struct CallRegisters {
     uint32_t Eax, Ebx, Ecx, Edx, Esi, Edi;
     uint16_t Ds, Es;  // loaded before the call and stored after it
     uint16_t Flags;   // after the call
+    uint16_t Bp;      // loaded before the call (ES:BP points at a font), not stored
 } __attribute__((packed));
 
 const uint16_t CarryFlag = 0x0001;
@@ -45,6 +46,7 @@ inline CallRegisters NewCall(uint8_t ah, uint8_t al = 0) {
     r.Ebx = r.Ecx = r.Edx = r.Esi = r.Edi = 0;
     r.Ds = r.Es = DataSegment();
     r.Flags = 0;
+    r.Bp = 0;
     return r;
 }
 

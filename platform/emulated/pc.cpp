@@ -7,6 +7,7 @@
 #include "platform/canvas.h"
 #include "platform/control_bytes.h"
 #include "platform/display.h"
+#include "platform/common/vga_look.h"
 #include "platform/emulated/canvas_memory.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
@@ -37,12 +38,18 @@ void ResetEmulatedPc(bool fullVideoMemory) {
     Pc.ScanLineChoice = ScanLines400;
     SetVideoMode(ColourTextMode);
     Pc.TimerLowByteNext = true;
+    VgaForgetLook();
     ResetPictureLook();
     ResetCanvas();
     SetCatalogueEntries(PcCatalogueEntries);
     UseHostFace(false);
     SetTextScreenRoom(80, 25);
     SetClickedCell(0, 0);
+}
+
+void UseBiosPictureLook(bool throughBios) {
+    ResetPictureLook();
+    Pc.LookThroughBios = throughBios;
 }
 
 static bool Backed(uint16_t offset) { return Pc.FullVideoMemory || InVgaWindow(offset); }
@@ -112,12 +119,35 @@ static uint16_t ChosenScanLines() {
 // graphics mode is taken to have 25 rows of 8 lines, as mode 13h has.
 uint8_t ModeCellHeight() { return IsTextMode(Pc.VideoMode) ? static_cast<uint8_t>(Pc.TextScanLines / 25) : 8; }
 
+// Mode 3's palette registers: colour 6 shows DAC colour 14h (brown), 8 to 15 show
+// 38h to 3Fh; the DAC's first 64 colours are the EGA's, each primary 2/3 bright
+// (42) and each secondary bit adding 1/3 (21).
+static const uint8_t DefaultPaletteRegisters[16] = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x14, 0x07,
+                                                    0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F};
+
+static void ResetVgaColours() {
+    memcpy(Pc.AttributeRegisters, DefaultPaletteRegisters, sizeof DefaultPaletteRegisters);
+    Pc.AttributeRegisters[0x11] = 0;
+    memset(Pc.Dac, 0, sizeof Pc.Dac);
+    for (int i = 0; i < 64; i++) {
+        Pc.Dac[3 * i] = static_cast<uint8_t>((i & 4 ? 42 : 0) + (i & 32 ? 21 : 0));
+        Pc.Dac[3 * i + 1] = static_cast<uint8_t>((i & 2 ? 42 : 0) + (i & 16 ? 21 : 0));
+        Pc.Dac[3 * i + 2] = static_cast<uint8_t>((i & 1 ? 42 : 0) + (i & 8 ? 21 : 0));
+    }
+}
+
 void SetVideoMode(uint8_t mode) {
     Pc.VideoMode = mode & 0x7F;
     Pc.ScreenRows = 25;
     Pc.WideColumns = 0;
     Pc.TextScanLines = ChosenScanLines();
     Pc.CellHeight = ModeCellHeight();
+    // A mode set loads the ROM font of the mode's height into block 0, shows block
+    // 0 for both maps, and gives the palette registers and the DAC their defaults.
+    memset(Pc.FontRam, 0, sizeof Pc.FontRam / 2);
+    Pc.RomFontInBlock[0] = Pc.CellHeight;
+    Pc.CharacterMaps = 0;
+    ResetVgaColours();
     if ((mode & 0x80) == 0) FillVideoWords(ColourTextSegment, 0, 0x0700 | Blank, VgaWindowBytes / 2);
     Pc.CursorColumn = 0;
     Pc.CursorRow = 0;
@@ -295,10 +325,53 @@ void BiosSelectScanLines(uint8_t choice) {
     if (choice <= ScanLines400) Pc.ScanLineChoice = choice;
 }
 
+// The rows of a text screen of cells cellHeight scan lines tall, as the BIOS
+// counts them (at most 255: 40:84h is a byte).
+static void TextRowsOf(uint8_t cellHeight) {
+    Pc.CellHeight = cellHeight;
+    uint16_t rows = static_cast<uint16_t>(Pc.TextScanLines / cellHeight);
+    Pc.ScreenRows = static_cast<uint8_t>(rows > 255 ? 255 : rows);
+}
+
 void BiosLoadRomFont(uint8_t cellHeight) {
     if (!IsTextMode(Pc.VideoMode) || (cellHeight != 8 && cellHeight != 14 && cellHeight != 16)) return;
-    Pc.CellHeight = cellHeight;
-    Pc.ScreenRows = static_cast<uint8_t>(Pc.TextScanLines / cellHeight);
+    TextRowsOf(cellHeight);
+    memset(Pc.FontRam, 0, sizeof Pc.FontRam / 2);
+    Pc.RomFontInBlock[0] = cellHeight;
+}
+
+// Blocks past the two kept, and heights outside 1 to 32, change nothing.
+void BiosLoadUserFont(uint8_t block, uint16_t first, uint16_t count, uint8_t height, const uint8_t* bits) {
+    if (!IsTextMode(Pc.VideoMode) || block > 1 || height == 0 || height > LargestGlyphHeight) return;
+    uint8_t* ram = Pc.FontRam + block * 256 * LargestGlyphHeight;
+    for (uint32_t g = 0; g < count && first + g < 256; g++) {
+        memset(ram + (first + g) * LargestGlyphHeight, 0, LargestGlyphHeight);
+        memcpy(ram + (first + g) * LargestGlyphHeight, bits + g * height, height);
+    }
+    Pc.RomFontInBlock[block] = 0;
+    TextRowsOf(height);
+}
+
+void BiosSelectCharacterMaps(uint8_t maps) { Pc.CharacterMaps = maps & 0x3F; }
+
+void BiosSetDacColours(uint8_t first, uint16_t count, const uint8_t* rgb) {
+    for (uint32_t i = 0; i < count && first + i < 256; i++) {
+        for (int c = 0; c < 3; c++) Pc.Dac[3 * (first + i) + c] = rgb[3 * i + c] & 0x3F;
+    }
+}
+
+void BiosReadDacColours(uint8_t first, uint16_t count, uint8_t* rgb) {
+    for (uint32_t i = 0; i < count && first + i < 256; i++) memcpy(rgb + 3 * i, Pc.Dac + 3 * (first + i), 3);
+}
+
+void BiosSetPaletteRegisters(const uint8_t registers[PaletteRegisterBytes]) {
+    for (int i = 0; i < 16; i++) Pc.AttributeRegisters[i] = registers[i] & 0x3F;
+    Pc.AttributeRegisters[0x11] = registers[16];
+}
+
+void BiosReadPaletteRegisters(uint8_t registers[PaletteRegisterBytes]) {
+    memcpy(registers, Pc.AttributeRegisters, 16);
+    registers[16] = Pc.AttributeRegisters[0x11];
 }
 
 uint8_t BiosAttributeAtCursor() {

@@ -66,6 +66,19 @@ struct EmulatedPc {
     uint8_t KeyTail;
 
     PictureLookState Look;
+
+    // The VGA's own look, as the video BIOS's font and palette calls leave it: font
+    // RAM's blocks 0 and 1 (glyph g's scan line y at g x 32 + y), the ROM font a
+    // block holds (its height; 0 where glyphs were loaded into it), the character
+    // map select, and the DAC's 256 colours. The palette registers are
+    // AttributeRegisters 00h to 0Fh, the overscan 11h.
+    uint8_t FontRam[2 * 256 * LargestGlyphHeight];
+    uint8_t RomFontInBlock[2];
+    uint8_t CharacterMaps;
+    uint8_t Dac[3 * 256];
+    // The picture's look goes through those BIOS calls as on the PC (and Look stays
+    // the VGA's): false after ResetEmulatedPc.
+    bool LookThroughBios;
 };
 
 extern EmulatedPc Pc;
@@ -78,6 +91,10 @@ inline bool PcBlinking() { return (Pc.AttributeRegisters[AttributeModeControl] &
 // 400 scan lines and 16-line cells, cursor (0, 0) with the colour text shape 0607h,
 // the VGA's picture look, everything else 0.
 void ResetEmulatedPc(bool fullVideoMemory);
+
+// The picture's look loaded into the VGA's font RAM and DAC by the video BIOS, as
+// the PC does it, instead of kept in Look for a display that draws it.
+void UseBiosPictureLook(bool throughBios);
 
 // The scan lines of a text row the current video mode gives with its own font.
 uint8_t ModeCellHeight();

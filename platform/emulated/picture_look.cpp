@@ -2,13 +2,17 @@
 // displays to draw with. What a call asks beyond the look's bounds is not kept:
 // a font of a height outside 1 to 32 leaves the font as it was, glyphs past the
 // font's count are dropped. A font sets the text rows' height, as a VGA BIOS's
-// loading of a font does (40:85h); the VGA's look gives the mode's back.
+// loading of a font does (40:85h); the VGA's look gives the mode's back. A
+// machine that asks for it (UseBiosPictureLook) loads the look into the VGA's
+// font RAM and DAC through its video BIOS instead, as the PC does.
 
 #include <string.h>
 
+#include "platform/common/vga_look.h"
 #include "platform/emulated/pc.h"
 
 void ResetPictureLook() {
+    if (Pc.LookThroughBios) return VgaResetLook();
     PictureLookState& look = Pc.Look;
     if (look.OwnFont || look.Font != BuiltInFont::Vga) Pc.CellHeight = ModeCellHeight();
     look.Font = BuiltInFont::Vga;
@@ -21,6 +25,7 @@ void ResetPictureLook() {
 }
 
 void UsePictureFont(BuiltInFont font) {
+    if (Pc.LookThroughBios) return VgaUseFont(font);
     PictureLookState& look = Pc.Look;
     look.Font = font;
     look.OwnFont = false;
@@ -30,6 +35,7 @@ void UsePictureFont(BuiltInFont font) {
 }
 
 void BeginPictureFont(uint16_t glyphs, uint8_t height) {
+    if (Pc.LookThroughBios) return VgaBeginFont(glyphs, height);
     if (height == 0 || height > LargestGlyphHeight) return;
     PictureLookState& look = Pc.Look;
     look.OwnFont = true;
@@ -40,6 +46,7 @@ void BeginPictureFont(uint16_t glyphs, uint8_t height) {
 }
 
 void LoadPictureGlyphs(uint16_t first, uint16_t count, const uint8_t* bits) {
+    if (Pc.LookThroughBios) return VgaLoadGlyphs(first, count, bits);
     PictureLookState& look = Pc.Look;
     if (!look.OwnFont || first >= look.GlyphCount) return;
     if (count > look.GlyphCount - first) count = static_cast<uint16_t>(look.GlyphCount - first);
@@ -49,6 +56,7 @@ void LoadPictureGlyphs(uint16_t first, uint16_t count, const uint8_t* bits) {
 }
 
 void SetPicturePalette(const uint8_t rgb[3 * PaletteColours]) {
+    if (Pc.LookThroughBios) return VgaSetPalette(rgb);
     PictureLookState& look = Pc.Look;
     for (int i = 0; i < 3 * PaletteColours; i++) look.Palette[i] = rgb[i] & 0x3F;
     look.OwnPalette = true;
