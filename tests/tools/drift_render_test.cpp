@@ -870,6 +870,37 @@ TEST_F(DriftRender, AFailedWriteLeavesNothingAndRemovesNothing) {
     std::system(("umount '" + disk + "'").c_str());
 }
 
+// Where the file system has no O_TMPFILE, the output goes through a hidden named
+// file beside it: put in place when complete, removed when the write fails.
+TEST_F(DriftRender, WithoutUnnamedFilesAHiddenOneTakesItsPlace) {
+#ifdef DRIFT_RENDER_UNDER_ADDRESS_SANITIZER
+    GTEST_SKIP() << "AddressSanitizer's runtime must come first of the preloaded libraries";
+#endif
+    std::string before = std::string("LD_PRELOAD=") + DRIFT_NO_TMPFILE;
+    std::string small = PictureFile("small", "small.ans"), big = PictureFile(ColourNoise(1000), "noise.ans");
+    std::string folder = Scratch + "/rendered", png = folder + "/small.png";
+    ASSERT_EQ(mkdir(folder.c_str(), 0777), 0);
+    ToolRun run = Run(Quote(small) + " " + Quote(png), "", before);
+    EXPECT_EQ(run.ExitCode, 0) << run.Err;
+    EXPECT_EQ(Listing(folder), "small.png\n");
+    std::string alone = Scratch + "/alone.png";
+    ASSERT_EQ(Run(Quote(small) + " " + Quote(alone)).ExitCode, 0);
+    EXPECT_TRUE(ReadFile(png) == ReadFile(alone));
+    ASSERT_EQ(Run(Quote(big) + " " + Quote(png), "", before).ExitCode, 0);  // replaced
+    EXPECT_EQ(Listing(folder), "small.png\n");
+
+    std::string disk = Scratch + "/disk";
+    ASSERT_EQ(mkdir(disk.c_str(), 0777), 0);
+    if (std::system(("mount -t tmpfs -o size=1m drift-render-test '" + disk + "' 2>/dev/null").c_str()) != 0) {
+        GTEST_SKIP() << "no tmpfs may be mounted here";
+    }
+    run = Run(Quote(big) + " " + Quote(disk + "/noise.png"), "", before);
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_EQ(run.Err, "drift-render: cannot write " + disk + "/noise.png: No space left on device\n");
+    EXPECT_EQ(Listing(disk), "");
+    std::system(("umount '" + disk + "'").c_str());
+}
+
 TEST_F(DriftRender, AKilledRunLeavesNoPartialOutput) {
     std::string big = PictureFile(ColourNoise(2000), "noise.ans"), folder = Scratch + "/rendered";
     ASSERT_EQ(mkdir(folder.c_str(), 0777), 0);
