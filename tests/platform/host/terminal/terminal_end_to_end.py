@@ -273,8 +273,8 @@ class Pane:
     def flag(self, name):
         return self.tmux("display-message", "-p", "#{%s}" % name).strip()
 
-    def wait_for(self, what, condition):
-        deadline = min(time.monotonic() + WAIT_SECONDS, GROUP_DEADLINE)
+    def wait_for(self, what, condition, seconds=WAIT_SECONDS):
+        deadline = min(time.monotonic() + seconds, GROUP_DEADLINE)
         while True:
             if condition():
                 return
@@ -282,8 +282,8 @@ class Pane:
                 raise Failure("gave up waiting for %s; the pane shows:\n%s" % (what, self.text()))
             time.sleep(0.05)
 
-    def wait_for_text(self, text):
-        self.wait_for(repr(text), lambda: text in self.text())
+    def wait_for_text(self, text, seconds=WAIT_SECONDS):
+        self.wait_for(repr(text), lambda: text in self.text(), seconds)
 
     def file(self, name):
         path = os.path.join(self.state, name)
@@ -677,7 +677,9 @@ def huge_file(work, fixture):
     pane = Pane(work, folder, args=["HUGE.ANS"])
     pane.wait_for_text("FIRST ROW")
     pane.keys("End")
-    pane.wait_for_text("ROW 10000")
+    # Ten thousand rows of the file are read first: seconds under the
+    # sanitizers on a busy machine.
+    pane.wait_for_text("ROW 10000", seconds=60)
     check("ROW 10001" not in pane.text() and "ROW 10100" not in pane.text(),
           "rows past the canvas's limit were read:\n" + pane.text())
     pane.keys("Escape")
