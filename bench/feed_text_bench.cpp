@@ -1,6 +1,9 @@
 // FeedText's throughput on realistic art (generated, and the demo art's TIDES.ANS)
 // and on plain text, and libvterm's on the same bytes: a terminal of 80 columns and 25 rows in 8-bit mode with its screen
-// layer, which keeps the cells as drift's canvas does.
+// layer, which keeps the cells as drift's canvas does. And the same over a folder of
+// real art read where it lies: every .ANS file under DRIFT_BENCH_ART (by default the
+// art packs beside the project's checkout, when they are there), all of them
+// together and file by file (the median and the worst file's ratio).
 
 #include <benchmark/benchmark.h>
 
@@ -11,11 +14,13 @@ extern "C" {
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "ansi/interpreter.h"
 #include "platform/console.h"
 #include "platform/sim/sim.h"
 #include "shell/shell.h"
+#include "bench/art_folder.h"
 #include "tests/support/generated_art.h"
 
 namespace {
@@ -43,35 +48,82 @@ const std::string& PlainText() {
     return text;
 }
 
-void DriftFeedText(benchmark::State& state, const std::string& bytes) {
+void StartFeeding() {
     SimReset();
     InitInterpreter();
     ClearVideoMemory();
+}
+
+void DriftFeedText(benchmark::State& state, const std::string& bytes) {
+    StartFeeding();
     for (auto _ : state) {
-        CurrentAttribute = 0x07;
-        MaxRow = 0;
-        CursorTo(1, 1);
-        for (size_t at = 0; at < bytes.size(); at += 255) {
-            size_t count = bytes.size() - at < 255 ? bytes.size() - at : 255;
-            FeedText(TextRef(reinterpret_cast<const uint8_t*>(bytes.data() + at), static_cast<uint8_t>(count)));
-        }
+        FeedPicture(bytes);
         benchmark::DoNotOptimize(Pc.VideoMemory);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
     state.counters["rows"] = MaxRow;
 }
 
+struct Terminal {
+    VTerm* Term;
+    Terminal() : Term(vterm_new(25, 80)) {
+        vterm_set_utf8(Term, 0);
+        vterm_screen_reset(vterm_obtain_screen(Term), 1);
+    }
+    ~Terminal() { vterm_free(Term); }
+    void Write(const std::string& bytes) { vterm_input_write(Term, bytes.data(), bytes.size()); }
+};
+
 void LibvtermInputWrite(benchmark::State& state, const std::string& bytes) {
-    VTerm* terminal = vterm_new(25, 80);
-    vterm_set_utf8(terminal, 0);
-    VTermScreen* screen = vterm_obtain_screen(terminal);
-    vterm_screen_reset(screen, 1);
+    Terminal terminal;
     for (auto _ : state) {
-        vterm_input_write(terminal, bytes.data(), bytes.size());
+        terminal.Write(bytes);
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
-    vterm_free(terminal);
+}
+
+void BM_FeedText_ArtFolder(benchmark::State& state) {
+    const std::vector<ArtFile>& files = ArtFolder();
+    StartFeeding();
+    for (auto _ : state) {
+        for (const ArtFile& file : files) FeedPicture(file.Text);
+        benchmark::DoNotOptimize(Pc.VideoMemory);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * ArtFolderBytes()));
+    state.counters["files"] = static_cast<double>(files.size());
+}
+
+void BM_Libvterm_ArtFolder(benchmark::State& state) {
+    const std::vector<ArtFile>& files = ArtFolder();
+    Terminal terminal;
+    for (auto _ : state) {
+        for (const ArtFile& file : files) terminal.Write(file.Text);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * ArtFolderBytes()));
+}
+
+// File by file, the two in turn, each file's best time of several: the ratio of
+// libvterm's time to FeedText's, as the median file and the worst file have it.
+// DRIFT_BENCH_PER_FILE names a file that gets every file's figures.
+void BM_FeedText_ArtFolderPerFile(benchmark::State& state) {
+    const std::vector<ArtFile>& files = ArtFolder();
+    std::vector<FileRatio> ratios;
+    for (auto _ : state) {
+        ratios.clear();
+        StartFeeding();
+        Terminal terminal;
+        for (const ArtFile& file : files) {
+            double drift = BestSeconds([&] {
+                FeedPicture(file.Text);
+                benchmark::DoNotOptimize(Pc.VideoMemory);
+            });
+            double vterm = BestSeconds([&] { terminal.Write(file.Text); });
+            ratios.push_back(FileRatio{file.Name, file.Text.size(), drift, vterm});
+        }
+    }
+    ReportRatios(state, ratios, "feed_text", "libvterm / FeedText");
 }
 
 void BM_FeedText_Art(benchmark::State& state) { DriftFeedText(state, Art()); }
@@ -89,3 +141,6 @@ BENCHMARK(BM_FeedText_DemoArt);
 BENCHMARK(BM_Libvterm_DemoArt);
 BENCHMARK(BM_FeedText_PlainText);
 BENCHMARK(BM_Libvterm_PlainText);
+BENCHMARK(BM_FeedText_ArtFolder);
+BENCHMARK(BM_Libvterm_ArtFolder);
+BENCHMARK(BM_FeedText_ArtFolderPerFile)->Iterations(1);

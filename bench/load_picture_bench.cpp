@@ -1,11 +1,14 @@
 // LoadPicture of a 255-row picture of realistic art from the simulated PC's disk:
-// the text reader's blocks, the pieces, and the interpreter.
+// the text reader's blocks, the pieces, and the interpreter. And over the folder of
+// real art (see art_folder.h), file by file on the full canvas: LoadPicture's time
+// against FeedText's on the same canvas and the same bytes.
 
 #include <benchmark/benchmark.h>
 
 #include <string>
 
 #include "ansi/interpreter.h"
+#include "bench/art_folder.h"
 #include "platform/sim/sim.h"
 #include "shell/shell.h"
 #include "tests/support/generated_art.h"
@@ -27,6 +30,33 @@ void BM_LoadPicture_255Rows(benchmark::State& state) {
     state.counters["file_bytes"] = static_cast<double>(art.size());
 }
 
+// The ratio is FeedText's time over LoadPicture's: below 1 where loading costs more.
+void BM_LoadPicture_ArtFolderPerFile(benchmark::State& state) {
+    const std::vector<ArtFile>& files = ArtFolder();
+    std::vector<FileRatio> ratios;
+    for (auto _ : state) {
+        ratios.clear();
+        for (const ArtFile& file : files) {
+            SimReset();
+            InitInterpreter();
+            SimUseFullCanvas();
+            SimAddFile("C:\\PIC.ANS", file.Text);
+            double load = BestSeconds([&] {
+                LoadPicture("PIC.ANS");
+                benchmark::DoNotOptimize(Pc.VideoMemory);
+            });
+            // The canvas LoadPicture opened, fed the same bytes.
+            double feed = BestSeconds([&] {
+                FeedPicture(file.Text);
+                benchmark::DoNotOptimize(Pc.VideoMemory);
+            });
+            ratios.push_back(FileRatio{file.Name, file.Text.size(), load, feed});
+        }
+    }
+    ReportRatios(state, ratios, "load_picture", "FeedText / LoadPicture");
+}
+
 }  // namespace
 
 BENCHMARK(BM_LoadPicture_255Rows);
+BENCHMARK(BM_LoadPicture_ArtFolderPerFile)->Iterations(1);

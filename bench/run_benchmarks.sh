@@ -23,7 +23,11 @@ for picture in "$here"/../art/*.ANS; do
 done
 
 echo "== benchmarks"
-"$build/bench/drift_benchmarks" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+# BENCH_ART: a folder of art packs (by default the one beside the project's
+# checkout, when there is one); every ANSI file in it is measured in place, by
+# the benchmarks here and by drift-render below.
+art=${BENCH_ART:-$here/../../shared/art-packs}
+DRIFT_BENCH_ART=$art DRIFT_BENCH_PER_FILE=$out "$build/bench/drift_benchmarks" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
     --benchmark_out="$out/benchmarks.json" --benchmark_out_format=json
 "$build/bench/drift_host_benchmarks" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
     --benchmark_out="$out/host_benchmarks.json" --benchmark_out_format=json
@@ -48,9 +52,6 @@ else
 fi
 
 echo "== drift-render over real art, read where it lies, and the generated folder"
-# BENCH_ART: a folder of art packs (by default the one beside the project's
-# checkout, when there is one); every ANSI file in it is measured in place.
-art=${BENCH_ART:-$here/../../shared/art-packs}
 if [ -n "$render" ] && command -v ansilove > /dev/null; then
     folders="generated=$out/pictures/archive"
     if [ -d "$art" ]; then folders="art=$art $folders"; fi

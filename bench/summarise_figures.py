@@ -73,6 +73,25 @@ for name, label in (("Art", "255 rows of realistic art, generated"), ("DemoArt",
     print("| %s | %.0f MB/s | %.0f MB/s | %.1f x |" % (label, megabytes(drift), megabytes(vterm),
                                                       megabytes(drift) / megabytes(vterm)))
 print()
+art = bench.get("BM_FeedText_ArtFolderPerFile")
+load = bench.get("BM_LoadPicture_ArtFolderPerFile")
+if art and load and "folder_ratio" in art:
+    print("## Real art: FeedText against libvterm, LoadPicture against FeedText (median of 5 repetitions)")
+    print()
+    print("Every .ANS file of the art folder (BENCH_ART), read where it lies, up to its 1Ah;")
+    print("file by file, the two in turn, each file's best time of several runs. FeedText on the")
+    print("VGA's canvas as above; LoadPicture and FeedText on the full canvas it opens. A ratio")
+    print("is the anchor's time over drift's: above 1 where drift is faster. Every file's")
+    print("figures: feed_text.tsv and load_picture.tsv beside these.")
+    print()
+    print("| Measure | files | whole folder | median file | worst file | aim |")
+    print("|---|---|---|---|---|---|")
+    print("| FeedText, libvterm's time / drift's | %d | %.1f x | %.1f x | %.1f x (%s) | 15 x, no file below 5 x |" % (
+        art["files"], art["folder_ratio"], art["median_ratio"], art["worst_ratio"], art.get("label", "")[7:]))
+    print("| LoadPicture per byte / FeedText per byte | %d | %.2f | %.2f | %.2f (%s) | 1.05, worst 1.2 |" % (
+        load["files"], 1 / load["folder_ratio"], 1 / load["median_ratio"], 1 / load["worst_ratio"],
+        load.get("label", "")[7:]))
+    print()
 print("## Loading, scrolling, catalogue (median of 5 repetitions)")
 print()
 print("On the simulated PC (its DOS is a table in memory; it records every port write),")
