@@ -88,16 +88,20 @@ def compare(render, path, out):
     name = os.path.basename(path)
     ours, theirs = os.path.join(out, name + ".drift.png"), os.path.join(out, name + ".ansilove.png")
     entry = {"file": os.path.relpath(path), "format": kind, "asks": features(kind, data, record)}
-    drift = subprocess.run([render, path, ours], capture_output=True, text=True, timeout=120)
+    drift = subprocess.run([render, path, ours], capture_output=True, text=True, errors="replace", timeout=120)
     if drift.returncode != 0:
         entry["result"] = "drift-render failed: " + drift.stderr.strip()
         return entry
     command = ["ansilove", "-q", "-t", kind] + (["-S"] if record else []) + ["-o", theirs, path]
-    ansilove = subprocess.run(command, capture_output=True, text=True, timeout=120)
+    ansilove = subprocess.run(command, capture_output=True, text=True, errors="replace", timeout=120)
     if ansilove.returncode != 0 or not os.path.exists(theirs):
         entry["result"] = "ansilove failed: " + (ansilove.stderr or ansilove.stdout).strip().splitlines()[-1:][0]
         return entry
-    (dw, dh, drows), (aw, ah, arows) = read_png(ours), read_png(theirs)
+    try:
+        (dw, dh, drows), (aw, ah, arows) = read_png(ours), read_png(theirs)
+    except subprocess.CalledProcessError:
+        entry["result"] = "not compared: ImageMagick reads no image this tall"
+        return entry
     if dw != aw:
         entry["result"] = "width differs: drift %d, ansilove %d pixels" % (dw, aw)
         return entry
@@ -106,17 +110,50 @@ def compare(render, path, out):
         if dh < ah:
             return entry
     rows = min(dh, ah)
-    differing, lines = 0, set()
+    differing, places = 0, set()
     for y in range(rows):
         if drows[y] != arows[y]:
-            line = sum(1 for x in range(aw) if drows[y][3 * x:3 * x + 3] != arows[y][3 * x:3 * x + 3])
-            differing += line
-            lines.add(y)
+            for x in range(aw):
+                if drows[y][3 * x:3 * x + 3] != arows[y][3 * x:3 * x + 3]:
+                    differing += 1
+                    places.add((x, y))
     if differing == 0 and "result" not in entry:
         entry["result"] = "identical"
     elif differing:
-        entry["result"] = "%d pixels differ, on %d of %d scan lines" % (differing, len(lines), rows)
+        entry["result"] = "%d pixels differ (%s)" % (differing, cause(render, path, out, places, dw))
     return entry
+
+
+# The glyphs of fonts-pc's VGA font that are not ansilove's.
+OTHER_GLYPHS = {96, 102, 118, 250, 254}
+
+
+def cause(render, path, out, places, width):
+    """What the cells under the differing pixels have in common, from drift-render's
+    dump: glyphs the two fonts draw differently, the blink bit, or neither."""
+    dump_path = os.path.join(out, os.path.basename(path) + ".dump")
+    report = subprocess.run([render, "--dump", path, dump_path], capture_output=True, text=True, errors="replace")
+    fields = dict(line.split(": ", 1) for line in report.stdout.splitlines() if ": " in line)
+    if "columns" not in fields:
+        return "cells unknown"
+    columns, rows = int(fields["columns"]), int(fields["rows"])
+    with open(dump_path, "rb") as f:
+        cells = f.read()
+    cells = cells[cells.index(b"\n") + 1:]
+    cell_width = width // columns
+    glyph_rows = int(fields["font"].split("x")[1].split(",")[0]) if fields["font"].startswith("the file's") else 16
+    characters, blinking = set(), 0
+    for x, y in places:
+        at = 2 * ((y // glyph_rows) * columns + x // cell_width)
+        if y // glyph_rows >= rows or at + 1 >= len(cells):
+            continue
+        characters.add(cells[at])
+        blinking += cells[at + 1] >= 0x80
+    if characters and characters <= OTHER_GLYPHS:
+        return "only in glyphs %s, which fonts-pc's VGA font draws otherwise" % sorted(characters)
+    if blinking == len(places):
+        return "only in cells with the blink bit"
+    return "in cells of %d characters" % len(characters)
 
 
 def main():
@@ -149,6 +186,19 @@ def main():
                                                ", ".join(entry["asks"]) or "nothing more"))
     for kind, counts in sorted(summary.items()):
         print("%s: %d of %d files draw identically" % (kind, counts["identical"], counts["files"]))
+    reasons = {}
+    for entry in results:
+        if entry["result"] != "identical":
+            reason = entry["result"].split(":")[0].split(",")[0]
+            if "pixels differ" in entry["result"]:
+                detail = entry["result"].split("(", 1)[1]
+                reason = ("pixels differ only in glyphs fonts-pc's VGA font draws otherwise"
+                          if detail.startswith("only in glyphs") else
+                          "pixels differ only in cells with the blink bit" if detail.startswith("only in cells")
+                          else "pixels differ in other cells")
+            reasons[(entry["format"], reason)] = reasons.get((entry["format"], reason), 0) + 1
+    for (kind, reason), count in sorted(reasons.items()):
+        print("%s: %d %s" % (kind, count, reason))
     if arguments.json:
         with open(arguments.json, "w") as f:
             json.dump({"summary": summary, "files": results}, f, indent=1)
