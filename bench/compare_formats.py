@@ -21,7 +21,8 @@ TYPES = {".xb": "xb", ".bin": "bin", ".adf": "adf", ".idf": "idf", ".tnd": "tnd"
 
 def read_png(path):
     """Width, height and rows of RGB bytes of a PNG, through ImageMagick."""
-    size = subprocess.run(["identify", "-format", "%w %h", path], capture_output=True, text=True, check=True)
+    size = subprocess.run(["identify", "-format", "%w %h", path], capture_output=True, text=True, errors="replace",
+                          check=True)
     width, height = (int(v) for v in size.stdout.split())
     rgb = subprocess.run(["convert", path, "-depth", "8", "rgb:-"], capture_output=True, check=True).stdout
     return width, height, [rgb[y * width * 3:(y + 1) * width * 3] for y in range(height)]
