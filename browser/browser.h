@@ -102,6 +102,11 @@ void ProbeSlot(uint16_t slot);
 // of the folder's path (a file that cannot be shown, the notice of the last view).
 extern BoundedText<80> BrowserNotice;
 
+// The name the list shows of the entry picked last, and its SAUCE title (empty
+// without a record), for what the display calls the picture.
+TextRef PickedName();
+TextRef PickedTitle();
+
 extern int16_t TopIndex;     // catalogue index on the list window's first line
 extern int16_t BottomIndex;  // last index shown; recomputed every pass
 extern int16_t CursorIndex;  // index of the highlighted entry

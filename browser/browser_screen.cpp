@@ -351,7 +351,7 @@ static const char* const HelpLines[] = {
     "letters                to the first name (or title) beginning with them",
     "/                      show only the entries holding a text",
     "Tab                    sort by name, title, author, group, date, size",
-    "Esc                    forget the letters or the filter, else leave drift",
+    "Esc                    drop the letters or the filter, else leave drift",
     "F1 ?                   these keys",
     "",
     "Keys of a picture",
@@ -649,4 +649,13 @@ void RunBrowser() {
             return;
         }
     }
+}
+
+TextRef PickedName() { return ListedCount > 0 ? ShownNameOf(SlotAt(CursorIndex)) : TextRef(SelectedName); }
+
+TextRef PickedTitle() {
+    if (ListedCount == 0) return TextRef(SelectedName.Chars, 0);
+    const DirEntry& entry = Catalogue[SlotAt(CursorIndex)];
+    uint8_t length = entry.Kind == SauceFile ? SauceTitleLength : 0;
+    return TextRef(entry.TailBytes + SauceTitleOffset, length);
 }

@@ -4,6 +4,8 @@
 
 #include <stdint.h>
 
+#include "platform/bounded_text.h"
+
 // Video memory as the system addresses it: segment B800h, 64 KB, 32,768 cells of
 // two bytes (character, attribute), 409 rows of 80 cells. A standard VGA in colour
 // text mode maps only the first 32 KB; a machine that does not back the rest drops
@@ -58,6 +60,11 @@ void RoomForTextScreen(uint8_t& columns, uint8_t& rows);
 // and rows, the console and what the display shows follow it until the next mode
 // set. The PC keeps 80 x 25.
 void SetTextScreen(uint8_t columns, uint8_t rows);
+
+// What the display may call what it shows (a window's title): the picture's name
+// and its title as CP437 text, both empty for the browser. The PC has no such
+// place and ignores it.
+void NamePictureShown(TextRef name, TextRef title);
 
 // I/O ports.
 const uint16_t AttributeControllerPort = 0x3C0;  // index and data written in turn; reading 3DAh resets to index

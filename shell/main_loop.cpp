@@ -5,6 +5,7 @@
 
 #include "browser/browser.h"
 #include "platform/console.h"
+#include "platform/display.h"
 #include "platform/dos_files.h"
 #include "viewer/picture_formats.h"
 #include "viewer/viewer.h"
@@ -31,7 +32,9 @@ void RunMainLoop() {
         RunBrowser();
         if (SameText(SelectedName, "*")) return;
         ClearVideoMemory();
+        NamePictureShown(PickedName(), PickedTitle());
         ViewPicture(SelectedName);
+        NamePictureShown("", "");
         ShowViewNotice();
         // A code the view left pending (a file that would not open) is stale for
         // the browser: it must neither hold back the list nor fail the next probe.

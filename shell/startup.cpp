@@ -21,10 +21,11 @@ bool DriveExists(uint8_t letter) {
 // The argument names exactly one file: that file is viewed. The viewer opens the
 // argument's directory part followed by the name the search found, so that a
 // pattern with a single match opens its match; for a plain name it is the same file.
-static void ViewSingleFile(TextRef argument, const BoundedText<12>& found) {
+static void ViewSingleFile(TextRef argument, const BoundedText<12>& found, TextRef shown) {
     BoundedText<255> name;
     AssignText(name, TextRef(argument.Chars, DirectoryPartLength(argument)));
     AppendText(name, found);
+    NamePictureShown(shown, "");
     ViewPicture(name);
     ShutDown();
     EndProgram(NormalExitCode);
@@ -66,8 +67,10 @@ void StartUp() {
     if (LastFindError == 0) {
         BoundedText<12> found;
         MatchName(found);
+        BoundedText<255> shown;  // the name the display may show: the long one, where the disk keeps it
+        if (!MatchLongName(shown)) AssignText(shown, found);
         FindNextMatch();
-        if (LastFindError == DosNoMoreFiles) ViewSingleFile(argument, found);
+        if (LastFindError == DosNoMoreFiles) ViewSingleFile(argument, found, shown);
     }
 
     if (NamesDirectory(argument)) AppendByte(argument, '\\');

@@ -69,6 +69,8 @@ void SetVideoMode(uint8_t mode) {
     CallVideoBios(&r);
 }
 
+void NamePictureShown(TextRef, TextRef) {}
+
 // The PC's browser keeps mode 3's screen.
 void RoomForTextScreen(uint8_t& columns, uint8_t& rows) {
     columns = 80;

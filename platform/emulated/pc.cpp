@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include <atomic>
+#include <mutex>
 
 #include "platform/canvas.h"
 #include "platform/control_bytes.h"
@@ -17,6 +18,26 @@ EmulatedPc Pc;
 
 // The display's room in cells, columns high and rows low, as its thread sets it.
 static std::atomic<uint32_t> TextScreenRoom;
+
+static struct {
+    std::mutex Lock;
+    std::string Name, Title;
+    uint32_t Serial;
+} Shown;
+
+void NamePictureShown(TextRef name, TextRef title) {
+    std::lock_guard<std::mutex> guard(Shown.Lock);
+    Shown.Name.assign(reinterpret_cast<const char*>(name.Chars), name.Length);
+    Shown.Title.assign(reinterpret_cast<const char*>(title.Chars), title.Length);
+    Shown.Serial++;
+}
+
+void PictureShownName(std::string& name, std::string& title, uint32_t& serial) {
+    std::lock_guard<std::mutex> guard(Shown.Lock);
+    name = Shown.Name;
+    title = Shown.Title;
+    serial = Shown.Serial;
+}
 
 static std::atomic<uint16_t> LastClick;  // column high, row low
 

@@ -10,6 +10,8 @@
 
 #include <stdint.h>
 
+#include <string>
+
 #include "platform/display.h"
 #include "platform/picture_look.h"
 
@@ -117,6 +119,10 @@ void SetTextScreenRoom(uint16_t columns, uint16_t rows);
 // ClickedCell, then the click's extended key (ScanClick or ScanDoubleClick) is
 // pushed. Set from the display's thread.
 void SetClickedCell(uint8_t column, uint8_t row);
+
+// The name and title NamePictureShown gave last, as CP437 text, and a count that
+// changes with each call, for the display's thread.
+void PictureShownName(std::string& name, std::string& title, uint32_t& serial);
 
 // The text screen a display shows of video memory: 80 x 25, or what
 // SetTextScreen made it.

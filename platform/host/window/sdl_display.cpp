@@ -47,6 +47,7 @@
 #include "platform/host/window/sdl_keys.h"
 #include "platform/host/window/sdl_view.h"
 #include "platform/host/window/x11_window_manager.h"
+#include "platform/vga_text/cp437.h"
 #include "platform/vga_text/text_screen.h"
 #include "platform/vga_text/vga_font.h"
 
@@ -78,6 +79,7 @@ static struct {
     SdlKeyState Keys;
     double TonePhase;  // audio thread only
     ShownRect Placed;  // where the last frame's view went in the output
+    uint32_t Named;    // the NamePictureShown the title was last made from
 } Sdl;
 
 // Standard error sent nowhere while it lives. The sound and window libraries write
@@ -463,8 +465,42 @@ static void DrawAndPresent(const WindowView& view, int scale) {
 // The system writes the canvas, video memory and the CRT controller from its own
 // thread; the cells are copied here as they stand at the start of the frame, with
 // the origin the CRT controller latched for it.
+// The window's title: the picture's name and title while it is shown, else "drift".
+static std::string Utf8Of(const std::string& cp437) {
+    std::string text;
+    for (unsigned char c : cp437) {
+        uint32_t point = c < 0x20 || c == 0x7F ? ' ' : Cp437ToUnicode[c];
+        if (point < 0x80) {
+            text += static_cast<char>(point);
+        } else if (point < 0x800) {
+            text += static_cast<char>(0xC0 | (point >> 6));
+            text += static_cast<char>(0x80 | (point & 0x3F));
+        } else {
+            text += static_cast<char>(0xE0 | (point >> 12));
+            text += static_cast<char>(0x80 | ((point >> 6) & 0x3F));
+            text += static_cast<char>(0x80 | (point & 0x3F));
+        }
+    }
+    size_t end = text.find_last_not_of(' ');
+    return end == std::string::npos ? "" : text.substr(0, end + 1);
+}
+
+static void NameTheWindow() {
+    std::string name, title;
+    uint32_t serial;
+    PictureShownName(name, title, serial);
+    if (serial == Sdl.Named) return;
+    Sdl.Named = serial;
+    std::string shown = Utf8Of(name);
+    std::string titled = Utf8Of(title);
+    if (!titled.empty()) shown += (shown.empty() ? "" : " - ") + titled;
+    shown = shown.empty() ? "drift" : shown + " - drift";
+    SDL_SetWindowTitle(Sdl.Window, shown.c_str());
+}
+
 static void ShowFrame() {
     HandleEvents();
+    NameTheWindow();
     HostOrigin origin = HostDisplayOrigin();
     TakeWindowView(Sdl.Next, origin.StartCell, origin.RowScan, origin.Panning, HostBlinkVisible(), Sdl.ForcedDots);
     bool ownSize = AtItsOwnSize();

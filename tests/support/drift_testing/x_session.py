@@ -120,7 +120,7 @@ class DriftWindow:
         while time.monotonic() < deadline:
             if self.process.poll() is not None:
                 raise RuntimeError("drift ended before its window appeared: " + self.stderr())
-            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^drift$"],
+            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "drift$"],
                                    env=self.x.environment(), stdout=subprocess.PIPE,
                                    stderr=subprocess.DEVNULL, timeout=10).stdout.split()
             if found:
@@ -141,6 +141,9 @@ class DriftWindow:
             time.sleep(seconds)
         finally:
             self.x.run("xdotool", "keyup", name)
+
+    def title(self):
+        return self.x.run("xdotool", "getwindowname", self.window).strip()
 
     def click(self, x, y, repeat=1):
         """The left button at (x, y) of the window, repeat times in quick succession."""

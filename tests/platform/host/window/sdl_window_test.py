@@ -246,7 +246,8 @@ class SdlWindowTest(unittest.TestCase):
 
     def test_mouse_in_the_browser(self):
         """The wheel moves the list three lines a notch and back; a click on a line
-        of the list selects it, a double click opens it."""
+        of the list selects it, a double click opens it; the window is called
+        after the picture shown."""
         with XSession() as x, DriftWindow(x, TOOLS.drift, self.art) as window:
             self.assert_shows(window, sim_screen_art(self.scratch, self.art, ""), 9, "the browser")
             window.click(100, 8)  # the pointer over the window, on no line
@@ -259,10 +260,16 @@ class SdlWindowTest(unittest.TestCase):
             window.click(100, third_line)
             self.assert_shows(window, sim_screen_art(self.scratch, self.art, "down,down"), 9,
                               "the highlight on the line clicked")
+            self.assertEqual(window.title(), "drift")
             window.click(100, third_line, repeat=2)
             self.assert_shows(window, render(self.scratch, "palette", os.path.join(self.art, "PALETTE.ANS")), 9,
                               "PALETTE.ANS")
-            window.keys("Escape", "Escape")
+            # The window is called after the picture: its name and its title.
+            titled = "PALETTE.ANS - Colour and glyph chart - drift"
+            self.wait_for(window, lambda shot: True if window.title() == titled else None, "the title " + titled)
+            window.keys("Escape")
+            self.wait_for(window, lambda shot: True if window.title() == "drift" else None, "the title drift again")
+            window.keys("Escape")
             self.assertEqual(window.exit_code(), 0, window.stderr())
 
     def test_browser_and_picture_in_9_dot_cells(self):
