@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/host/linux_disk/archive.h"
 #include "platform/host/linux_disk/dos_form.h"
 #include "platform/host/linux_disk/linux_disk.h"
 #include "platform/host/quoted_name.h"
@@ -31,6 +32,11 @@ static std::string Refusal(const std::string& typed, const std::string& reason) 
 // path names is named in the reason.
 static bool CheckDirectory(const std::string& typed, const std::string& path, std::string& error,
                            bool onTheWay = false) {
+    if (InArchive(path)) {
+        if (IsArchiveDirectory(path)) return true;
+        error = Refusal(typed, ArchiveFailure().empty() ? strerror(ENOTDIR) : ArchiveFailure());
+        return false;
+    }
     if (faccessat(AT_FDCWD, ReachablePath(path).c_str(), R_OK | X_OK, AT_EACCESS) == 0) return true;
     error = Refusal(typed, onTheWay ? QuotedName(path) + ": " + strerror(errno) : strerror(errno));
     return false;
@@ -93,6 +99,20 @@ static bool CheckLinuxPath(const std::string& typed, std::string& error, bool& f
         if (!CheckDirectory(typed, directory, error, !(last && IsPattern(part)))) return false;
         if (last && IsPattern(part)) return true;
         std::string path = JoinPath(directory, part);
+        if (InArchive(path) && !IsArchiveDirectory(path)) {
+            // A member of an archive: a picture when it is a file of it.
+            HostEntryInfo info;
+            if (last && InspectArchiveEntry(directory, part, info) && !(info.Attribute & AttrDirectory)) {
+                file = true;
+                return true;
+            }
+            error = Refusal(typed, !last ? strerror(ENOTDIR) : "no such file in the archive");
+            return false;
+        }
+        if (InArchive(path)) {
+            directory = path;
+            continue;
+        }
         bool isDirectory = false;
         if (!CheckEntry(typed, path, !last || typed.back() == '/', error, file, isDirectory)) return false;
         if (!isDirectory) return true;  // the last component, a file

@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include "platform/host/linux_disk/archive.h"
 #include "platform/host/linux_disk/linux_disk.h"
 #include "platform/machine.h"
 
@@ -27,12 +28,13 @@ std::string Unbroken(const std::string& text) {
     return out;
 }
 
-static bool IsDirectory(const std::string& path) {
-    struct stat info;
-    return stat(ReachablePath(path).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
+static bool IsDirectory(const std::string& path) { return IsLinuxDirectory(path); }
 
 static bool Exists(const std::string& path) {
+    if (InArchive(path)) {
+        HostEntryInfo info;
+        return IsArchiveDirectory(path) || InspectArchiveEntry(ParentPath(path), path.substr(path.rfind('/') + 1), info);
+    }
     struct stat info;
     return lstat(ReachablePath(path).c_str(), &info) == 0;
 }

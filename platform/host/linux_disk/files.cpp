@@ -11,6 +11,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include "platform/host/linux_disk/archive.h"
 #include "platform/host/linux_disk/linux_disk.h"
 #include "platform/host/linux_disk/linux_file.h"
 #include "platform/machine.h"
@@ -104,6 +105,12 @@ uint8_t DosOpen(const char* name, uint8_t access, uint16_t& handle) {
     if (info.Attribute & (AttrDirectory | AttrSystem)) return DosAccessDenied;
     if (mode != 0 && (info.Attribute & AttrReadOnly)) return DosAccessDenied;
     if (!Handles.HasRoom()) return DosTooManyOpenFiles;
+    if (InArchive(directory)) {
+        int member;
+        code = OpenArchiveMember(JoinPath(directory, real), member);
+        if (code != 0) return code;
+        return Handles.Open(LinuxFile{member, 0}, handle);
+    }
     int descriptor =
         open(ReachablePath(JoinPath(directory, real)).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (descriptor < 0) return CodeOfOpenFailure(errno);

@@ -18,6 +18,7 @@
 
 #include "platform/dos_files.h"
 #include "platform/emulated/dos_names.h"
+#include "platform/host/linux_disk/archive.h"
 #include "platform/host/linux_disk/linux_disk.h"
 #include "platform/vga_text/cp437.h"
 
@@ -165,14 +166,18 @@ const size_t MostEntries = 65535;
 
 bool ListDirectory(const std::string& directory, std::vector<HostEntry>& entries) {
     entries.clear();
-    DIR* stream = opendir(ReachablePath(directory).c_str());
-    if (!stream) return false;
     std::vector<std::string> names;
-    while (dirent* entry = readdir(stream)) {
-        std::string name = entry->d_name;
-        if (name != "." && name != "..") names.push_back(name);
+    if (InArchive(directory)) {
+        if (!ListArchiveDirectory(directory, names)) return false;
+    } else {
+        DIR* stream = opendir(ReachablePath(directory).c_str());
+        if (!stream) return false;
+        while (dirent* entry = readdir(stream)) {
+            std::string name = entry->d_name;
+            if (name != "." && name != "..") names.push_back(name);
+        }
+        closedir(stream);
     }
-    closedir(stream);
     std::sort(names.begin(), names.end());
     if (directory != "/") {
         entries.push_back(HostEntry{".", "."});
@@ -273,6 +278,18 @@ bool FindRealName(const std::string& directory, const std::string& component, st
     char stored[13];
     ToStoredName(component.c_str(), stored);
     if (stored[0] == 0 || strcmp(stored, ".") == 0 || strcmp(stored, "..") == 0) return false;
+    if (InArchive(directory)) {
+        // An archive's folder is listed from memory: its DOS names are the listing's.
+        std::vector<HostEntry> entries;
+        if (!ListDirectory(directory, entries)) return false;
+        for (const HostEntry& entry : entries) {
+            if (entry.DosName == stored && entry.RealName != "." && entry.RealName != "..") {
+                realName = entry.RealName;
+                return true;
+            }
+        }
+        return false;
+    }
     if (!strchr(stored, '~')) {
         if (DIR* stream = opendir(ReachablePath(directory).c_str())) {
             bool found = FindByUpperCase(stream, stored, realName);
@@ -325,6 +342,7 @@ static void PackTime(time_t when, uint16_t& time, uint16_t& date) {
 }
 
 bool InspectEntry(const std::string& directory, const std::string& realName, HostEntryInfo& info) {
+    if (InArchive(directory)) return InspectArchiveEntry(directory, realName, info);
     std::string path = ReachablePath(JoinPath(directory, realName));
     struct stat status;
     info = HostEntryInfo{};
@@ -337,6 +355,8 @@ bool InspectEntry(const std::string& directory, const std::string& realName, Hos
         bool writable = faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0 && (status.st_mode & 0222) != 0;
         info.Attribute = writable ? 0 : AttrReadOnly;
         info.Size = status.st_size > 0xFFFFFFFF ? 0xFFFFFFFFu : static_cast<uint32_t>(status.st_size);
+        // An archive is a folder of its members.
+        if (IsArchiveFile(JoinPath(directory, realName))) info = HostEntryInfo{AttrDirectory, 0, 0, 0};
     } else {
         info.Attribute = AttrSystem;
     }

@@ -3,12 +3,14 @@
 // upper-case 8.3 name or an alias) of an entry in the directory before it.
 
 #include <dirent.h>
+#include <errno.h>
 #include <limits.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/dos_files.h"
+#include "platform/host/linux_disk/archive.h"
 #include "platform/host/linux_disk/linux_disk.h"
 
 std::string JoinPath(const std::string& directory, const std::string& name) {
@@ -53,7 +55,8 @@ static bool SameDirectory(const std::string& a, const char* b) {
 
 // getcwd with a buffer of its own choosing gives a directory of any depth.
 const std::string& CurrentLinuxDirectory() {
-    if (Current.empty() || !SameDirectory(Current, ".")) {
+    // In an archive the process stays in the folder of the disk that holds it.
+    if (Current.empty() || !SameDirectory(DiskDirectoryOf(Current), ".")) {
         // A directory removed under the process keeps its last known name.
         if (char* path = getcwd(nullptr, 0)) {
             if (path[0] == '/') Current = path;
@@ -65,12 +68,17 @@ const std::string& CurrentLinuxDirectory() {
 }
 
 bool EnterLinuxDirectory(const std::string& path) {
-    if (chdir(ReachablePath(path).c_str()) != 0) return false;
+    if (InArchive(path) && !IsArchiveDirectory(path)) {
+        errno = ENOENT;
+        return false;
+    }
+    if (chdir(ReachablePath(DiskDirectoryOf(path)).c_str()) != 0) return false;
     Current = path;
     return true;
 }
 
 bool IsLinuxDirectory(const std::string& path) {
+    if (InArchive(path)) return IsArchiveDirectory(path);
     struct stat info;
     return stat(ReachablePath(path).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }

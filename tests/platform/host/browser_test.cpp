@@ -245,7 +245,7 @@ TEST_F(HostBrowserTest, RowTwentyFiveSaysWhereTheUserIs) {
 TEST_F(HostBrowserTest, SaysWhyAnEntryCannotBeShown) {
     MakeFile("M/empty.ans", "");
     MakeFile("M/photo.png", std::string("\x89PNG\r\n\x1A\n", 8) + std::string(200, '\0'));
-    MakeFile("M/songs.zip", std::string("PK\x03\x04", 4) + std::string(200, '\0'));
+    MakeFile("M/song.mp3", std::string("ID3", 3) + std::string(200, '\0'));
     MakeFile("M/older.arj", std::string("\x60\xEA", 2) + std::string(200, '\0'));
     MakeFile("M/vanishing.ans", "x");
     MakeFile("M/locked.ans", "x", 0000);
@@ -257,7 +257,7 @@ TEST_F(HostBrowserTest, SaysWhyAnEntryCannotBeShown) {
     std::vector<Case> cases = {
         {"empty.ans", "empty.ans is empty"},
         {"photo.png", "photo.png is a PNG image, not text art"},
-        {"songs.zip", "songs.zip is a ZIP archive, not text art"},
+        {"song.mp3", "song.mp3 is an MP3 sound, not text art"},
         {"older.arj", "older.arj is an ARJ archive, not text art"},
         {"vanishing.ans", "vanishing.ans is no longer there"},
     };

@@ -1,0 +1,496 @@
+// Archives as folders: their members listed and read through libarchive, opened
+// with dlopen the first time an archive is, so that a program that never meets
+// one never loads it. A listing is kept for the archives met last, so that the
+// browser's many questions about one folder read the archive once.
+
+#include "platform/host/linux_disk/archive.h"
+
+#include <dlfcn.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <string.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include "platform/dos_files.h"
+#include "platform/emulated/canvas_memory.h"
+
+// ---- libarchive, loaded when first needed ----
+
+struct archive;
+struct archive_entry;
+
+const int ArchiveOk = 0;        // ARCHIVE_OK
+const int ArchiveEof = 1;       // ARCHIVE_EOF
+const int ArchiveWarn = -20;    // ARCHIVE_WARN: the entry is usable all the same
+const unsigned EntryIsDirectory = 0040000;  // AE_IFDIR
+const unsigned EntryIsFile = 0100000;       // AE_IFREG
+const unsigned EntryTypeMask = 0170000;     // AE_IFMT
+
+static struct {
+    bool Tried;
+    bool Loaded;
+    archive* (*ReadNew)();
+    int (*SupportFilterAll)(archive*);
+    int (*SupportFormatAll)(archive*);
+    int (*OpenFilename)(archive*, const char*, size_t);
+    int (*OpenMemory)(archive*, const void*, size_t);
+    int (*NextHeader)(archive*, archive_entry**);
+    long (*ReadData)(archive*, void*, size_t);
+    int (*ReadFree)(archive*);
+    const char* (*ErrorString)(archive*);
+    const char* (*EntryPathname)(archive_entry*);
+    int64_t (*EntrySize)(archive_entry*);
+    unsigned (*EntryFiletype)(archive_entry*);
+    time_t (*EntryMtime)(archive_entry*);
+    int (*EntryIsEncrypted)(archive_entry*);
+} Lib;
+
+template <typename Function>
+static bool Bind(void* library, const char* name, Function& function) {
+    function = reinterpret_cast<Function>(dlsym(library, name));
+    return function != nullptr;
+}
+
+static bool LoadLibarchive() {
+    if (Lib.Tried) return Lib.Loaded;
+    Lib.Tried = true;
+    void* library = dlopen("libarchive.so.13", RTLD_NOW | RTLD_LOCAL);
+    if (!library) return false;
+    Lib.Loaded = Bind(library, "archive_read_new", Lib.ReadNew) &&
+                 Bind(library, "archive_read_support_filter_all", Lib.SupportFilterAll) &&
+                 Bind(library, "archive_read_support_format_all", Lib.SupportFormatAll) &&
+                 Bind(library, "archive_read_open_filename", Lib.OpenFilename) &&
+                 Bind(library, "archive_read_open_memory", Lib.OpenMemory) &&
+                 Bind(library, "archive_read_next_header", Lib.NextHeader) &&
+                 Bind(library, "archive_read_data", Lib.ReadData) &&
+                 Bind(library, "archive_read_free", Lib.ReadFree) &&
+                 Bind(library, "archive_error_string", Lib.ErrorString) &&
+                 Bind(library, "archive_entry_pathname", Lib.EntryPathname) &&
+                 Bind(library, "archive_entry_size", Lib.EntrySize) &&
+                 Bind(library, "archive_entry_filetype", Lib.EntryFiletype) &&
+                 Bind(library, "archive_entry_mtime", Lib.EntryMtime) &&
+                 Bind(library, "archive_entry_is_encrypted", Lib.EntryIsEncrypted);
+    return Lib.Loaded;
+}
+
+// ---- what an archive is ----
+
+static bool EndsWith(const std::string& name, const char* ending) {
+    size_t n = strlen(ending);
+    if (name.size() <= n) return false;
+    for (size_t i = 0; i < n; i++) {
+        char c = name[name.size() - n + i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+        if (c != ending[i]) return false;
+    }
+    return true;
+}
+
+static bool HasArchiveEnding(const std::string& name) {
+    static const char* const Endings[] = {".zip", ".lha", ".lzh", ".rar", ".7z",  ".tar",     ".tgz",
+                                          ".tbz", ".tbz2", ".txz", ".tar.gz", ".tar.bz2", ".tar.xz", ".tar.zst"};
+    for (const char* ending : Endings) {
+        if (EndsWith(name, ending)) return true;
+    }
+    return false;
+}
+
+// The first bytes of the archives drift opens: ZIP (a member, or an empty
+// archive's end record), RAR, 7z, LHA's method at offset 2, tar's magic at 257,
+// and gzip, bzip2, xz and zstd around a tar.
+static bool HasArchiveMagic(const uint8_t* bytes, size_t count) {
+    auto at = [&](size_t offset, const char* magic, size_t n) {
+        return count >= offset + n && memcmp(bytes + offset, magic, n) == 0;
+    };
+    return at(0, "PK\3\4", 4) || at(0, "PK\5\6", 4) || at(0, "Rar!\x1a\x07", 6) ||
+           at(0, "7z\xbc\xaf\x27\x1c", 6) || (at(2, "-l", 2) && count >= 7 && bytes[6] == '-') ||
+           at(257, "ustar", 5) || at(0, "\x1f\x8b", 2) || at(0, "BZh", 3) || at(0, "\xfd" "7zXZ", 5) ||
+           at(0, "\x28\xb5\x2f\xfd", 4);
+}
+
+const size_t MagicBytes = 262;
+
+bool IsArchiveFile(const std::string& path) {
+    if (!HasArchiveEnding(path)) return false;
+    int descriptor = open(ReachablePath(path).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0) return false;
+    struct stat info;
+    uint8_t bytes[MagicBytes];
+    ssize_t got = fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode) ? pread(descriptor, bytes, sizeof bytes, 0) : -1;
+    close(descriptor);
+    return got > 0 && HasArchiveMagic(bytes, static_cast<size_t>(got));
+}
+
+// ---- listings ----
+
+struct Member {
+    std::string Path;  // within the archive, "ART/TIDES.ANS", never with "." or ".."
+    bool Directory;
+    bool Encrypted;
+    uint64_t Size;
+    time_t Modified;
+};
+
+struct Listing {
+    std::string Path;         // the archive's path, as the Linux disk names it
+    std::string DiskFile;     // the outermost archive's file on the disk
+    time_t DiskModified;      // and its time and size when read, to see it change
+    off_t DiskSize;
+    std::vector<uint8_t> Bytes;  // an archive inside another: itself, in memory
+    std::vector<Member> Members;
+    bool Cut;                 // more members than MostArchiveMembers
+};
+
+const int KeptListings = MostArchiveDepth + 2;
+static Listing Kept[KeptListings];
+static int NextKept;
+static std::string Failure;
+
+const std::string& ArchiveFailure() { return Failure; }
+
+static std::string LastName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+// A member's name as the archive stores it, made a path that stays inside it:
+// "\" is a separator as on DOS, and empty, "." and ".." components (and so an
+// absolute name's root) are dropped.
+static std::string InsidePath(const char* stored) {
+    std::string path, part;
+    for (const char* c = stored;; c++) {
+        if (*c == '/' || *c == '\\' || *c == 0) {
+            if (!part.empty() && part != "." && part != "..") path += (path.empty() ? "" : "/") + part;
+            part.clear();
+            if (*c == 0) break;
+        } else {
+            part += *c;
+        }
+    }
+    return path;
+}
+
+static archive* OpenReader(const Listing& listing) {
+    archive* reader = Lib.ReadNew();
+    if (!reader) return nullptr;
+    Lib.SupportFilterAll(reader);
+    Lib.SupportFormatAll(reader);
+    int code = listing.Bytes.empty() ? Lib.OpenFilename(reader, ReachablePath(listing.DiskFile).c_str(), 64 * 1024)
+                                     : Lib.OpenMemory(reader, listing.Bytes.data(), listing.Bytes.size());
+    if (code != ArchiveOk) {
+        Failure = LastName(listing.Path) + ": " + (Lib.ErrorString(reader) ? Lib.ErrorString(reader) : "not readable");
+        Lib.ReadFree(reader);
+        return nullptr;
+    }
+    return reader;
+}
+
+static void AddMember(Listing& listing, const Member& member) {
+    // The folders a member's name passes through are entries too, stated or not.
+    for (size_t slash = member.Path.find('/'); slash != std::string::npos; slash = member.Path.find('/', slash + 1)) {
+        std::string folder = member.Path.substr(0, slash);
+        bool known = false;
+        for (const Member& m : listing.Members) known = known || (m.Directory && m.Path == folder);
+        if (!known) listing.Members.push_back(Member{folder, true, false, 0, member.Modified});
+    }
+    for (Member& m : listing.Members) {
+        if (m.Path == member.Path) {
+            m.Directory = m.Directory || member.Directory;
+            return;
+        }
+    }
+    listing.Members.push_back(member);
+}
+
+// Every member's name, size and time; the data is skipped. A damaged or
+// truncated archive keeps the members read before the damage; one with none
+// fails.
+static bool ReadListing(Listing& listing) {
+    archive* reader = OpenReader(listing);
+    if (!reader) return false;
+    archive_entry* entry;
+    int code;
+    while ((code = Lib.NextHeader(reader, &entry)) == ArchiveOk || code == ArchiveWarn) {
+        if (listing.Members.size() >= MostArchiveMembers) {
+            listing.Cut = true;
+            break;
+        }
+        const char* stored = Lib.EntryPathname(entry);
+        std::string path = InsidePath(stored ? stored : "");
+        unsigned type = Lib.EntryFiletype(entry) & EntryTypeMask;
+        if (path.empty() || (type != EntryIsDirectory && type != EntryIsFile)) continue;
+        int64_t size = Lib.EntrySize(entry);
+        AddMember(listing, Member{path, type == EntryIsDirectory, Lib.EntryIsEncrypted(entry) != 0,
+                                  size > 0 ? static_cast<uint64_t>(size) : 0, Lib.EntryMtime(entry)});
+    }
+    bool read = code == ArchiveEof || listing.Cut || !listing.Members.empty();
+    if (!read) {
+        const char* why = Lib.ErrorString(reader);
+        Failure = LastName(listing.Path) + ": " + (why ? why : "damaged");
+    }
+    Lib.ReadFree(reader);
+    return read;
+}
+
+static const Member* FindMember(const Listing& listing, const std::string& inside) {
+    for (const Member& member : listing.Members) {
+        if (member.Path == inside) return &member;
+    }
+    return nullptr;
+}
+
+// Up to most bytes of a member of an open reader, handed to take in pieces. False
+// when the member cannot be read.
+template <typename Take>
+static bool ReadMember(archive* reader, const Listing& listing, const std::string& inside, size_t most, Take take) {
+    archive_entry* entry;
+    int code;
+    while ((code = Lib.NextHeader(reader, &entry)) == ArchiveOk || code == ArchiveWarn) {
+        const char* stored = Lib.EntryPathname(entry);
+        if (InsidePath(stored ? stored : "") != inside) continue;
+        if (Lib.EntryIsEncrypted(entry)) {
+            Failure = LastName(inside) + ": encrypted, which drift does not read";
+            return false;
+        }
+        static uint8_t block[64 * 1024];
+        size_t done = 0;
+        while (done < most) {
+            size_t want = most - done < sizeof block ? most - done : sizeof block;
+            long got = Lib.ReadData(reader, block, want);
+            if (got == 0) break;
+            if (got < 0) {
+                const char* why = Lib.ErrorString(reader);
+                Failure = LastName(inside) + ": " + (why ? why : "cannot be read");
+                return false;
+            }
+            if (!take(block, static_cast<size_t>(got))) return false;
+            done += static_cast<size_t>(got);
+        }
+        return true;
+    }
+    Failure = LastName(listing.Path) + ": " + LastName(inside) + " cannot be found in it";
+    return false;
+}
+
+static Listing* KeptListing(const std::string& path) {
+    for (Listing& listing : Kept) {
+        if (listing.Path == path) return &listing;
+    }
+    return nullptr;
+}
+
+static Listing& FreshListing() {
+    Listing& listing = Kept[NextKept];
+    NextKept = (NextKept + 1) % KeptListings;
+    listing = Listing{};
+    return listing;
+}
+
+// The archive that path names (an archive file of the disk, or an archive among
+// the members of one), listed; null when it cannot be.
+static Listing* ListingOf(const std::string& path, const std::string& diskFile, Listing* outer,
+                          const std::string& inside) {
+    struct stat info;
+    if (stat(ReachablePath(diskFile).c_str(), &info) != 0) return nullptr;
+    Listing* listing = KeptListing(path);
+    if (listing && listing->DiskFile == diskFile && listing->DiskModified == info.st_mtime &&
+        listing->DiskSize == info.st_size)
+        return listing;
+    if (!LoadLibarchive()) {
+        Failure = LastName(path) + ": archives need libarchive (libarchive.so.13), which is not installed";
+        return nullptr;
+    }
+    Listing fresh;
+    fresh.Path = path;
+    fresh.DiskFile = diskFile;
+    fresh.DiskModified = info.st_mtime;
+    fresh.DiskSize = info.st_size;
+    if (outer) {
+        archive* reader = OpenReader(*outer);
+        if (!reader) return nullptr;
+        bool read = ReadMember(reader, *outer, inside, MostNestedArchiveBytes + 1, [&](const uint8_t* bytes, size_t n) {
+            fresh.Bytes.insert(fresh.Bytes.end(), bytes, bytes + n);
+            return true;
+        });
+        Lib.ReadFree(reader);
+        if (!read) return nullptr;
+        if (fresh.Bytes.size() > MostNestedArchiveBytes) {
+            Failure = LastName(path) + ": an archive inside an archive larger than 64 MB, which drift does not open";
+            return nullptr;
+        }
+        if (fresh.Bytes.empty() || !HasArchiveMagic(fresh.Bytes.data(), fresh.Bytes.size())) {
+            Failure = LastName(path) + ": not an archive drift reads";
+            return nullptr;
+        }
+    }
+    if (!ReadListing(fresh)) return nullptr;
+    Listing& kept = FreshListing();
+    kept = std::move(fresh);
+    return &kept;
+}
+
+// Where path lies: the innermost archive listed, and the rest of the path inside
+// it ("" for the archive itself). False when path is in no archive, or its archive
+// cannot be read (then ArchiveFailure says why) or the rest is deeper than
+// MostArchiveDepth archives.
+static bool Locate(const std::string& path, Listing*& listing, std::string& inside) {
+    listing = nullptr;
+    std::vector<std::string> parts = PathComponents(path);
+    std::string walked = "/";
+    size_t i = 0;
+    for (; i < parts.size(); i++) {
+        walked = JoinPath(walked, parts[i]);
+        if (HasArchiveEnding(parts[i]) && IsArchiveFile(walked)) break;
+    }
+    if (i == parts.size()) return false;
+    std::string diskFile = walked;
+    listing = ListingOf(walked, diskFile, nullptr, "");
+    if (!listing) return false;
+    int depth = 1;
+    inside.clear();
+    for (i++; i < parts.size(); i++) {
+        inside += (inside.empty() ? "" : "/") + parts[i];
+        walked = JoinPath(walked, parts[i]);
+        const Member* member = FindMember(*listing, inside);
+        if (member && !member->Directory && HasArchiveEnding(parts[i]) && depth < MostArchiveDepth) {
+            Listing* nested = ListingOf(walked, diskFile, listing, inside);
+            if (!nested) return false;
+            listing = nested;
+            inside.clear();
+            depth++;
+        }
+    }
+    return true;
+}
+
+static bool HasArchivePart(const std::string& path) {
+    for (const std::string& part : PathComponents(path)) {
+        if (HasArchiveEnding(part)) return true;
+    }
+    return false;
+}
+
+bool InArchive(const std::string& path) {
+    if (!HasArchivePart(path)) return false;
+    std::string walked = "/";
+    for (const std::string& part : PathComponents(path)) {
+        walked = JoinPath(walked, part);
+        if (HasArchiveEnding(part) && IsArchiveFile(walked)) return true;
+    }
+    return false;
+}
+
+std::string DiskDirectoryOf(const std::string& path) {
+    if (!HasArchivePart(path)) return path;
+    std::string walked = "/";
+    for (const std::string& part : PathComponents(path)) {
+        std::string next = JoinPath(walked, part);
+        if (HasArchiveEnding(part) && IsArchiveFile(next)) return walked;
+        walked = next;
+    }
+    return path;
+}
+
+// Whether inside names a folder of the listing ("" is the archive itself).
+static bool IsFolder(const Listing& listing, const std::string& inside) {
+    if (inside.empty()) return true;
+    const Member* member = FindMember(listing, inside);
+    return member && member->Directory;
+}
+
+bool IsArchiveDirectory(const std::string& path) {
+    Listing* listing;
+    std::string inside;
+    return Locate(path, listing, inside) && IsFolder(*listing, inside);
+}
+
+bool ListArchiveDirectory(const std::string& path, std::vector<std::string>& names) {
+    names.clear();
+    Listing* listing;
+    std::string inside;
+    if (!Locate(path, listing, inside) || !IsFolder(*listing, inside)) return false;
+    std::string prefix = inside.empty() ? "" : inside + "/";
+    for (const Member& member : listing->Members) {
+        if (member.Path.compare(0, prefix.size(), prefix) != 0) continue;
+        std::string rest = member.Path.substr(prefix.size());
+        if (!rest.empty() && rest.find('/') == std::string::npos) names.push_back(rest);
+    }
+    return true;
+}
+
+// DOS packs a time as hours, minutes and seconds / 2, and a date as years since
+// 1980, month and day.
+static void PackMemberTime(time_t when, uint16_t& time, uint16_t& date) {
+    struct tm parts;
+    if (!localtime_r(&when, &parts) || parts.tm_year < 80) {
+        time = 0;
+        date = (1 << 5) | 1;
+        return;
+    }
+    time = static_cast<uint16_t>((parts.tm_hour << 11) | (parts.tm_min << 5) | (parts.tm_sec / 2));
+    date = static_cast<uint16_t>(((parts.tm_year - 80) << 9) | ((parts.tm_mon + 1) << 5) | parts.tm_mday);
+}
+
+bool InspectArchiveEntry(const std::string& directory, const std::string& name, HostEntryInfo& info) {
+    info = HostEntryInfo{};
+    Listing* listing;
+    std::string inside;
+    if (!Locate(directory, listing, inside) || !IsFolder(*listing, inside)) return false;
+    if (name == "." || name == "..") {
+        info.Attribute = AttrDirectory;
+        return true;
+    }
+    const Member* member = FindMember(*listing, inside.empty() ? name : inside + "/" + name);
+    if (!member) return false;
+    bool nested = !member->Directory && HasArchiveEnding(name);
+    if (nested) {
+        // An archive among the members is a folder while it is not too deep.
+        Listing* inner;
+        std::string rest;
+        nested = Locate(JoinPath(directory, name), inner, rest) && inner != listing && rest.empty();
+    }
+    info.Attribute = member->Directory || nested ? AttrDirectory : AttrReadOnly;
+    info.Size = member->Directory || nested ? 0
+                : member->Size > 0xFFFFFFFF  ? 0xFFFFFFFFu
+                                             : static_cast<uint32_t>(member->Size);
+    PackMemberTime(member->Modified, info.Time, info.Date);
+    return true;
+}
+
+uint8_t OpenArchiveMember(const std::string& path, int& descriptor) {
+    descriptor = -1;
+    Listing* listing;
+    std::string inside;
+    if (!Locate(path, listing, inside)) return DosReadFault;
+    const Member* member = FindMember(*listing, inside);
+    if (!member) return DosFileNotFound;
+    if (member->Directory) return DosAccessDenied;
+    archive* reader = OpenReader(*listing);
+    if (!reader) return DosReadFault;
+    int memory = memfd_create("drift-member", MFD_CLOEXEC);
+    if (memory < 0) {
+        Lib.ReadFree(reader);
+        Failure = LastName(inside) + ": no memory to read it into";
+        return DosReadFault;
+    }
+    bool read = ReadMember(reader, *listing, inside, FullCanvasByteLimit, [&](const uint8_t* bytes, size_t n) {
+        while (n > 0) {
+            ssize_t put = write(memory, bytes, n);
+            if (put < 0 && errno == EINTR) continue;
+            if (put <= 0) {
+                Failure = LastName(inside) + ": no memory to read it into";
+                return false;
+            }
+            bytes += put;
+            n -= static_cast<size_t>(put);
+        }
+        return true;
+    });
+    Lib.ReadFree(reader);
+    if (!read) {
+        close(memory);
+        return DosReadFault;
+    }
+    descriptor = memory;
+    return 0;
+}

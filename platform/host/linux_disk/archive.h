@@ -1,0 +1,58 @@
+// Archives as folders of the Linux disk: a ZIP, LHA, RAR, 7z or tar file (and
+// their compressions) is a directory whose entries are its members, read through
+// libarchive, which is loaded only when an archive is first opened. An archive's
+// path goes on as a Linux path does: "/home/me/PACK.ZIP/ART/TIDES.ANS"; an archive
+// among the members of another is a folder too, up to MostArchiveDepth deep. A
+// member is opened by reading it whole into memory (at most FullCanvasByteLimit
+// bytes of it); nothing is ever written to the disk.
+#pragma once
+
+#include <stdint.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/host/linux_disk/linux_disk.h"
+
+// Archives within archives are folders to this depth (the outermost is 1); one
+// deeper is listed as a file.
+const int MostArchiveDepth = 4;
+// The most members an archive's listing reads; the rest are left out, as the
+// browser leaves out entries of a folder past its bound.
+const size_t MostArchiveMembers = 10000;
+// An archive inside another is read into memory to be listed: at most this much.
+const size_t MostNestedArchiveBytes = 64UL << 20;
+
+// Whether a file of the disk (a regular file, by its name's ending and its first
+// bytes) is an archive drift opens as a folder.
+bool IsArchiveFile(const std::string& path);
+
+// Whether path is an archive or lies inside one: then the functions below, not
+// the Linux file system, answer for it. Decided by the names alone as far as they
+// can: only a component ending as an archive's name does is looked at on disk.
+bool InArchive(const std::string& path);
+
+// The directory of the disk that holds the outermost archive of path.
+std::string DiskDirectoryOf(const std::string& path);
+
+// The names in a directory of an archive (the archive itself or a folder in it),
+// without "." and "..". False when path is no such directory or the archive
+// cannot be read; ArchiveFailure then says why.
+bool ListArchiveDirectory(const std::string& path, std::vector<std::string>& names);
+
+// What DOS sees of an entry of a directory in an archive: a folder (a folder of
+// the archive, or an archive among its members) or a read-only file with the
+// member's stated size and time. False when there is no such entry.
+bool InspectArchiveEntry(const std::string& directory, const std::string& name, HostEntryInfo& info);
+
+// Whether path is a directory of an archive.
+bool IsArchiveDirectory(const std::string& path);
+
+// The member at path read into an anonymous memory file: 0 and its descriptor
+// (read-only use, the caller closes it), or DOS's code: file not found, or the
+// read fault when the member cannot be read (an unsupported method, encrypted,
+// damaged), with ArchiveFailure saying why.
+uint8_t OpenArchiveMember(const std::string& path, int& descriptor);
+
+// The last failure of an archive, one line: "PACK.ZIP: ...".
+const std::string& ArchiveFailure();
