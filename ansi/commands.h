@@ -33,10 +33,8 @@ void RunCommand(Command command, const uint8_t* parameters, uint8_t length);
 // The number of parameters given: one more than the semicolons.
 uint8_t ParameterCount();
 
-// Takes the leading number off ParamText (and the ";" or cut digit after it).
-int16_t NextParam();
-// The leading number of the parameter text chars[0 .. length) as NextParam reads
-// it; taken becomes the count of characters NextParam would take off with it. The
+// The leading number of the parameter text chars[0 .. length); taken becomes the
+// count of characters it takes up, with the ";" or cut digit after it. The
 // number is cut at the first ";", or at the digit before which the number read so
 // far is worth 2^28 or more (that digit is lost with the cut); a number of 2^31 or
 // more, or one without digits, reads as 0; any other is taken modulo 65536 as a
@@ -72,7 +70,7 @@ inline int16_t ReadParam(const uint8_t* chars, uint8_t length, uint8_t& taken) {
     return static_cast<int16_t>(static_cast<uint16_t>(value & 0xFFFF));
 }
 
-// The next number of the command's parameters, as NextParam takes it off ParamText.
+// The next number of the command's parameters, taken off their front.
 inline int16_t TakeParam() {
     uint8_t taken;
     int16_t value = ReadParam(CommandParameters + CommandParametersTaken,
@@ -129,4 +127,3 @@ void SelectTrueColour();  // ESC [ 0|1 ; R ; G ; B t — 24-bit background or fo
 // colours (attribute bit 7 a bright background instead of blinking), acts.
 void SetPrivateMode();
 void ResetPrivateMode();
-void ReverseAttribute();  // SGR 7: foreground and background swap once

@@ -7,15 +7,6 @@
 #include "ansi/commands.h"
 #include "ansi/interpreter.h"
 
-int16_t NextParam() {
-    uint8_t length = ParamText.Length;
-    uint8_t taken;
-    int16_t value = ReadParam(ParamText.Chars, length, taken);
-    for (uint8_t i = taken; i < length; i++) ParamText.Chars[i - taken] = ParamText.Chars[i];
-    ParamText.Length = length - taken;
-    return value;
-}
-
 const uint8_t* CommandParameters;
 uint8_t CommandParameterLength;
 uint8_t CommandParametersTaken;

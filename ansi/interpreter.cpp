@@ -12,7 +12,6 @@
 int16_t CursorColumn;
 int16_t CursorRow;
 uint16_t MaxRow;
-uint16_t VideoSegment;
 uint8_t ParserState;
 BoundedText<255> ParamText;
 uint16_t SavedColumn;
@@ -25,7 +24,9 @@ bool ColoursInUse;
 
 const int16_t TabStopColumns = 8;
 
-void InitInterpreter() { VideoSegment = ColourTextSegment; }
+// The interpreter's state starts zeroed with the rest of the system's: a parser
+// in the text state, no parameters, the cursor's place set by each picture.
+void InitInterpreter() {}
 
 void CursorTo(uint16_t column, uint16_t row) {
     CursorColumn = KeptPosition(column);

@@ -14,7 +14,6 @@
 extern int16_t CursorColumn;        // column of the next cell write, 1-based, normally 1..Columns
 extern int16_t CursorRow;           // row of the next cell write, 1-based, not limited
 extern uint16_t MaxRow;             // largest CursorRow after a rendered byte: the picture's height
-extern uint16_t VideoSegment;       // segment of colour text video memory, B800h after InitInterpreter
 extern uint8_t ParserState;         // 0 text, 1 after ESC, 2 inside ESC [
 extern BoundedText<255> ParamText;  // digits and semicolons of the sequence being collected
 extern uint16_t SavedColumn;        // saved by ESC [ s, kept as CursorTo keeps a position

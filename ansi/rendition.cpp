@@ -14,13 +14,6 @@ static uint8_t Reversed(uint8_t a) {
     return static_cast<uint8_t>((a & 0x80) | ((a & 0x07) << 4) | ((a & 0x70) >> 4));
 }
 
-void ReverseAttribute() {
-    CurrentAttribute = Reversed(CurrentAttribute);
-    uint32_t foreground = ForegroundColour;
-    ForegroundColour = BackgroundColour;
-    BackgroundColour = foreground;
-}
-
 // 0: 07h; 1: intensity on; 5: blink on; 7: reverse; 30-37: the foreground colour
 // (bits 0-2); 40-47: the background colour (bits 4-6; 43 and 47 are 14 and 15 for
 // the BIOS, of which only the low three bits count). Every other code changes

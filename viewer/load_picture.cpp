@@ -21,7 +21,6 @@
 #include "viewer/text_reader.h"
 
 BoundedText<255> PieceText;
-uint8_t LastByteRead;
 
 const uint8_t PieceBytes = 255;
 
@@ -121,7 +120,6 @@ static void FeedRestOfPiece(const uint8_t* bytes, uint16_t ahead, uint16_t taken
         kept++;
         if (role == EndsPiece || kept == PieceBytes) break;
     }
-    LastByteRead = last;
     ConsumeText(taken);
     if (gathered) {
         FeedText(PieceText);
@@ -150,7 +148,6 @@ static void FeedPiece(const uint8_t* bytes, uint16_t ahead) {
         gathered = true;
     }
     if (role == EndsPiece) {
-        LastByteRead = last;
         ConsumeText(1);
         FeedText(TextRef(bytes, 1));
         return;
@@ -211,7 +208,6 @@ static bool FeedStretch(const uint8_t* bytes, uint16_t ahead) {
     if (fed == 0) return false;
     uint16_t pieceStart = fed;
     while (pieceStart > 0 && bytes[pieceStart - 1] != ' ' && bytes[pieceStart - 1] != 'm') pieceStart--;
-    LastByteRead = bytes[fed - 1];
     ConsumeText(fed);
     uint16_t kept = static_cast<uint16_t>(fed - pieceStart);
     if (kept != 0 && kept != PieceBytes) {

@@ -90,8 +90,6 @@ static bool ByteAvailable() { return ReaderBlockPosition < ReaderBlockLength || 
 
 bool AtTextEnd() { return !ByteAvailable() || ReaderBlock[ReaderBlockPosition] == EndOfText; }
 
-bool AtLineEnd() { return AtTextEnd() || EndsLine(ReaderBlock[ReaderBlockPosition]); }
-
 static void SkipByte() { ReaderBlockPosition++; }
 
 void SkipLineEnd() {

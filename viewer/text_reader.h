@@ -30,7 +30,6 @@ extern uint8_t LineEnds;
 // file has none) and goes back to the start of its text.
 void OpenTextReader(TextRef name);
 bool AtTextEnd();
-bool AtLineEnd();
 // Consumes the line end the text stands at: a CR and one LF directly after it, or
 // an LF alone that ends a line. Does nothing at the end of the text.
 void SkipLineEnd();

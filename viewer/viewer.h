@@ -10,7 +10,6 @@
 #include "platform/picture_look.h"
 
 extern BoundedText<255> PieceText;  // one piece of the file being loaded, when it is gathered
-extern uint8_t LastByteRead;
 
 extern int32_t ScrollPosition;    // scan lines from the picture's top to the display's
 extern int8_t ScrollVelocity;     // scan lines added to ScrollPosition each frame

@@ -1,4 +1,8 @@
-// NextParam and the cursor and erase commands.
+// Reading a parameter, and the cursor and erase commands.
+
+#include <string.h>
+
+#include <string>
 
 #include "ansi/commands.h"
 #include "platform/console.h"
@@ -20,13 +24,14 @@ const ParamCase ParamCases[] = {
 };
 // clang-format on
 
-using NextParamTable = SystemTest;
+using ReadParamTable = SystemTest;
 
-TEST_F(NextParamTable, TakesTheLeadingNumberOffTheParameterText) {
+TEST_F(ReadParamTable, TakesTheLeadingNumberOffTheParameterText) {
     for (const ParamCase& c : ParamCases) {
-        AssignText(ParamText, c.Before);
-        EXPECT_EQ(NextParam(), c.Result) << "from \"" << c.Before << "\"";
-        EXPECT_EQ(Text(ParamText), c.After) << "from \"" << c.Before << "\"";
+        uint8_t length = static_cast<uint8_t>(strlen(c.Before)), taken = 0;
+        EXPECT_EQ(ReadParam(reinterpret_cast<const uint8_t*>(c.Before), length, taken), c.Result)
+            << "from \"" << c.Before << "\"";
+        EXPECT_EQ(std::string(c.Before + taken), c.After) << "from \"" << c.Before << "\"";
     }
 }
 
