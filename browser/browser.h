@@ -9,6 +9,7 @@
 #include "platform/bounded_text.h"
 #include "platform/catalogue_room.h"
 #include "platform/display.h"
+#include "platform/sauce_record.h"
 
 // ---- inputs, set at start-up ----
 
@@ -28,10 +29,10 @@ enum EntryKind : uint8_t {
 };
 
 struct DirEntry {
-    BoundedText<12> Name;    // as the directory search returns it, or "C:"
-    uint8_t Kind;            // an EntryKind
-    uint8_t SauceProbed;     // 1 once ProbeSauce has run for this file
-    uint8_t TailBytes[128];  // the file's last 128 bytes; a SauceRecord for a SauceFile
+    BoundedText<12> Name;                 // as the directory search returns it, or "C:"
+    uint8_t Kind;                         // an EntryKind
+    uint8_t SauceProbed;                  // 1 once ProbeSauce has run for this file
+    uint8_t TailBytes[SauceRecordBytes];  // the file's last bytes; a SauceRecord for a SauceFile
 };
 static_assert(sizeof(DirEntry) == CatalogueRecordBytes, "a catalogue record is its fields and nothing more");
 

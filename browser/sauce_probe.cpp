@@ -6,12 +6,7 @@
 #include "browser/browser.h"
 
 #include "platform/dos_files.h"
-
-const uint8_t SauceRecordBytes = 128;
-
-static bool StartsWithSauce(const uint8_t* tail) {
-    return tail[0] == 'S' && tail[1] == 'A' && tail[2] == 'U' && tail[3] == 'C' && tail[4] == 'E';
-}
+#include "platform/sauce_record.h"
 
 // The probe of an entry; with facts (where long names are kept) also what the
 // file's first bytes say it is.
@@ -38,7 +33,7 @@ static void Probe(DirEntry& entry, LongFacts* facts) {
         // read TailBytes may still hold the record of the file this slot held in
         // an earlier build, whose title and author are not this file's.
         uint16_t read = ReadBytes(file, entry.TailBytes, SauceRecordBytes, ShortReadIsError);
-        if (read == SauceRecordBytes && StartsWithSauce(entry.TailBytes)) entry.Kind = SauceFile;
+        if (read == SauceRecordBytes && IsSauceRecord(entry.TailBytes)) entry.Kind = SauceFile;
     }
     CloseFile(file);
 }

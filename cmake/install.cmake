@@ -4,8 +4,8 @@
 # desktops read: the desktop entry, the MIME type, the thumbnailer, the icon.
 include(GNUInstallDirs)
 
-# drift's version: the package's, the manual pages' and the DOS release's.
-set(DRIFT_VERSION 1.0.0)
+# drift's version, project()'s: the package's, the manual pages' and the DOS release's.
+set(DRIFT_VERSION ${PROJECT_VERSION})
 
 set(DRIFT_PACKAGING_DIR ${CMAKE_SOURCE_DIR}/packaging)
 set(DRIFT_DATA_DESTINATION ${CMAKE_INSTALL_DATADIR}/drift)
