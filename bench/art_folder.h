@@ -113,8 +113,7 @@ struct FileRatio {
 // file's and the worst file's, as counters; every file's in DRIFT_BENCH_PER_FILE/
 // name.tsv when DRIFT_BENCH_PER_FILE names a folder. A folder without art skips
 // the benchmark.
-inline void ReportRatios(benchmark::State& state, std::vector<FileRatio> ratios, const char* name,
-                         const char* label) {
+inline void ReportRatios(benchmark::State& state, std::vector<FileRatio> ratios, const char* name, const char* label) {
     if (ratios.empty()) {
         state.SkipWithError(("no .ANS files in the art folder \"" + ArtFolderPath() + "\"").c_str());
         return;
