@@ -22,9 +22,9 @@
 struct archive;
 struct archive_entry;
 
-const int ArchiveOk = 0;        // ARCHIVE_OK
-const int ArchiveEof = 1;       // ARCHIVE_EOF
-const int ArchiveWarn = -20;    // ARCHIVE_WARN: the entry is usable all the same
+const int ArchiveOk = 0;                    // ARCHIVE_OK
+const int ArchiveEof = 1;                   // ARCHIVE_EOF
+const int ArchiveWarn = -20;                // ARCHIVE_WARN: the entry is usable all the same
 const unsigned EntryIsDirectory = 0040000;  // AE_IFDIR
 const unsigned EntryIsFile = 0100000;       // AE_IFREG
 const unsigned EntryTypeMask = 0170000;     // AE_IFMT
@@ -65,8 +65,7 @@ static bool LoadLibarchive() {
                  Bind(library, "archive_read_open_filename", Lib.OpenFilename) &&
                  Bind(library, "archive_read_open_memory", Lib.OpenMemory) &&
                  Bind(library, "archive_read_next_header", Lib.NextHeader) &&
-                 Bind(library, "archive_read_data", Lib.ReadData) &&
-                 Bind(library, "archive_read_free", Lib.ReadFree) &&
+                 Bind(library, "archive_read_data", Lib.ReadData) && Bind(library, "archive_read_free", Lib.ReadFree) &&
                  Bind(library, "archive_error_string", Lib.ErrorString) &&
                  Bind(library, "archive_entry_pathname", Lib.EntryPathname) &&
                  Bind(library, "archive_entry_size", Lib.EntrySize) &&
@@ -90,7 +89,7 @@ static bool EndsWith(const std::string& name, const char* ending) {
 }
 
 static bool HasArchiveEnding(const std::string& name) {
-    static const char* const Endings[] = {".zip", ".lha", ".lzh", ".rar", ".7z",  ".tar",     ".tgz",
+    static const char* const Endings[] = {".zip", ".lha",  ".lzh", ".rar",    ".7z",      ".tar",    ".tgz",
                                           ".tbz", ".tbz2", ".txz", ".tar.gz", ".tar.bz2", ".tar.xz", ".tar.zst"};
     for (const char* ending : Endings) {
         if (EndsWith(name, ending)) return true;
@@ -105,9 +104,13 @@ static bool HasArchiveMagic(const uint8_t* bytes, size_t count) {
     auto at = [&](size_t offset, const char* magic, size_t n) {
         return count >= offset + n && memcmp(bytes + offset, magic, n) == 0;
     };
-    return at(0, "PK\3\4", 4) || at(0, "PK\5\6", 4) || at(0, "Rar!\x1a\x07", 6) ||
-           at(0, "7z\xbc\xaf\x27\x1c", 6) || (at(2, "-l", 2) && count >= 7 && bytes[6] == '-') ||
-           at(257, "ustar", 5) || at(0, "\x1f\x8b", 2) || at(0, "BZh", 3) || at(0, "\xfd" "7zXZ", 5) ||
+    return at(0, "PK\3\4", 4) || at(0, "PK\5\6", 4) || at(0, "Rar!\x1a\x07", 6) || at(0, "7z\xbc\xaf\x27\x1c", 6) ||
+           (at(2, "-l", 2) && count >= 7 && bytes[6] == '-') || at(257, "ustar", 5) || at(0, "\x1f\x8b", 2) ||
+           at(0, "BZh", 3) ||
+           at(0,
+              "\xfd"
+              "7zXZ",
+              5) ||
            at(0, "\x28\xb5\x2f\xfd", 4);
 }
 
@@ -119,7 +122,8 @@ bool IsArchiveFile(const std::string& path) {
     if (descriptor < 0) return false;
     struct stat info;
     uint8_t bytes[MagicBytes];
-    ssize_t got = fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode) ? pread(descriptor, bytes, sizeof bytes, 0) : -1;
+    ssize_t got =
+        fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode) ? pread(descriptor, bytes, sizeof bytes, 0) : -1;
     close(descriptor);
     return got > 0 && HasArchiveMagic(bytes, static_cast<size_t>(got));
 }
@@ -135,13 +139,13 @@ struct Member {
 };
 
 struct Listing {
-    std::string Path;         // the archive's path, as the Linux disk names it
-    std::string DiskFile;     // the outermost archive's file on the disk
-    time_t DiskModified;      // and its time and size when read, to see it change
+    std::string Path;      // the archive's path, as the Linux disk names it
+    std::string DiskFile;  // the outermost archive's file on the disk
+    time_t DiskModified;   // and its time and size when read, to see it change
     off_t DiskSize;
     std::vector<uint8_t> Bytes;  // an archive inside another: itself, in memory
     std::vector<Member> Members;
-    bool Cut;                 // more members than MostArchiveMembers
+    bool Cut;  // more members than MostArchiveMembers
 };
 
 const int KeptListings = MostArchiveDepth + 2;
@@ -451,8 +455,8 @@ bool InspectArchiveEntry(const std::string& directory, const std::string& name, 
     }
     info.Attribute = member->Directory || nested ? AttrDirectory : AttrReadOnly;
     info.Size = member->Directory || nested ? 0
-                : member->Size > 0xFFFFFFFF  ? 0xFFFFFFFFu
-                                             : static_cast<uint32_t>(member->Size);
+                : member->Size > 0xFFFFFFFF ? 0xFFFFFFFFu
+                                            : static_cast<uint32_t>(member->Size);
     PackMemberTime(member->Modified, info.Time, info.Date);
     return true;
 }

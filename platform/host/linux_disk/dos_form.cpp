@@ -33,7 +33,8 @@ static bool IsDirectory(const std::string& path) { return IsLinuxDirectory(path)
 static bool Exists(const std::string& path) {
     if (InArchive(path)) {
         HostEntryInfo info;
-        return IsArchiveDirectory(path) || InspectArchiveEntry(ParentPath(path), path.substr(path.rfind('/') + 1), info);
+        return IsArchiveDirectory(path) ||
+               InspectArchiveEntry(ParentPath(path), path.substr(path.rfind('/') + 1), info);
     }
     struct stat info;
     return lstat(ReachablePath(path).c_str(), &info) == 0;

@@ -34,7 +34,8 @@ class ArchiveTest : public LinuxDiskTest {
     // A ZIP of stored members, name to content.
     void MakeZip(const std::string& name, const std::vector<std::pair<std::string, std::string>>& members) {
         std::string code = "with zipfile.ZipFile('" + name + "', 'w') as z:\n";
-        for (const auto& member : members) code += "    z.writestr(" + Repr(member.first) + ", " + Repr(member.second) + ")\n";
+        for (const auto& member : members)
+            code += "    z.writestr(" + Repr(member.first) + ", " + Repr(member.second) + ")\n";
         Python(code);
     }
 
@@ -144,9 +145,9 @@ TEST_F(ArchiveTest, UnreadableMembersAndDamagedArchivesAreRefused) {
         const char* Member;
         bool Listed;
     };
-    for (const Case& c : {Case{"CRYPT.ZIP\\PIC.ANS", true}, Case{"IMPLODE.ZIP\\PIC.ANS", true},
-                          Case{"SHRINK.ZIP\\PIC.ANS", true}, Case{"CUT.ZIP\\TWO.ANS", false},
-                          Case{"JUNK.ZIP\\PIC.ANS", false}}) {
+    for (const Case& c :
+         {Case{"CRYPT.ZIP\\PIC.ANS", true}, Case{"IMPLODE.ZIP\\PIC.ANS", true}, Case{"SHRINK.ZIP\\PIC.ANS", true},
+          Case{"CUT.ZIP\\TWO.ANS", false}, Case{"JUNK.ZIP\\PIC.ANS", false}}) {
         auto started = std::chrono::steady_clock::now();
         uint8_t code;
         ReadDosFile(Dos(c.Member), ReadOnlyAccess, code);
