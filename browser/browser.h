@@ -108,6 +108,14 @@ extern BoundedText<80> BrowserNotice;
 TextRef PickedName();
 TextRef PickedTitle();
 
+// The SAUCE record of a file in full (record_screen.cpp): line i (0 to
+// RecordFieldLines - 1) of its fields in words, and the screen of them all with
+// the comment lines after them, columns x rows, until a key other than Up, Down,
+// PgUp or PgDn.
+const uint8_t RecordFieldLines = 11;
+void RecordFieldLine(const uint8_t* record, uint8_t i, BoundedText<80>& line);
+void ShowRecord(const DirEntry& entry, TextRef shownName, uint8_t columns, uint8_t rows);
+
 extern int16_t TopIndex;     // catalogue index on the list window's first line
 extern int16_t BottomIndex;  // last index shown; recomputed every pass
 extern int16_t CursorIndex;  // index of the highlighted entry

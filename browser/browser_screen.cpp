@@ -352,6 +352,7 @@ static const char* const HelpLines[] = {
     "/                      show only the entries holding a text",
     "Tab                    sort by name, title, author, group, date, size",
     "Esc                    drop the letters or the filter, else leave drift",
+    "F2                     the SAUCE record of the file in full",
     "F1 ?                   these keys",
     "",
     "Keys of a picture",
@@ -601,6 +602,25 @@ static void AwaitKey() {
     }
 }
 
+static void ShowRecordOf(uint16_t slot) {
+    BrowserNotice.Length = 0;
+    ProbeSlot(slot);
+    const DirEntry& entry = Catalogue[slot];
+    if (entry.Kind != SauceFile) {
+        if (LongNamesKept()) {
+            uint8_t cells[40];
+            uint8_t count;
+            ElideName(ShownNameOf(slot), sizeof cells, cells, count);
+            AssignText(BrowserNotice, TextRef(cells, count));
+            AppendText(BrowserNotice, " has no SAUCE record");
+        }
+        return;
+    }
+    ShowRecord(entry, ShownNameOf(slot), Layout.Columns, Layout.Rows);
+    DrawFrame();
+    NoticeShown = false;
+}
+
 // The viewer and the end of the program find mode 3's screen again.
 static void LeaveScreen() {
     if (Layout.Columns != UsualColumns || Layout.Rows != UsualRows) SetTextScreen(UsualColumns, UsualRows);
@@ -622,6 +642,11 @@ void RunBrowser() {
         uint8_t key = ReadKeyByte();
         uint8_t scanCode = key == 0 ? ReadKeyByte() : 0;
         bool leave = false;
+        // F2: the highlighted file's SAUCE record in full, on every machine.
+        if (key == 0 && scanCode == ScanF2 && ListedCount > 0) {
+            ShowRecordOf(SlotAt(CursorIndex));
+            continue;
+        }
         if (LongNamesKept()) {
             BrowserNotice.Length = 0;
             if (TakeHostKey(key, scanCode, leave)) {

@@ -31,6 +31,7 @@ set(DRIFT_CORE_SOURCES
     browser/sauce_probe.cpp
     browser/file_kinds.cpp
     browser/list_order.cpp
+    browser/record_screen.cpp
     browser/browser_screen.cpp
 )
 

@@ -4,6 +4,8 @@
 #include "browser/browser.h"
 #include "platform/console.h"
 #include "platform/dos_files.h"
+#include "platform/keyboard.h"
+#include "platform/sauce_record.h"
 #include "shell/shell.h"
 #include "tests/support/system_test.h"
 
@@ -298,6 +300,106 @@ TEST_F(BrowserTest, SaysUnderTheListWhenADirectoryIsCut) {
     EXPECT_EQ(row22[1], "   " + notice + std::string(77 - notice.size(), ' '));
     EXPECT_EQ(SimAttr(4, 22), 0x07);
     EXPECT_EQ(row22.back(), std::string(80, ' '));
+}
+
+// ---- the SAUCE record in full ----
+
+// Every field of a record in words, from records the test makes; bytes that are
+// no date, and types drift has no word for, as they stand.
+TEST(RecordScreen, SaysEveryFieldInWords) {
+    std::string record =
+        TypedSauceRecord("Tides", SauceCharacterData, 1, 160, SauceNonBlink | SauceLetterSpacing8 | SauceAspectStretch);
+    record[90] = '\x39';  // 12,345 bytes
+    record[91] = '\x30';
+    record[98] = 50;  // lines
+    record[SauceCommentsOffset] = 3;
+    record.replace(SauceTypeInfoTextOffset, 7, "IBM VGA");
+    record.replace(SauceGroupOffset, 1, "G");
+    auto line = [&record](uint8_t i) {
+        BoundedText<80> text;
+        RecordFieldLine(reinterpret_cast<const uint8_t*>(record.data()), i, text);
+        return Text(text);
+    };
+    struct Case {
+        uint8_t Line;
+        std::string Text;
+    };
+    const Case cases[] = {
+        {0, "Title:      Tides" + std::string(30, ' ')},
+        {1, "Author:     Somebody" + std::string(12, ' ')},
+        {2, "Group:      G" + std::string(19, ' ')},
+        {3, "Date:       1996-01-01"},
+        {4, "File size:  12,345 bytes"},
+        {5, "Type:       character, ANSi"},
+        {6, "Size:       160 columns x 50 lines"},
+        {7, "Flags:      iCE colours, 8-pixel letters, a 4:3 screen's aspect"},
+        {8, "Font:       IBM VGA"},
+        {9, "Version:    00"},
+        {10, "Comments:   3 lines"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(line(c.Line), c.Text);
+
+    record = TypedSauceRecord("x", SauceBinaryTextData, 80, 0, 0);
+    record.replace(SauceDateOffset, 8,
+                   std::string("\x01"
+                               "9960101",
+                               8));
+    record[99] = 'x';
+    EXPECT_EQ(line(3), std::string("Date:       \x01"
+                                   "9960101"));
+    EXPECT_EQ(line(5), "Type:       BinaryText, file type 80");
+    EXPECT_EQ(line(6), "Size:       160 columns");
+    EXPECT_EQ(line(7), "Flags:      blinking");
+    EXPECT_EQ(line(8), "Font:       (none named)");
+    record[SauceDataTypeOffset] = 42;
+    EXPECT_EQ(line(5), "Type:       data type 42, file type 80");
+    EXPECT_EQ(line(7), "Flags:      none");
+}
+
+// F2 shows the highlighted file's record with its comment lines, CP437 bytes as
+// glyphs; PgDn reaches the last of 255 comments; any other key gives the list back.
+TEST_F(BrowserTest, F2ShowsTheRecordInFullWithItsComments) {
+    for (int comments : {0, 3, 255}) {
+        SimReset();
+        AssignText(FileMask, "*.*");
+        AssignText(StartDirectory, "C:\\");
+        LastDrive = 'C';
+        std::string block = "COMNT";
+        for (int i = 0; i < comments; i++) {
+            block += ("Comment " + std::to_string(i) + " \xB0\x01" + std::string(64, ' ')).substr(0, 64);
+        }
+        std::string record = SauceRecord("Tides", "Mira");
+        record[SauceCommentsOffset] = static_cast<char>(comments);
+        SimAddFile("C:\\TIDES.ANS", "art\x1A" + (comments ? block : "") + record);
+        BuildCatalogue();
+        TopIndex = 0;
+        CursorIndex = 0;
+        std::vector<std::vector<std::string>> waits;  // the screen at every wait for a key
+        SimOnKeyWait([&waits] {
+            waits.emplace_back();
+            for (int row = 1; row <= 25; row++) waits.back().push_back(SimRowText(row, 1, 80));
+        });
+        SimKeys(1, {0, ScanF2});
+        for (int i = 0; i < 12; i++) SimKeysLater(1, SimPgDn);
+        SimKeysLater(1, {SimEsc});
+        SimCall([] { RunBrowser(); });
+        ASSERT_EQ(waits.size(), 15u) << comments;
+        const std::vector<std::string>& rows = waits[1];
+        EXPECT_EQ(rows[0].substr(0, 27), " SAUCE record of TIDES.ANS ");
+        EXPECT_EQ(rows[1].substr(0, 18), " Title:      Tides");
+        EXPECT_EQ(rows[2].substr(0, 17), " Author:     Mira");
+        std::string count = " Comments:   " + std::to_string(comments) + " lines";
+        EXPECT_EQ(rows[11].substr(0, count.size()), count);
+        if (comments == 3) {
+            EXPECT_EQ(rows[12].substr(0, 9), " Comments");
+            EXPECT_EQ(rows[13].substr(0, 14), " Comment 0 \xB0\x01 ");
+            EXPECT_EQ(rows[15].substr(0, 14), " Comment 2 \xB0\x01 ");
+        }
+        if (comments == 255) {
+            EXPECT_EQ(waits[13][23].substr(0, 15), " Comment 254 \xB0\x01");
+        }
+        EXPECT_EQ(waits[14][14].substr(3, 9), "TIDES.ANS") << comments;  // the list again
+    }
 }
 
 }  // namespace
