@@ -132,3 +132,9 @@ std::string GeneratedWideArt(int rows) {
     }
     return art;
 }
+
+std::string NumberedRows(int rows) {
+    std::string file;
+    for (int r = 1; r <= rows; r++) file += std::to_string(r) + "\r\n";
+    return file;
+}

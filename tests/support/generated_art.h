@@ -14,6 +14,10 @@
 // column 80. No 1Ah, no SAUCE record.
 std::string GeneratedArt(int rows, uint32_t seed = 1);
 
+// Rows numbered 1 to rows, each holding its number alone, CR LF line ends: where
+// a test must tell which row it sees.
+std::string NumberedRows(int rows);
+
 // Plain text of the given number of rows: words of letters and punctuation,
 // about 70 columns a row, CR LF line ends, no escape sequences.
 std::string GeneratedPlainText(int rows, uint32_t seed = 1);

@@ -25,6 +25,7 @@
 #include "platform/sauce_record.h"
 #include "platform/vga_text/vga_font.h"
 #include "shell/shell.h"
+#include "tests/support/generated_art.h"
 #include "tests/support/format_files.h"
 #include "tests/support/system_test.h"
 #include "tests/support/vga_glyphs.h"
@@ -91,13 +92,6 @@ std::string Record(uint16_t width, uint8_t flags = 0) {
     record[SauceWidthOffset + 1] = static_cast<char>(width >> 8);
     record[SauceFlagsOffset] = static_cast<char>(flags);
     return record;
-}
-
-// Rows numbered 1 to rows, one a line.
-std::string NumberedRows(int rows) {
-    std::string file;
-    for (int r = 1; r <= rows; r++) file += std::to_string(r) + "\r\n";
-    return file;
 }
 
 class DriftRender : public SystemTest {

@@ -13,6 +13,7 @@
 #include "platform/emulated/pc.h"
 #include "platform/sauce_record.h"
 #include "shell/shell.h"
+#include "tests/support/generated_art.h"
 #include "tests/support/system_test.h"
 #include "viewer/picture_formats.h"
 #include "viewer/viewer.h"
@@ -22,8 +23,7 @@ namespace {
 // rows numbered rows, width columns in the record (0: none), with the record's
 // display flags.
 std::string Picture(int rows, uint16_t width = 0, uint8_t flags = 0) {
-    std::string file;
-    for (int r = 1; r <= rows; r++) file += std::to_string(r) + "\r\n";
+    std::string file = NumberedRows(rows);
     if (width == 0) return file;
     return file + TypedSauceRecord("Wide", SauceCharacterData, 1 /* ANSi */, width, flags);
 }

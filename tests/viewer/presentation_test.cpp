@@ -3,22 +3,16 @@
 
 #include "platform/keyboard.h"
 #include "platform/speaker.h"
+#include "tests/support/generated_art.h"
 #include "tests/support/system_test.h"
 #include "viewer/viewer.h"
 
 namespace {
 
-// A picture of the given number of rows, each row holding its number.
-std::string PictureOfRows(int rows) {
-    std::string file;
-    for (int r = 1; r <= rows; r++) file += std::to_string(r) + "\r\n";
-    return file;
-}
-
 class Presentation : public SystemTest {
   protected:
     SimRun View(int rows) {
-        SimAddFile("C:\\PIC.ANS", PictureOfRows(rows));
+        SimAddFile("C:\\PIC.ANS", NumberedRows(rows));
         return SimCall([] { ViewPicture("PIC.ANS"); });
     }
 
@@ -26,7 +20,7 @@ class Presentation : public SystemTest {
     // the first frame, then an Esc ends the loop.
     void GlideFrom(int rows, int position, int velocity, int phase, std::vector<int> keys) {
         SetUp();
-        SimAddFile("C:\\PIC.ANS", PictureOfRows(rows));
+        SimAddFile("C:\\PIC.ANS", NumberedRows(rows));
         LoadPicture("PIC.ANS");
         ScrollPosition = position;
         ScrollVelocity = static_cast<int8_t>(velocity);
@@ -277,7 +271,7 @@ TEST_F(Bell, StopsAfter75MsWhereverTheViewerWaits) {
     };
     for (const auto& c : cases) {
         SetUp();
-        SimAddFile("C:\\PIC.ANS", "\a" + PictureOfRows(c.Rows));
+        SimAddFile("C:\\PIC.ANS", "\a" + NumberedRows(c.Rows));
         SimKeys(c.EscFrame, {SimEsc});
         SimRun run = SimCall([] { ViewPicture("PIC.ANS"); });
         EXPECT_EQ(run.End, SimExited) << c.Name;
