@@ -173,7 +173,7 @@ static int Run(int argc, char** argv) {
     if (request.Dump && request.CellWidth) return Usage("--dump and --cell-width: a dump is of the cells, not pixels");
     if (directory) {
         if (paths.empty()) return Usage("-o: no FILE given");
-        return RenderBatch(request, directory, paths, jobs ? jobs : AvailableProcessors());
+        return RenderBatch(request, directory, WithArchiveMembers(paths), jobs ? jobs : AvailableProcessors());
     }
     if (jobs) return Usage("--jobs: only with -o");
     if (paths.size() > 2) {

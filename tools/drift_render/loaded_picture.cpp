@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include "ansi/interpreter.h"
 #include "platform/emulated/canvas_memory.h"
 #include "platform/emulated/pc.h"
+#include "platform/host/linux_disk/archive.h"
 #include "platform/host/linux_disk/one_file_disk.h"
 #include "platform/picture_look.h"
 #include "platform/vga_text/vga_font.h"
@@ -31,7 +33,38 @@ __attribute__((no_sanitize("address"))) static void ZeroSystemState() {
     for (volatile char* p = __start_drift_state; p < __stop_drift_state; p++) *p = 0;
 }
 
+// A path as the Linux disk's archives take it: absolute.
+static std::string Absolute(const std::string& path) {
+    if (path.empty() || path[0] == '/') return path;
+    char* here = getcwd(nullptr, 0);
+    std::string whole = here ? JoinPath(here, path) : path;
+    free(here);
+    return whole;
+}
+
+std::vector<std::string> WithArchiveMembers(const std::vector<std::string>& paths) {
+    std::vector<std::string> inputs;
+    for (const std::string& path : paths) {
+        std::vector<std::string> members;
+        if (!IsArchiveFile(Absolute(path)) || !ListArchiveFiles(Absolute(path), members)) {
+            inputs.push_back(path);
+            continue;
+        }
+        std::string folder = path.back() == '/' ? path.substr(0, path.size() - 1) : path;
+        for (const std::string& member : members) inputs.push_back(folder + "/" + member);
+    }
+    return inputs;
+}
+
 int OpenInput(const char* path, std::string& reason) {
+    // A member of an archive is read into memory.
+    std::string whole = Absolute(path);
+    if (InArchive(whole)) {
+        int member;
+        if (OpenArchiveMember(whole, member) == 0) return member;
+        reason = ArchiveFailure().empty() ? strerror(ENOENT) : ArchiveFailure();
+        return -1;
+    }
     // Not blocking: a FIFO with no writer must not hold the open up.
     int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {

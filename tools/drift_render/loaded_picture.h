@@ -39,6 +39,9 @@ struct LoadedPicture {
 // The input, open for reading and known to be a regular file; -1 and the reason
 // otherwise.
 int OpenInput(const char* path, std::string& reason);
+// The paths given, each archive among them replaced by the paths of its files
+// (PACK.ZIP/ART/TIDES.ANS), which OpenInput reads from memory.
+std::vector<std::string> WithArchiveMembers(const std::vector<std::string>& paths);
 
 // Loads the picture of the open file fd, from the system as it starts, on the VGA's
 // canvas (all 64 KB of video memory held) or on the full canvas. The picture

@@ -14,6 +14,9 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <unordered_map>
+
 #include "platform/dos_files.h"
 #include "platform/emulated/canvas_memory.h"
 
@@ -145,7 +148,8 @@ struct Listing {
     off_t DiskSize;
     std::vector<uint8_t> Bytes;  // an archive inside another: itself, in memory
     std::vector<Member> Members;
-    bool Cut;  // more members than MostArchiveMembers
+    std::unordered_map<std::string, size_t> Index;  // a member's place by its path
+    bool Cut;                                       // more members than MostArchiveMembers
 };
 
 const int KeptListings = MostArchiveDepth + 2;
@@ -193,16 +197,20 @@ static void AddMember(Listing& listing, const Member& member) {
     // The folders a member's name passes through are entries too, stated or not.
     for (size_t slash = member.Path.find('/'); slash != std::string::npos; slash = member.Path.find('/', slash + 1)) {
         std::string folder = member.Path.substr(0, slash);
-        bool known = false;
-        for (const Member& m : listing.Members) known = known || (m.Directory && m.Path == folder);
-        if (!known) listing.Members.push_back(Member{folder, true, false, 0, member.Modified});
-    }
-    for (Member& m : listing.Members) {
-        if (m.Path == member.Path) {
-            m.Directory = m.Directory || member.Directory;
-            return;
+        auto known = listing.Index.find(folder);
+        if (known == listing.Index.end()) {
+            listing.Index[folder] = listing.Members.size();
+            listing.Members.push_back(Member{folder, true, false, 0, member.Modified});
+        } else {
+            listing.Members[known->second].Directory = true;
         }
     }
+    auto known = listing.Index.find(member.Path);
+    if (known != listing.Index.end()) {
+        listing.Members[known->second].Directory = listing.Members[known->second].Directory || member.Directory;
+        return;
+    }
+    listing.Index[member.Path] = listing.Members.size();
     listing.Members.push_back(member);
 }
 
@@ -237,10 +245,8 @@ static bool ReadListing(Listing& listing) {
 }
 
 static const Member* FindMember(const Listing& listing, const std::string& inside) {
-    for (const Member& member : listing.Members) {
-        if (member.Path == inside) return &member;
-    }
-    return nullptr;
+    auto found = listing.Index.find(inside);
+    return found == listing.Index.end() ? nullptr : &listing.Members[found->second];
 }
 
 // Up to most bytes of a member of an open reader, handed to take in pieces. False
@@ -497,4 +503,26 @@ uint8_t OpenArchiveMember(const std::string& path, int& descriptor) {
     }
     descriptor = memory;
     return 0;
+}
+
+static void AddFiles(const std::string& archive, const std::string& folder, std::vector<std::string>& files) {
+    std::vector<std::string> names;
+    if (!ListArchiveDirectory(folder.empty() ? archive : archive + "/" + folder, names)) return;
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) {
+        std::string inside = folder.empty() ? name : folder + "/" + name;
+        if (IsArchiveDirectory(archive + "/" + inside)) {
+            AddFiles(archive, inside, files);
+        } else {
+            files.push_back(inside);
+        }
+    }
+}
+
+bool ListArchiveFiles(const std::string& archive, std::vector<std::string>& files) {
+    files.clear();
+    std::vector<std::string> names;
+    if (!ListArchiveDirectory(archive, names)) return false;
+    AddFiles(archive, "", files);
+    return true;
 }

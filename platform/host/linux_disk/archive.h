@@ -54,5 +54,10 @@ bool IsArchiveDirectory(const std::string& path);
 // damaged), with ArchiveFailure saying why.
 uint8_t OpenArchiveMember(const std::string& path, int& descriptor);
 
+// Every file of an archive, the files of its folders and of the archives in it
+// too, by their paths inside it in byte order of each folder ("ART/TIDES.ANS").
+// False when the archive cannot be read. archive is an absolute path.
+bool ListArchiveFiles(const std::string& archive, std::vector<std::string>& files);
+
 // The last failure of an archive, one line: "PACK.ZIP: ...".
 const std::string& ArchiveFailure();
