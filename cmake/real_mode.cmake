@@ -6,19 +6,20 @@
 
 # Freestanding small-model code for a 386: no exceptions, no run-time type
 # information, no library, no position independence, no stack protector and no
-# unwind tables, and no guards around local statics.
+# unwind tables, and no guards around local statics; each function in a section
+# of its own, so that the link leaves out what the program never calls.
 set(DRIFT_REAL_MODE_CXX_OPTIONS
     -m16 -march=i386 -Os -ffreestanding -fno-exceptions -fno-rtti -nostdlib -fno-pic -fno-stack-protector
-    -fno-asynchronous-unwind-tables -fno-threadsafe-statics)
+    -fno-asynchronous-unwind-tables -fno-threadsafe-statics -ffunction-sections)
 set(DRIFT_REAL_MODE_ASM_OPTIONS -m16 -march=i386)
 
 set(DRIFT_DOS_DIR ${PROJECT_BINARY_DIR}/dos)
 set(DRIFT_DOS_LINKER_SCRIPT ${PROJECT_SOURCE_DIR}/platform/dos/drift_exe.ld)
 
-# What the objects of the unused functions' link add: every function in a section
-# of its own, and none inlined, so that a function nothing calls is a section the
-# link can drop.
-set(DRIFT_REAL_MODE_SECTION_OPTIONS -ffunction-sections -fno-inline)
+# What the objects of the unused functions' link add: no function inlined, so
+# that a function nothing calls is a section the link drops, though its body may
+# live on inlined into a caller in the program's own objects.
+set(DRIFT_REAL_MODE_SECTION_OPTIONS -fno-inline)
 
 # An object library of sources (C++ and .S) compiled for real mode, and beside it
 # NAME_sections, the same sources compiled for the unused functions' link (built
@@ -50,7 +51,7 @@ function(drift_dos_executable target output)
     add_custom_command(
         OUTPUT ${output} ${DRIFT_DOS_DIR}/${stem}.size.txt
         COMMAND ${CMAKE_COMMAND} -E make_directory ${DRIFT_DOS_DIR}
-        COMMAND ${CMAKE_LINKER} -m elf_i386 --no-check-sections -T ${DRIFT_DOS_LINKER_SCRIPT}
+        COMMAND ${CMAKE_LINKER} -m elf_i386 --no-check-sections --gc-sections -T ${DRIFT_DOS_LINKER_SCRIPT}
                 -Map ${DRIFT_DOS_DIR}/${stem}.map -o ${elf} ${objects}
         COMMAND ${CMAKE_OBJCOPY} -O binary ${elf} ${output}
         COMMAND ${CMAKE_COMMAND} -DELF=${elf} -DEXE=${output} -DNM=${CMAKE_NM}
