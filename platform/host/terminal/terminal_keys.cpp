@@ -13,6 +13,8 @@
 
 #include "platform/host/terminal/terminal_keys.h"
 
+#include <algorithm>
+
 #include "platform/vga_text/cp437.h"
 
 namespace {
@@ -350,6 +352,7 @@ size_t ParseOne(const uint8_t* bytes, size_t count, bool settle, Output& out) {
 
 void ResetTerminalKeys(TerminalKeyDecoder& decoder) {
     decoder.PendingCount = 0;
+    decoder.Dropping = false;
     decoder.PendingSinceMs = 0;
 }
 
@@ -362,11 +365,24 @@ void DecodeTerminalBytes(TerminalKeyDecoder& decoder, const uint8_t* bytes, size
     Output out{keys};
     size_t position = 0;
     while (position < work.size()) {
-        size_t taken = ParseOne(work.data() + position, work.size() - position, false, out);
+        if (decoder.Dropping) {
+            // The rest of an overlong sequence: its parameter and intermediate
+            // bytes, and its final byte, go too; any other byte is read afresh.
+            uint8_t b = work[position];
+            if (b >= 0x20 && b <= 0x7E) position++;
+            if (b < 0x20 || b > 0x3F) decoder.Dropping = false;
+            continue;
+        }
+        // A sequence is looked at no further than the bytes the decoder can hold,
+        // however the bytes came: in one read or in many, the same keys.
+        size_t seen = std::min(work.size() - position, sizeof decoder.Pending);
+        size_t taken = ParseOne(work.data() + position, seen, false, out);
         if (taken == 0) {
-            // No key sequence is this long: what has gathered is noise.
-            if (work.size() - position < sizeof decoder.Pending) break;
-            taken = ParseOne(work.data() + position, work.size() - position, true, out);
+            // No key sequence is this long: what has gathered is noise, and so is
+            // what still belongs to it.
+            if (seen < sizeof decoder.Pending) break;
+            taken = ParseOne(work.data() + position, seen, true, out);
+            decoder.Dropping = true;
         }
         position += taken;
     }

@@ -23,6 +23,8 @@ struct TerminalKeyDecoder {
     uint8_t Pending[32];
     size_t PendingCount;
     uint64_t PendingSinceMs;
+    // An overlong sequence was dropped: its remaining bytes are dropped as they come.
+    bool Dropping;
 };
 
 void ResetTerminalKeys(TerminalKeyDecoder& decoder);

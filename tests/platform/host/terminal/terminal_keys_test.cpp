@@ -151,6 +151,10 @@ TEST(TerminalKeyTiming, OverlongSequenceIsDroppedWithoutWaiting) {
     EXPECT_TRUE(Decode(decoder, "\x1b[" + std::string(60, '1'), 1000).empty());
     EXPECT_EQ(Decode(decoder, "\r", 1001), std::vector<TerminalInput>{Key(0x1C0D)});
     EXPECT_FALSE(TerminalKeysPending(decoder));
+    // Dropped whole however it comes: its rest, final byte too, in a later read.
+    EXPECT_TRUE(Decode(decoder, "\x1b[" + std::string(40, ';'), 1002).empty());
+    EXPECT_EQ(Decode(decoder, "1;5A\r", 1003), std::vector<TerminalInput>{Key(0x1C0D)});
+    EXPECT_FALSE(TerminalKeysPending(decoder));
 }
 
 }  // namespace
