@@ -564,9 +564,9 @@ def background_job(work, fixture):
     pane = Pane(work, fixture, bash=True)
     pane.wait_for_text("$")
     tty_before = pane.tty_settings()
-    # bash continues a stopped job it sends TERM or HUP; INT waits for a CONT.
-    for name, report, then in (("TERM", "Terminated", ""), ("HUP", "Hangup", ""),
-                               ("INT", "Interrupt", "; kill -CONT %1")):
+    # The signal, and a CONT for the stopped job to take it (bash sends one itself
+    # after TERM and HUP, when its table has the job stopped by then).
+    for name, report in (("TERM", "Terminated"), ("HUP", "Hangup"), ("INT", "Interrupt")):
         # The quotes keep the typed line from holding the text the echo prints,
         # so that drift is typed only once the shell has cleared the screen and
         # written it (typed ahead, the next line's echo would come first and wrap
@@ -578,9 +578,10 @@ def background_job(work, fixture):
         pane.wait_for_text("Stopped")
         pane.wait_for("drift's pid", lambda: re.search(r"drift is pid(\d+)\.", pane.text()))
         drift = int(re.search(r"drift is pid(\d+)\.", pane.text()).group(1))
-        pane.type_line("kill -%s %%1%s; sleep 0.5; jobs" % (name, then))
+        pane.type_line("kill -%s %%1; kill -CONT %%1" % name)
         pane.wait_for("drift to end on %s" % name, lambda: not os.path.exists("/proc/%d" % drift))
-        pane.wait_for_text(report)  # the shell saw the signal end it
+        pane.type_line("jobs")  # the shell tells how the job ended before its next prompt
+        pane.wait_for_text(report)
         text = pane.text()
         check("the shell before %s" % name in text, "the shell's screen was cleared on %s:\n%s" % (name, text))
         check(pane.flag("alternate_on") == "0" and pane.flag("cursor_flag") == "1",
