@@ -99,6 +99,13 @@ if [ -n "$drift" ] && command -v Xvfb > /dev/null && command -v xdotool > /dev/n
     python3 "$here/window_memory.py" "$drift" "$big" "$out/rss-drift-window.txt" || true
 fi
 
+# The Linux program's start-up in a terminal and its window's first frame, memory
+# and processor share, against their anchors.
+echo "== the Linux program: drift --help, the first frame in a terminal, the window"
+if [ -n "$drift" ]; then
+    python3 "$here/measure_linux_program.py" "$build" "$out/linux-program.json" || true
+fi
+
 dos_report=$(find "$build" -type f -name DRIFT.size.txt | head -n 1)
 if [ -n "$dos_report" ]; then cp "$dos_report" "$out/dos-size.txt"; fi
 

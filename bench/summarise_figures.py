@@ -234,6 +234,33 @@ else:
     rss("rss-drift.txt", "drift viewing ART255.ANS in a terminal")
 rss("rss-drift-window.txt", "drift viewing ART255.ANS in its SDL window (Xvfb)")
 print()
+print("## The Linux program against its anchors")
+print()
+program = json.load(open(os.path.join(figures, "linux-program.json"))) if os.path.exists(
+    os.path.join(figures, "linux-program.json")) else None
+if program is None:
+    print("Not measured: drift is missing.")
+else:
+    def ratio(value, anchor, scale=1.0, unit="ms"):
+        if value is None:
+            return "| not measured | %g %s | |" % (anchor, unit)
+        return "| %.1f %s | %g %s | %.2f |" % (value * scale, unit, anchor, unit, value * scale / anchor)
+    print("Medians of many runs, wall clock; the window under Xvfb at 1920x1080, where it")
+    print("opens at 1440x800. In a terminal drift loaded: %s." % (
+        ", ".join(program["window libraries in a terminal"]) or "none of the window's libraries"))
+    print()
+    print("| Measure | measured | anchor | ratio |")
+    print("|---|---|---|---|")
+    print("| `drift --help` " + ratio(program["help"], 2, 1000))
+    print("| the first frame in a terminal " + ratio(program["terminal first frame"], 20, 1000))
+    window = program.get("window")
+    if window:
+        print("| the window's first frame " + ratio(window["first frame"], 50, 1000))
+        print("| the window's peak resident size " + ratio(window["peak MB"], 30, 1, "MB"))
+        print("| gliding at %s, share of a core " % window["size"] + ratio(window["gliding share"], 5, 1, "%"))
+        print()
+        print("OpenGL loaded by the window: %s." % ("yes" if window["OpenGL loaded"] else "no"))
+print()
 print("## The DOS executable")
 print()
 dos = read("dos-size.txt")

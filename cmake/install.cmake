@@ -32,6 +32,9 @@ endforeach()
 add_custom_target(drift_install_stage ALL DEPENDS ${DRIFT_COMPRESSED})
 
 install(TARGETS drift drift-render RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The window's part, where drift looks for it (DRIFT_WINDOW_FOLDER): drift's own
+# folder of the architecture's libraries.
+install(TARGETS drift_window LIBRARY DESTINATION ${DRIFT_WINDOW_FOLDER})
 # A stripped install (cpack, cmake --install --strip) also drops the compiler's
 # notes, as Debian strips its programs.
 install(CODE "

@@ -33,5 +33,20 @@ struct HostDisplay {
     void (*Close)();
 };
 
-extern const HostDisplay SdlDisplay;
+// The terminal display (terminal/).
 extern const HostDisplay TerminalDisplay;
+
+// The window (window/) is a part of its own, drift-window.so, which drift loads
+// only when a window is wanted (window_module.cpp): DRIFT_DISPLAY names it so.
+const char WindowDisplayName[] = "sdl";
+// Why no window opens where the environment names no window system.
+const char NoWindowSystem[] = "no window system (DISPLAY and WAYLAND_DISPLAY are not set)";
+// The function of the window's part that gives its display.
+const char WindowModuleEntry[] = "DriftWindowDisplay";
+extern "C" const HostDisplay* DriftWindowDisplay();
+
+// True when the environment names a window system, or SDL's video driver.
+bool WindowSystemNamed();
+// The window's display, its part loaded; null with why when the environment names
+// no window system or the part or a library it needs cannot be loaded.
+const HostDisplay* LoadWindowDisplay(std::string& why);

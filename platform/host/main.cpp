@@ -47,7 +47,7 @@ static const char Usage[] =
 bool ReadDisplaySettings(HostDisplaySettings& settings, std::string& error) {
     settings = {nullptr, 9};
     if (const char* wanted = EnvironmentSetting("DRIFT_DISPLAY")) {
-        if (strcmp(wanted, "sdl") == 0) settings.Wanted = SdlDisplay.Name;
+        if (strcmp(wanted, WindowDisplayName) == 0) settings.Wanted = WindowDisplayName;
         else if (strcmp(wanted, "terminal") == 0) settings.Wanted = TerminalDisplay.Name;
         else {
             error = "drift: DRIFT_DISPLAY=" + QuotedName(wanted) + ": no such display (sdl or terminal)";
@@ -69,8 +69,9 @@ bool ReadDisplaySettings(HostDisplaySettings& settings, std::string& error) {
 static const HostDisplay* OpenDisplay(const HostDisplaySettings& settings) {
     std::string windowWhy, terminalWhy;
     bool automatic = !settings.Wanted;
-    if (automatic || strcmp(settings.Wanted, SdlDisplay.Name) == 0) {
-        if (SdlDisplay.Open(settings, windowWhy)) return &SdlDisplay;
+    if (automatic || strcmp(settings.Wanted, WindowDisplayName) == 0) {
+        const HostDisplay* window = LoadWindowDisplay(windowWhy);
+        if (window && window->Open(settings, windowWhy)) return window;
         if (!automatic) {
             fprintf(stderr, "drift: cannot open a window: %s\n", windowWhy.c_str());
             return nullptr;

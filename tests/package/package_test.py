@@ -109,6 +109,13 @@ def check_programs(version, scratch):
         check(help_run.returncode == 0 and help_run.stdout.startswith("usage: drift"), "drift --help",
               help_run.stdout + help_run.stderr)
 
+    # The window's part is found and loads with its libraries: without an X server
+    # to answer, SDL itself says so.
+    result = run(["/usr/bin/drift"], env=dict(os.environ, DRIFT_DISPLAY="sdl", DISPLAY=":999"),
+                 stdin=subprocess.DEVNULL)
+    check(result.returncode == 1 and "no X server answers at DISPLAY=:999" in result.stderr,
+          "the installed drift loads its window's part", result.stdout + result.stderr)
+
     picture = os.path.join(scratch, "tides.png")
     result = run(["/usr/bin/drift-render", "/usr/share/drift/art/TIDES.ANS", picture])
     size = png_size(picture) if result.returncode == 0 else None

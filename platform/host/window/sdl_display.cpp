@@ -154,15 +154,26 @@ static int StartingScale() { return std::max(1, WholeScaleToFit(Sdl.Screen, Desk
 
 // A window, hidden until it is ready, and its renderer; null when either fails.
 // A window made before goes, with it anything that renderer set up for it.
-static SDL_Renderer* CreateWindowAndRenderer(Uint32 flags) {
+static bool CreateTheWindow() {
     if (Sdl.Window) SDL_DestroyWindow(Sdl.Window);
     Sdl.OwnSize = Sdl.Asked = PixelSize{Sdl.Screen.Width * Sdl.Scale, Sdl.Screen.Height * Sdl.Scale};
     Sdl.Window =
         SDL_CreateWindow("drift", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, Sdl.OwnSize.Width, Sdl.OwnSize.Height,
                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
-    if (!Sdl.Window) return nullptr;
+    if (!Sdl.Window) return false;
     SDL_SetWindowMinimumSize(Sdl.Window, Sdl.Screen.Width, Sdl.Screen.Height);
-    return SDL_CreateRenderer(Sdl.Window, -1, flags);
+    return true;
+}
+
+static SDL_Renderer* CreateWindowAndRenderer(Uint32 flags) {
+    return CreateTheWindow() ? SDL_CreateRenderer(Sdl.Window, -1, flags) : nullptr;
+}
+
+// SDL's software renderer, drawing into the window system's own framebuffer:
+// OpenGL is never loaded for it.
+static SDL_Renderer* SoftwareRenderer() {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    return CreateWindowAndRenderer(SDL_RENDERER_SOFTWARE);
 }
 
 // An OpenGL renderer whose OpenGL is Mesa's drawing on the processor (no graphics
@@ -199,7 +210,7 @@ static bool StartVideo(std::string& why) {
     const char* wayland = EnvironmentSetting("WAYLAND_DISPLAY");
     if (!chosen) {
         if (!x && !wayland) {
-            why = "no window system (DISPLAY and WAYLAND_DISPLAY are not set)";
+            why = NoWindowSystem;
             return false;
         }
         // X first, as SDL itself prefers it.
@@ -245,16 +256,26 @@ static bool OpenWindow(const HostDisplaySettings& settings, std::string& why) {
     Sdl.ForcedDots = settings.CellWidth == 8 ? 8 : 0;
     Sdl.Screen = PixelSize{TextColumns * (Sdl.ForcedDots ? Sdl.ForcedDots : UsualCellDots), ScreenHeight};
     Sdl.Scale = StartingScale();
-    // Paced by the frame clock, 70 frames a second, not by the monitor's rate.
-    Sdl.Renderer = CreateWindowAndRenderer(0);
-    // Unless a renderer was asked for by name: OpenGL drawn by the processor
-    // costs several times what SDL's own software renderer does.
-    if (Sdl.Renderer && !SDL_GetHint(SDL_HINT_RENDER_DRIVER) && RendersOnProcessor(Sdl.Renderer)) {
-        SDL_DestroyRenderer(Sdl.Renderer);
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        Sdl.Renderer = CreateWindowAndRenderer(SDL_RENDERER_SOFTWARE);
+    // The renderer, paced by the frame clock (70 frames a second, not the
+    // monitor's rate): SDL's first choice (OpenGL on a graphics card), unless
+    // SDL_RENDER_DRIVER names one. Where OpenGL could only be drawn by the
+    // processor, SDL's software renderer costs a fraction of its time and memory:
+    // on an X server that offers no direct rendering (no DRI2 or DRI3: Xvfb, a
+    // VNC or remote X server) it is taken without OpenGL ever being loaded, and
+    // an OpenGL that turns out to be Mesa's on the processor is given up for it.
+    bool named = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
+    if (!CreateTheWindow()) {
+        why = SDL_GetError();
+        CloseWindow();
+        return false;
     }
-    if (!Sdl.Renderer) Sdl.Renderer = CreateWindowAndRenderer(SDL_RENDERER_SOFTWARE);
+    if (!named && !OffersDirectRendering(Sdl.Window)) Sdl.Renderer = SoftwareRenderer();
+    if (!Sdl.Renderer) Sdl.Renderer = SDL_CreateRenderer(Sdl.Window, -1, 0);
+    if (Sdl.Renderer && !named && RendersOnProcessor(Sdl.Renderer)) {
+        SDL_DestroyRenderer(Sdl.Renderer);
+        Sdl.Renderer = SoftwareRenderer();
+    }
+    if (!Sdl.Renderer) Sdl.Renderer = SoftwareRenderer();
     if (!Sdl.Renderer) {
         why = SDL_GetError();
         CloseWindow();
@@ -517,4 +538,7 @@ static void ShowFrame() {
     Sdl.Shown = true;
 }
 
-const HostDisplay SdlDisplay = {"sdl", OpenWindow, ShowFrame, CloseWindow};
+static const HostDisplay SdlDisplay = {WindowDisplayName, OpenWindow, ShowFrame, CloseWindow};
+
+// What drift's window_module.cpp asks of this part.
+extern "C" __attribute__((visibility("default"))) const HostDisplay* DriftWindowDisplay() { return &SdlDisplay; }

@@ -25,6 +25,16 @@ bool WindowManagerRuns(SDL_Window* window) {
     return status == Success && type == XA_WINDOW && count == 1;
 }
 
+bool OffersDirectRendering(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
+    Display* display = info.info.x11.display;
+    int opcode, event, error;
+    return XQueryExtension(display, "DRI3", &opcode, &event, &error) ||
+           XQueryExtension(display, "DRI2", &opcode, &event, &error);
+}
+
 static int LostDisplay(Display*) {
     static const char Line[] = "drift: the window's X server has gone away\n";
     ssize_t written = write(STDERR_FILENO, Line, sizeof Line - 1);

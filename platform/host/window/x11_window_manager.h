@@ -9,6 +9,11 @@
 // itself (a Wayland compositor is always its own window manager).
 bool WindowManagerRuns(SDL_Window* window);
 
+// False on an X display that offers no direct rendering (neither DRI3 nor DRI2,
+// as Xvfb, a VNC or a remote X server), where OpenGL is drawn by the processor;
+// true on another window system.
+bool OffersDirectRendering(SDL_Window* window);
+
 // A lost X display (the server ended, the connection cut) ends drift at once
 // with one line on standard error and exit code 1. Xlib's own answer is exit(),
 // whose handlers would run while the system's thread still runs; drift ends

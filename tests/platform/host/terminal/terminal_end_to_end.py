@@ -386,6 +386,10 @@ def restore_on_esc(work, fixture):
     pane = Pane(work, fixture)
     pane.wait_for_text("entry 1 of")
     pane.expect_taken_over()
+    # In a terminal the window's part and its libraries are never loaded.
+    with open("/proc/%d/maps" % pane.pid()) as maps:
+        loaded = [name for name in ("drift-window", "libSDL2", "libX11") if name in maps.read()]
+    check(not loaded, "drift in a terminal loaded " + ", ".join(loaded))
     pane.keys("Escape")
     pane.expect_restored(0)
 
