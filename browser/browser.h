@@ -108,6 +108,20 @@ extern BoundedText<80> BrowserNotice;
 TextRef PickedName();
 TextRef PickedTitle();
 
+// A number in decimal digits, thousands set apart by commas ("12,345").
+template <uint8_t N>
+void AppendDecimal(BoundedText<N>& text, uint32_t number) {
+    uint8_t digits[10], count = 0;
+    do {
+        digits[count++] = static_cast<uint8_t>('0' + number % 10);
+        number /= 10;
+    } while (number > 0);
+    while (count > 0) {
+        AppendByte(text, digits[--count]);
+        if (count > 0 && count % 3 == 0) AppendByte(text, ',');
+    }
+}
+
 // The SAUCE record of a file in full (record_screen.cpp): line i (0 to
 // RecordFieldLines - 1) of its fields in words, and the screen of them all with
 // the comment lines after them, columns x rows, until a key other than Up, Down,

@@ -282,16 +282,6 @@ static void FillRow(uint8_t row, uint8_t character, uint8_t attribute) {
     FillVideoWords(ColourTextSegment, offset, static_cast<uint16_t>(attribute << 8 | character), Layout.Columns);
 }
 
-template <uint8_t N>
-static void AppendNumber(BoundedText<N>& text, uint16_t number) {
-    uint8_t digits[5], count = 0;
-    do {
-        digits[count++] = static_cast<uint8_t>('0' + number % 10);
-        number /= 10;
-    } while (number > 0);
-    while (count > 0) AppendByte(text, digits[--count]);
-}
-
 static const char* const SortNames[SortKeys] = {"name", "title", "author", "group", "date", "size"};
 
 // The last row: the notice, or what is being typed, or the directory's path (its
@@ -322,9 +312,9 @@ static void DrawStatus() {
             AppendText(right, SortNames[ListSort]);
         }
         AppendText(right, "  entry ");
-        AppendNumber(right, ListedCount > 0 ? static_cast<uint16_t>(CursorIndex + 1) : 0);
+        AppendDecimal(right, ListedCount > 0 ? static_cast<uint16_t>(CursorIndex + 1) : 0);
         AppendText(right, " of ");
-        AppendNumber(right, ListedCount);
+        AppendDecimal(right, ListedCount);
         BoundedText<255> path;
         GetLongCurrentDirectory(path);
         uint8_t room = static_cast<uint8_t>(Layout.Columns - 1 - right.Length);

@@ -24,19 +24,6 @@ static uint32_t LittleEndian32(const uint8_t* bytes) {
            static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
 }
 
-template <uint8_t N>
-static void AppendDecimal(BoundedText<N>& text, uint32_t number) {
-    uint8_t digits[10], count = 0;
-    do {
-        digits[count++] = static_cast<uint8_t>('0' + number % 10);
-        number /= 10;
-    } while (number > 0);
-    while (count > 0) {
-        AppendByte(text, digits[--count]);
-        if (count > 0 && count % 3 == 0) AppendByte(text, ',');
-    }
-}
-
 static const char* const DataTypeNames[] = {"none",       "character", "bitmap",  "vector",    "audio",
                                             "BinaryText", "XBin",      "archive", "executable"};
 static const char* const CharacterFileTypes[] = {"ASCII",  "ANSi", "ANSiMation", "RIPscrip",  "PCBoard",
