@@ -352,6 +352,7 @@ __attribute__((always_inline)) static inline bool WriteRowRun(TextPen& pen, cons
     uint32_t offset = CellOffset(pen.Column, pen.Row);
     uint32_t shown = Canvas.ShownBytes;
     if (offset >= shown || 2UL * count > shown - offset) return false;
+    // Block art is full of single cells between colour changes.
     StoreCanvasRun(offset, chars + i, count, pen.Attribute);
     if (ColoursInUse) FillCanvasColours(offset, count, ForegroundColour, BackgroundColour);
     pen.Column = static_cast<int16_t>(pen.Column + count);
@@ -393,9 +394,41 @@ __attribute__((always_inline)) static inline uint8_t RunShortSequence(TextPen& p
     }
     if (effects & SwapsColours) return 0;
     pen.Attribute = attribute;
-    if (effects & EndsForeground) ForegroundColour = 0;
-    if (effects & EndsBackground) BackgroundColour = 0;
+    // Foreground and background codes alternate as the art has them: masks, not branches.
+    ForegroundColour &= (effects & EndsForeground) ? 0 : ~0UL;
+    BackgroundColour &= (effects & EndsBackground) ? 0 : ~0UL;
     return at;
+}
+
+// ESC [ at chars[i] with its whole sequence of digits and semicolons in the text,
+// where it is one the pen can take without leaving the text state's locals: CUU
+// (A) by a count of 1 or more from a row of 1 or more, which moves the cursor up
+// and never down, and the 24-bit colours of t, which leave the pen as it is and
+// are dropped at the cost of their bytes on a canvas without them. Runs it as
+// CursorUp and SelectTrueColour would and gives the index after it; 0 for any other
+// sequence, nothing changed.
+__attribute__((always_inline)) static inline uint8_t RunPenSequence(TextPen& pen, const uint8_t* chars, uint8_t i,
+                                                                    uint8_t length) {
+    uint8_t first = static_cast<uint8_t>(i + 2);
+    uint8_t end = first;
+    while (end < length && IsParameterByte(chars[end])) end++;
+    if (end == length) return 0;
+    uint8_t final = chars[end];
+    uint8_t count = static_cast<uint8_t>(end - first);
+    if (final == 't') {
+        if (Canvas.Colours) RunCommand(SelectTrueColour, chars + first, count);
+        return static_cast<uint8_t>(end + 1);
+    }
+    if (final != 'A' || pen.Row < 1) return 0;
+    uint8_t taken;
+    int16_t up = ReadParam(chars + first, count, taken);
+    if (up == 0) up = 1;
+    if (up < 0) return 0;
+    int16_t row = static_cast<int16_t>(pen.Row - up);
+    if (row < 1) row = 1;
+    pen.Column = KeptPosition(static_cast<uint16_t>(pen.Column));
+    pen.Row = KeptPosition(static_cast<uint16_t>(row));
+    return static_cast<uint8_t>(end + 1);
 }
 
 // The bytes FeedTextState takes: every byte the text state takes, or a row's bytes
@@ -404,7 +437,8 @@ enum TextBytes : uint8_t { AllText, RowText };
 
 // ESC [ at chars[i] begins a whole sequence of digits and semicolons that ends in
 // m, C, D or t within the text (t sets 24-bit colours, or nothing on a canvas
-// without them: it never moves the cursor).
+// without them: it never moves the cursor). A, which moves the cursor up, is taken
+// by RunPenSequence where it cannot move it down.
 static bool IsRowSequence(const uint8_t* chars, uint8_t i, uint8_t length) {
     uint8_t end = static_cast<uint8_t>(i + 2);
     while (end < length && IsParameterByte(chars[end])) end++;
@@ -441,6 +475,7 @@ static uint8_t FeedTextState(const uint8_t* chars, uint8_t i, uint8_t length) {
                 break;
             }
             uint8_t after = RunShortSequence(pen, chars, static_cast<uint8_t>(i + 2), length);
+            if (after == 0) after = RunPenSequence(pen, chars, i, length);
             if (after != 0) {
                 i = after;
                 continue;

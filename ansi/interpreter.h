@@ -57,9 +57,9 @@ void FeedByte(uint8_t b);
 void FeedText(TextRef text);
 // Feeds the text from its start, in the text state, as FeedText would, up to the
 // first byte that is neither a cell nor in a whole ESC [ sequence of digits and
-// semicolons ending in m, C, D or t; gives how many bytes it fed (none outside the
-// text state). Such bytes move the cursor along its row, and down only where a cell
-// wraps.
+// semicolons ending in m, C, D or t, or in A by a count of 1 or more; gives how many
+// bytes it fed (none outside the text state). Such bytes move the cursor along its
+// row, up, and down only where a cell wraps.
 uint8_t FeedRowText(TextRef text);
 
 // Ends the sequence being collected: ParserState 0, ParamText empty.

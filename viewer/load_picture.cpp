@@ -165,8 +165,8 @@ static bool PastByteLimit() { return Canvas.ByteLimit != 0 && TextConsumed() >= 
 // by one draw, since the interpreter carries its state from one fed text to the
 // next. Such a stretch begins in the text state and holds only cells (bytes from
 // 20h up) and complete ESC [ sequences that set colours or move the cursor along
-// its row (m, C, D, and t for 24-bit colours): the interpreter feeds them and
-// stops before anything else (FeedRowText). Where that is inside a piece, the
+// its row or up (m, C, D, A, and t for 24-bit colours): the interpreter feeds them
+// and stops before anything else (FeedRowText). Where that is inside a piece, the
 // piece is read on from there to its end as it would have been read from its
 // start, and fed; the pieces' ends and what is fed stay the same. Within a stretch only a cell written past the row's
 // last column moves the cursor down, one row, and the next such wrap takes at least
