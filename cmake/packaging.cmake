@@ -30,6 +30,9 @@ set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 # The libraries the programs link, as dpkg-shlibdeps finds them; the fonts are
 # built into the programs.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Besides them, the library drift opens with dlopen, which dpkg-shlibdeps cannot
+# see: libarchive, for archives as folders (platform/host/linux_disk/archive.cpp).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libarchive13")
 set(CPACK_OUTPUT_FILE_PREFIX ${CMAKE_BINARY_DIR})
 include(CPack)
 

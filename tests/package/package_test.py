@@ -109,6 +109,10 @@ def check_programs(version, scratch):
         check(help_run.returncode == 0 and help_run.stdout.startswith("usage: drift"), "drift --help",
               help_run.stdout + help_run.stderr)
 
+    depends = run(["dpkg-query", "-W", "-f=${Depends}", "drift"]).stdout
+    check("libarchive13" in depends and "libsdl2" in depends, "Depends names libarchive, opened with dlopen, and SDL",
+          depends)
+
     # The window's part is found and loads with its libraries: without an X server
     # to answer, SDL itself says so.
     result = run(["/usr/bin/drift"], env=dict(os.environ, DRIFT_DISPLAY="sdl", DISPLAY=":999"),
