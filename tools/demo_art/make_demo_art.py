@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
-"""Draws the demo pictures of art/: original ANSI art made for drift, each with a
-SAUCE record. Run it from anywhere; it rewrites the files in art/.
+"""Draws the demo pictures of art/: original ANSI art made for drift, and an XBin
+in a font and palette of its own, each with a SAUCE record. Run it from anywhere; it rewrites the files in art/.
 
     python3 tools/demo_art/make_demo_art.py
 """
 import math
 import os
 import random
+import struct
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -14,6 +15,8 @@ ART = os.path.join(HERE, "..", "..", "art")
 # The one SAUCE builder of the project's Python, in the tests' helpers.
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "support"))
 from drift_testing.sauce import ANSI, CHARACTER, sauce_tail  # noqa: E402
+
+XBIN_DATA = 6  # the record's data type of an XBin
 
 ESC = "\x1b["
 FULL, LOWER, UPPER, LIGHT, MEDIUM, DARK = "\xdb", "\xdc", "\xdf", "\xb0", "\xb1", "\xb2"
@@ -271,6 +274,70 @@ def small_pieces():
     save(os.path.join("MORE", "RIPPLE.ANS"), c, "Ripple")
 
 
+# ---- GLASS.XB: an XBin in a font and sixteen colours drawn here ----
+
+def glass_font():
+    """256 glyphs of 16 lines made from shapes: arcs about a corner (0-63),
+    diagonal stripes (64-127), waves (128-191) and dithers of rising density
+    (192-255). Bit 7 of a line is its leftmost pixel."""
+    font = bytearray()
+    for g in range(256):
+        kind, n = g // 64, g % 64
+        for y in range(16):
+            line = 0
+            for x in range(8):
+                if kind == 0:
+                    cx, cy = (0 if n & 1 else 7), (0 if n & 2 else 15)
+                    r = 3 + (n >> 2)
+                    d = math.hypot(x - cx, (y - cy) / 2.0)
+                    on = r - 1.5 <= d <= r
+                elif kind == 1:
+                    on = (x + y * (1 + n % 4) // 2 + n // 4) % (3 + n % 5) == 0
+                elif kind == 2:
+                    on = abs(y - 8 - 5 * math.sin((x + n) * math.pi / (4 + n % 8))) < 1.2
+                else:
+                    on = ((x * 7 + y * 13 + x * y * 3) % 64) < n
+                line |= (0x80 >> x) if on else 0
+            font.append(line)
+    return bytes(font)
+
+
+def glass_palette():
+    """From the night's blue through dusk's red to a pale gold, 6 bits a value."""
+    stops = [(0, 0, 8), (6, 4, 24), (20, 6, 34), (40, 10, 30), (56, 24, 16), (62, 44, 20), (63, 58, 40),
+             (63, 63, 56)]
+    out = bytearray()
+    for i in range(16):
+        t = i * (len(stops) - 1) / 15.0
+        a, b = stops[int(t)], stops[min(int(t) + 1, len(stops) - 1)]
+        f = t - int(t)
+        out += bytes(int(round(a[k] + (b[k] - a[k]) * f)) for k in range(3))
+    return bytes(out)
+
+
+def glass():
+    cells = bytearray()
+    for row in range(25):
+        for col in range(80):
+            v = math.sin(col / 7.0) + math.cos(row / 3.0) + math.sin((col + row) / 11.0)
+            level = int((v + 3) / 6 * 15.99)
+            if 9 <= row <= 15 and 20 <= col < 60:
+                glyph = 128 + (col * 3 + row) % 64  # a band of waves
+            elif (col // 4 + row // 2) % 3 == 0:
+                glyph = ((col % 2) | (row % 2) << 1) | (((col + row) // 3) % 4) << 2  # rings
+            else:
+                glyph = 192 + level * 4
+            fg, bg = 15 - level // 2, level // 3
+            cells += bytes([glyph, (bg & 7) << 4 | fg])
+    body = (b"XBIN\x1a" + struct.pack("<HHBB", 80, 25, 16, 0x01 | 0x02) + glass_palette() + glass_font()
+            + bytes(cells))
+    data = body + sauce_tail(title="Stained glass in its own font", author="drift developers", group="drift",
+                             date="20270102", file_size=len(body), data_type=XBIN_DATA, columns=80, rows=25)
+    with open(os.path.join(ART, "GLASS.XB"), "wb") as f:
+        f.write(data)
+    print("%-14s %3d rows %6d bytes" % ("GLASS.XB", 25, len(data)))
+
+
 if __name__ == "__main__":
     os.makedirs(ART, exist_ok=True)
     drift_title()
@@ -278,3 +345,4 @@ if __name__ == "__main__":
     palette()
     lf_only()
     small_pieces()
+    glass()
