@@ -120,6 +120,7 @@ std::vector<FixtureEntry> SpeedFixture() {
         {"SPEED\\ART255.ANS", false, art},
         {"SPEED\\FIRST.ANS", false, art.substr(0, end)},
         {"SPEED\\TIDES.ANS", false, ArtFile("TIDES.ANS")},
+        {"SPEED\\GLASS.XB", false, ArtFile("GLASS.XB")},
     };
 }
 

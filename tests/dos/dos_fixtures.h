@@ -26,7 +26,8 @@ std::vector<FixtureEntry> ModesFixture();
 // text.
 std::vector<FixtureEntry> BellFixture();
 // C:\SPEED for the timings: ART255.ANS, generated art of 255 rows; FIRST.ANS, its
-// bytes up to the end of its 25th row; TIDES.ANS from the demo art.
+// bytes up to the end of its 25th row; TIDES.ANS and GLASS.XB (an XBin
+// with its font and palette) from the demo art.
 std::vector<FixtureEntry> SpeedFixture();
 
 // Writes the entries under root (a host directory).

@@ -133,6 +133,18 @@ bool NextScreen(DosBoxSession& session, const Screenshot& before, Screenshot& sh
     return session.WaitForChange(before, 60) && session.ShootAtRest(shot, 30);
 }
 
+// Screenshots for up to 30 seconds until the first lines are those of expected (a
+// busy machine may take a while to draw them): "" then, else the last difference.
+std::string WaitForPixels(DosBoxSession& session, const Screenshot& expected, int lines, int tolerance,
+                          Screenshot& shot) {
+    std::string difference = "no screenshot";
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < end && !difference.empty()) {
+        if (session.ShootAtRest(shot, 10)) difference = SamePixels(shot, expected, lines, tolerance);
+    }
+    return difference;
+}
+
 class DosBoxLook : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(DosBoxLook, PicturesInTheirFontsAndColoursAndTheBrowserAsBeforeAfterThem) {
@@ -166,9 +178,12 @@ TEST_P(DosBoxLook, PicturesInTheirFontsAndColoursAndTheBrowserAsBeforeAfterThem)
 
     struct Shown {
         const char* Name;
-        bool Vga;  // drawn by drift-render on the VGA's canvas (16 colours)
+        bool Vga;     // drawn by drift-render on the VGA's canvas (16 colours)
+        int VgaDots;  // the cells' pixel columns on the VGA (the S3's DOSBox draws 8)
     };
-    const Shown pictures[] = {{"1OWN.XB", false}, {"2WIDE.XB", false}, {"3BLOCKS.BIN", true}, {"4TUNDRA.TND", true}};
+    const Shown pictures[] = {
+        {"1OWN.XB", false, 8}, {"2WIDE.XB", false, 8}, {"3BLOCKS.BIN", true, 9}, {"4TUNDRA.TND", true, 8}};
+    const bool nineDots = std::string(GetParam()) == "vgaonly";
     for (int i = 0; i < 4; i++) {
         SCOPED_TRACE(pictures[i].Name);
         ASSERT_TRUE(session.Keys({"Down"}));
@@ -178,15 +193,15 @@ TEST_P(DosBoxLook, PicturesInTheirFontsAndColoursAndTheBrowserAsBeforeAfterThem)
         ASSERT_TRUE(NextScreen(session, highlighted, shot));
         Screenshot drawn;
         std::string why;
-        ASSERT_TRUE(Render(session, pictures[i].Name, pictures[i].Vga, shot.CellDots(), drawn, why)) << why;
-        EXPECT_EQ(SamePixels(shot, drawn, 400, ScreenshotTolerance), "") << "drift-render's drawing";
+        ASSERT_TRUE(Render(session, pictures[i].Name, pictures[i].Vga, nineDots ? pictures[i].VgaDots : 8, drawn, why))
+            << why;
+        EXPECT_EQ(WaitForPixels(session, drawn, 400, ScreenshotTolerance, shot), "") << "drift-render's drawing";
         // Esc, and Up to "..": the browser as at the start.
         ASSERT_TRUE(session.Keys({"Escape"}));
         ASSERT_TRUE(NextScreen(session, shot, shot));
         for (int up = 0; up <= i; up++) ASSERT_TRUE(session.Keys({"Up"}));
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        ASSERT_TRUE(session.ShootAtRest(shot, 30));
-        EXPECT_EQ(SamePixels(shot, start, BrowserLines, 0), "") << "the browser after Esc";
+        EXPECT_EQ(WaitForPixels(session, start, BrowserLines, 0, shot), "") << "the browser after Esc";
         for (int down = 0; down <= i; down++) ASSERT_TRUE(session.Keys({"Down"}));
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         ASSERT_TRUE(session.ShootAtRest(browser, 30));
@@ -217,12 +232,8 @@ TEST_P(DosBoxLook, PicturesInTheirFontsAndColoursAndTheBrowserAsBeforeAfterThem)
     ASSERT_TRUE(session.Keys({"Return"}));
     ASSERT_TRUE(NextScreen(session, highlighted, shot));
     ASSERT_TRUE(session.Keys({"Scroll_Lock"}));
-    std::string difference = "no screenshot";
-    end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (std::chrono::steady_clock::now() < end && !difference.empty()) {
-        if (session.ShootAtRest(shot, 10)) difference = SamePixels(shot, start, BrowserLines, 0);
-    }
-    EXPECT_EQ(difference, "") << "the browser after Ctrl-Break and a new start";
+    EXPECT_EQ(WaitForPixels(session, start, BrowserLines, 0, shot), "")
+        << "the browser after Ctrl-Break and a new start";
     ASSERT_TRUE(session.Keys({"Escape"}));
     EXPECT_TRUE(session.DosBox.Wait(30)) << "DOSBox did not end";
 }

@@ -207,7 +207,8 @@ void RecordTiming(const char* name, uint32_t start) {
     StartConsole();
     InitInterpreter();
     StartTimerClock();
-    static const char* const Pictures[] = {"C:\\SPEED\\FIRST.ANS", "C:\\SPEED\\ART255.ANS", "C:\\SPEED\\TIDES.ANS"};
+    static const char* const Pictures[] = {"C:\\SPEED\\FIRST.ANS", "C:\\SPEED\\ART255.ANS", "C:\\SPEED\\TIDES.ANS",
+                                           "C:\\SPEED\\GLASS.XB"};
     uint32_t start = TimerCounts();
     ClearVideoMemory();
     RecordTiming("clear", start);

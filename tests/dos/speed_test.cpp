@@ -77,7 +77,7 @@ TEST(DosBoxSpeed, ClearingAndLoadingTimedAt3000And8000And20000Cycles) {
         std::vector<Timing> timings;
         std::string log;
         ASSERT_TRUE(RunTimings(cycles, timings, log)) << "DRIFTTST.EXE /T gave no timings\n" << log;
-        ASSERT_EQ(timings.size(), 4u);
+        ASSERT_EQ(timings.size(), 5u);
         ASSERT_EQ(timings[0].Name, "clear");
         std::cout << "cycles=fixed " << cycles << ":\n";
         std::cout << "  clearing video memory: " << timings[0].Seconds << " s\n";
