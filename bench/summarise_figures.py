@@ -73,24 +73,34 @@ for name, label in (("Art", "255 rows of realistic art, generated"), ("DemoArt",
     print("| %s | %.0f MB/s | %.0f MB/s | %.1f x |" % (label, megabytes(drift), megabytes(vterm),
                                                       megabytes(drift) / megabytes(vterm)))
 print()
-art = bench.get("BM_FeedText_ArtFolderPerFile")
-load = bench.get("BM_LoadPicture_ArtFolderPerFile")
-if art and load and "folder_ratio" in art:
+def per_file(name, tsv):
+    """The median run of a file-by-file benchmark, with the worst file's name from its table."""
+    runs = [b for run_name, b in bench.items() if run_name.split("/")[0] == name]
+    if not runs or "folder_ratio" not in runs[0]:
+        return None
+    rows = [line.split("\t") for line in (read(tsv) or "").splitlines() if not line.startswith("#")]
+    runs[0]["worst_file"] = rows[0][4] if rows else "?"
+    return runs[0]
+
+
+art = per_file("BM_FeedText_ArtFolderPerFile", "feed_text.tsv")
+load = per_file("BM_LoadPicture_ArtFolderPerFile", "load_picture.tsv")
+if art and load:
     print("## Real art: FeedText against libvterm, LoadPicture against FeedText (median of 5 repetitions)")
     print()
     print("Every .ANS file of the art folder (BENCH_ART), read where it lies, up to its 1Ah;")
     print("file by file, the two in turn, each file's best time of several runs. FeedText on the")
-    print("VGA's canvas as above; LoadPicture and FeedText on the full canvas it opens. A ratio")
-    print("is the anchor's time over drift's: above 1 where drift is faster. Every file's")
-    print("figures: feed_text.tsv and load_picture.tsv beside these.")
+    print("VGA's canvas as above, libvterm's time over drift's; LoadPicture's time over FeedText's")
+    print("on the same bytes and the full canvas LoadPicture opens. Every file's figures:")
+    print("feed_text.tsv and load_picture.tsv beside these.")
     print()
     print("| Measure | files | whole folder | median file | worst file | aim |")
     print("|---|---|---|---|---|---|")
     print("| FeedText, libvterm's time / drift's | %d | %.1f x | %.1f x | %.1f x (%s) | 15 x, no file below 5 x |" % (
-        art["files"], art["folder_ratio"], art["median_ratio"], art["worst_ratio"], art.get("label", "")[7:]))
+        art["files"], art["folder_ratio"], art["median_ratio"], art["worst_ratio"], art["worst_file"]))
     print("| LoadPicture per byte / FeedText per byte | %d | %.2f | %.2f | %.2f (%s) | 1.05, worst 1.2 |" % (
         load["files"], 1 / load["folder_ratio"], 1 / load["median_ratio"], 1 / load["worst_ratio"],
-        load.get("label", "")[7:]))
+        load["worst_file"]))
     print()
 print("## Loading, scrolling, catalogue (median of 5 repetitions)")
 print()
