@@ -343,6 +343,7 @@ static const char* const HelpLines[] = {
     "Tab                    sort by name, title, author, group, date, size",
     "Esc                    drop the letters or the filter, else leave drift",
     "F2                     the SAUCE record of the file in full",
+    "F3                     the folder's description: FILE_ID.DIZ, else its NFO",
     "F1 ?                   these keys",
     "",
     "Keys of a picture",
@@ -483,6 +484,21 @@ static bool Showable(uint16_t slot) {
 
 static bool IsTyped(uint8_t key) { return key >= 0x20 && key < 0x7F; }
 
+// The file describing the folder (or the archive) shown: its FILE_ID.DIZ, else
+// the first of its .NFO files; -1 when it has neither.
+static int16_t DescriptionSlot() {
+    int16_t nfo = -1;
+    for (uint16_t slot = 0; slot < EntryCount; slot++) {
+        const DirEntry& entry = Catalogue[slot];
+        if (entry.Kind != SauceFile && entry.Kind != PlainFile) continue;
+        if (SameText(entry.Name, "FILE_ID.DIZ")) return static_cast<int16_t>(slot);
+        uint8_t n = entry.Name.Length;
+        if (nfo < 0 && n > 4 && SameText(TextRef(entry.Name.Chars + n - 4, 4), ".NFO"))
+            nfo = static_cast<int16_t>(slot);
+    }
+    return nfo;
+}
+
 // The keys of the long-name browser that the PC's does not have. True when the key
 // was taken; leave is set when the browser is to return.
 static bool TakeHostKey(uint8_t& key, uint8_t scanCode, bool& leave) {
@@ -531,6 +547,17 @@ static bool TakeHostKey(uint8_t& key, uint8_t scanCode, bool& leave) {
     }
     if (key == 0 && scanCode == ScanF1) {
         ShowKeys();
+        return true;
+    }
+    // F3: the pack's description, shown as the picture it is.
+    if (key == 0 && scanCode == ScanF3) {
+        int16_t slot = DescriptionSlot();
+        if (slot < 0) {
+            AssignText(BrowserNotice, "No FILE_ID.DIZ or .NFO in this folder");
+        } else if (Showable(static_cast<uint16_t>(slot))) {
+            AssignText(SelectedName, Catalogue[slot].Name);
+            leave = true;
+        }
         return true;
     }
     if (key == KeyTab) {

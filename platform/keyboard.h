@@ -21,6 +21,7 @@ const uint8_t KeyBackspace = 8;
 const uint8_t KeyTab = 9;
 const uint8_t ScanF1 = 59;
 const uint8_t ScanF2 = 60;
+const uint8_t ScanF3 = 61;
 // A mouse, where the machine has one, clicks as extended keys of its own: a click
 // and a double click on the cell ClickedCell gives.
 const uint8_t ScanClick = 0xF0;

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Art packs kept as archives, end to end: drift in a terminal under tmux opens a
 ZIP the test makes, goes into a folder of it, views a picture and leaves with
-"..", and an unreadable member says so on the last row; drift-render -o over the
+"..", shows the pack's FILE_ID.DIZ on F3, and an unreadable member says so on
+the last row; drift-render -o over the
 ZIP writes the same PNGs as over the same files unpacked.
 
     archives_end_to_end.py DRIFT DRIFT_RENDER
@@ -105,6 +106,10 @@ class Archives(unittest.TestCase):
             terminal.keys("Escape")
             terminal.last_row("/PACK.ZIP/ART ")
             terminal.keys("Home", "Enter")  # ..
+            terminal.last_row(self.work + "/PACK.ZIP ")
+            terminal.keys("F3")  # the pack's FILE_ID.DIZ, as a picture
+            terminal.wait_for(lambda lines: lines and lines[0].startswith("The Tides pack"), "the DIZ is shown")
+            terminal.keys("Escape")
             terminal.last_row(self.work + "/PACK.ZIP ")
             terminal.keys("O", "Enter")  # the imploded member
             terminal.last_row("OLDIMPL.ANS cannot be opened")
