@@ -146,3 +146,10 @@ std::vector<std::string> RunBatchCommands(DosBoxSession& session) {
     return {"mount c \"" + (session.Scratch / "c") + "\"", "mount d \"" + (session.Scratch / "d") + "\"",
             "d:\\run.bat"};
 }
+
+std::string MissingSessionTool() {
+    for (const char* tool : {"dosbox", "Xvfb", "xdotool", "import"}) {
+        if (!CommandExists(tool)) return tool;
+    }
+    return "";
+}

@@ -50,4 +50,7 @@ class DosBoxSession {
 // fixture, D: the programs (DRIFT.EXE, DRIFTTST.EXE, SETMODE.COM, BREAKIN.COM) and
 // the batch file RUN.BAT, which DOSBox runs.
 void PrepareDrives(DosBoxSession& session, const std::string& runBatch);
+// The first program a session needs (DOSBox, Xvfb, xdotool, ImageMagick's import)
+// that is not on the PATH; empty when all are there.
+std::string MissingSessionTool();
 std::vector<std::string> RunBatchCommands(DosBoxSession& session);

@@ -119,16 +119,6 @@ void RunSteps(DosBoxSession& session, const SimPlan& plan, const ProgramRun& run
     }
 }
 
-bool ToolsThere() {
-    for (const char* tool : {"dosbox", "Xvfb", "xdotool", "import"}) {
-        if (!CommandExists(tool)) {
-            ADD_FAILURE() << tool << " is needed: scripts/install_packages.sh installs it";
-            return false;
-        }
-    }
-    return true;
-}
-
 // ---- one picture, then the browser ----
 
 const char* const RunBatch =
@@ -192,7 +182,7 @@ ProgramRun DirectoryArgument() {
 }
 
 TEST(DosBoxEndToEnd, DriftShowsInDosBoxWhatItShowsOnTheSimulatedPcForTheSameKeys) {
-    ASSERT_TRUE(ToolsThere());
+    ASSERT_EQ(MissingSessionTool(), "") << "is needed: scripts/install_packages.sh installs it";
     DosBoxSession session;
     PrepareDrives(session, RunBatch);
     WriteFixture(session.Scratch / "c", EndToEndFixture());
@@ -230,7 +220,7 @@ std::vector<uint8_t> RenderedVideoMemory(DosBoxSession& session, const std::stri
 }
 
 TEST(DosBoxEndToEnd, GlidesToTheLastRowTheVgaHoldsAndShowsOnlyRowsItDrew) {
-    ASSERT_TRUE(ToolsThere());
+    ASSERT_EQ(MissingSessionTool(), "") << "is needed: scripts/install_packages.sh installs it";
     DosBoxSession session;
     PrepareDrives(session, "@echo off\r\nd:\\drifttst.exe /G\r\nc:\r\ncd \\big\r\nd:\\drift.exe BIG.ANS\r\nexit\r\n");
     WriteFixture(session.Scratch / "c", GlideFixture());
@@ -291,7 +281,7 @@ TEST(DosBoxEndToEnd, GlidesToTheLastRowTheVgaHoldsAndShowsOnlyRowsItDrew) {
 
 // Each BEL used to hold drift for 75 ms, keys unread: 37.5 s for this picture.
 TEST(DosBoxEndToEnd, ShowsAPictureOf500BellsAtOnceAndEndsOnOneEsc) {
-    ASSERT_TRUE(ToolsThere());
+    ASSERT_EQ(MissingSessionTool(), "") << "is needed: scripts/install_packages.sh installs it";
     DosBoxSession session;
     PrepareDrives(
         session,
@@ -415,7 +405,7 @@ bool Blinks(DosBoxSession& session, const ExpectedScreen& screen, int firstRow, 
 }
 
 TEST(DosBoxEndToEnd, ShowsARecordsBrightBackgroundsInNarrowCellsAndTheBrowserBlinkingAfterIt) {
-    ASSERT_TRUE(ToolsThere());
+    ASSERT_EQ(MissingSessionTool(), "") << "is needed: scripts/install_packages.sh installs it";
     DosBoxSession session;
     PrepareDrives(session,
                   "@echo off\r\n"
@@ -541,7 +531,7 @@ bool Uniform(const Screenshot& shot) {
 }
 
 TEST(DosBoxEndToEnd, RunsIn80x25WhateverTheScreenAtStartAndGivesThatScreenBack) {
-    ASSERT_TRUE(ToolsThere());
+    ASSERT_EQ(MissingSessionTool(), "") << "is needed: scripts/install_packages.sh installs it";
     DosBoxSession session;
     std::string batch = "@echo off\r\nd:\\drifttst.exe /G\r\nc:\r\ncd \\modes\r\n";
     for (const StartMode& mode : StartModes) {

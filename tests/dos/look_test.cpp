@@ -20,16 +20,6 @@
 
 namespace {
 
-bool ToolsThere() {
-    for (const char* tool : {"dosbox", "Xvfb", "xdotool", "import"}) {
-        if (!CommandExists(tool)) {
-            ADD_FAILURE() << tool << " is needed: scripts/install_packages.sh installs it";
-            return false;
-        }
-    }
-    return true;
-}
-
 // 80 x 25 cells of varied characters and colours, backgrounds 0-7 (nothing blinks).
 CellPairs Screenful(int glyphs) {
     CellPairs cells;
@@ -148,7 +138,7 @@ std::string WaitForPixels(DosBoxSession& session, const Screenshot& expected, in
 class DosBoxLook : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(DosBoxLook, PicturesInTheirFontsAndColoursAndTheBrowserAsBeforeAfterThem) {
-    ASSERT_TRUE(ToolsThere());
+    ASSERT_EQ(MissingSessionTool(), "") << "is needed: scripts/install_packages.sh installs it";
     DosBoxSession session;
     PrepareDrives(session,
                   "@echo off\r\n"
