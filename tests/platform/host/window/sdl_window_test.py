@@ -377,7 +377,7 @@ class SdlWindowTest(unittest.TestCase):
                 took = time.monotonic() - lost
                 self.assertEqual(code, 1, "%s: drift said %r" % (what, window.stderr()))
                 # drift notices at its next frame, a seventieth of a second, and
-                # ends at once (a tenth of a second on an idle machine); the
+                # ends at once (7 to 15 ms on an idle machine); the
                 # bound leaves room for a machine busy with builds and sanitizers.
                 # What it guards against hung for ever.
                 self.assertLess(took, 3.0, what)
