@@ -428,19 +428,6 @@ bool ListArchiveDirectory(const std::string& path, std::vector<std::string>& nam
     return true;
 }
 
-// DOS packs a time as hours, minutes and seconds / 2, and a date as years since
-// 1980, month and day.
-static void PackMemberTime(time_t when, uint16_t& time, uint16_t& date) {
-    struct tm parts;
-    if (!localtime_r(&when, &parts) || parts.tm_year < 80) {
-        time = 0;
-        date = (1 << 5) | 1;
-        return;
-    }
-    time = static_cast<uint16_t>((parts.tm_hour << 11) | (parts.tm_min << 5) | (parts.tm_sec / 2));
-    date = static_cast<uint16_t>(((parts.tm_year - 80) << 9) | ((parts.tm_mon + 1) << 5) | parts.tm_mday);
-}
-
 bool InspectArchiveEntry(const std::string& directory, const std::string& name, HostEntryInfo& info) {
     info = HostEntryInfo{};
     Listing* listing;
@@ -463,7 +450,7 @@ bool InspectArchiveEntry(const std::string& directory, const std::string& name, 
     info.Size = member->Directory || nested ? 0
                 : member->Size > 0xFFFFFFFF ? 0xFFFFFFFFu
                                             : static_cast<uint32_t>(member->Size);
-    PackMemberTime(member->Modified, info.Time, info.Date);
+    PackDosTime(member->Modified, info.Time, info.Date);
     return true;
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <stdint.h>
+#include <time.h>
 
 #include <string>
 #include <vector>
@@ -53,6 +54,9 @@ struct HostEntryInfo {
 // directory nor a regular file (FIFOs, sockets, devices, dangling links) is a
 // system entry. Links are followed. False when the entry is gone.
 bool InspectEntry(const std::string& directory, const std::string& realName, HostEntryInfo& info);
+// A time as DOS packs it (hours, minutes, seconds / 2) and the date (years since
+// 1980, month, day): times before 1980 are its first second, after 2107 its last.
+void PackDosTime(time_t when, uint16_t& time, uint16_t& date);
 
 // ---- paths (paths.cpp) ----
 

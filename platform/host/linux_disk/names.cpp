@@ -322,9 +322,7 @@ bool FindRealName(const std::string& directory, const std::string& component, st
 
 // ---- entries ----
 
-// DOS packs a time as hours, minutes and seconds / 2, and a date as years since
-// 1980, month and day; times before 1980 are given as its first second.
-static void PackTime(time_t when, uint16_t& time, uint16_t& date) {
+void PackDosTime(time_t when, uint16_t& time, uint16_t& date) {
     struct tm local;
     if (!localtime_r(&when, &local) || local.tm_year < 80) {
         time = 0;
@@ -361,6 +359,6 @@ bool InspectEntry(const std::string& directory, const std::string& realName, Hos
         info.Attribute = AttrSystem;
     }
     if (realName[0] == '.' && realName != "." && realName != "..") info.Attribute |= AttrHidden;
-    PackTime(status.st_mtime, info.Time, info.Date);
+    PackDosTime(status.st_mtime, info.Time, info.Date);
     return true;
 }
