@@ -22,13 +22,7 @@ inline Command FindCommand(uint8_t finalByte) {
     return CommandTable[finalByte - FirstFinalByte];
 }
 
-// The parameters of the sequence whose command is running: ParamText as collected,
-// or, when the whole sequence came in one fed text, the same bytes where they lie in
-// it. A command takes them from the front with TakeParam.
-extern const uint8_t* CommandParameters;
-extern uint8_t CommandParameterLength;
-extern uint8_t CommandParametersTaken;
-// Runs command on length parameter bytes at parameters.
+// Runs command on length parameter bytes at parameters (Interpreter.CommandParameters).
 void RunCommand(Command command, const uint8_t* parameters, uint8_t length);
 // The number of parameters given: one more than the semicolons.
 uint8_t ParameterCount();
@@ -73,9 +67,10 @@ inline int16_t ReadParam(const uint8_t* chars, uint8_t length, uint8_t& taken) {
 // The next number of the command's parameters, taken off their front.
 inline int16_t TakeParam() {
     uint8_t taken;
-    int16_t value = ReadParam(CommandParameters + CommandParametersTaken,
-                              static_cast<uint8_t>(CommandParameterLength - CommandParametersTaken), taken);
-    CommandParametersTaken = static_cast<uint8_t>(CommandParametersTaken + taken);
+    int16_t value =
+        ReadParam(Interpreter.CommandParameters + Interpreter.CommandParametersTaken,
+                  static_cast<uint8_t>(Interpreter.CommandParameterLength - Interpreter.CommandParametersTaken), taken);
+    Interpreter.CommandParametersTaken = static_cast<uint8_t>(Interpreter.CommandParametersTaken + taken);
     return value;
 }
 
@@ -101,11 +96,13 @@ struct RenditionPen {
     uint8_t Attribute;
     uint32_t Foreground, Background;
 };
-inline RenditionPen CurrentPen() { return RenditionPen{CurrentAttribute, ForegroundColour, BackgroundColour}; }
+inline RenditionPen CurrentPen() {
+    return RenditionPen{CurrentAttribute, Interpreter.ForegroundColour, Interpreter.BackgroundColour};
+}
 inline void TakePen(const RenditionPen& pen) {
     CurrentAttribute = pen.Attribute;
-    ForegroundColour = pen.Foreground;
-    BackgroundColour = pen.Background;
+    Interpreter.ForegroundColour = pen.Foreground;
+    Interpreter.BackgroundColour = pen.Background;
 }
 // SelectRendition on length parameter bytes at chars.
 void ApplyRenditions(const uint8_t* chars, uint8_t length);

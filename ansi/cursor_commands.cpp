@@ -7,20 +7,16 @@
 #include "ansi/commands.h"
 #include "ansi/interpreter.h"
 
-const uint8_t* CommandParameters;
-uint8_t CommandParameterLength;
-uint8_t CommandParametersTaken;
-
 void RunCommand(Command command, const uint8_t* parameters, uint8_t length) {
-    CommandParameters = parameters;
-    CommandParameterLength = length;
-    CommandParametersTaken = 0;
+    Interpreter.CommandParameters = parameters;
+    Interpreter.CommandParameterLength = length;
+    Interpreter.CommandParametersTaken = 0;
     command();
 }
 
 uint8_t ParameterCount() {
     uint8_t count = 1;
-    for (uint8_t i = 0; i < CommandParameterLength; i++) count += CommandParameters[i] == ';';
+    for (uint8_t i = 0; i < Interpreter.CommandParameterLength; i++) count += Interpreter.CommandParameters[i] == ';';
     return count;
 }
 
@@ -31,28 +27,29 @@ static int16_t NextCount() {
 
 // ESC [ n A — CUU, cursor up.
 void CursorUp() {
-    int16_t row = static_cast<int16_t>(CursorRow - NextCount());
+    int16_t row = static_cast<int16_t>(Interpreter.CursorRow - NextCount());
     if (row < 1) row = 1;
-    CursorTo(static_cast<uint16_t>(CursorColumn), static_cast<uint16_t>(row));
+    CursorTo(static_cast<uint16_t>(Interpreter.CursorColumn), static_cast<uint16_t>(row));
 }
 
 // ESC [ n B — CUD, cursor down; never below the screen's last row.
 void CursorDown() {
-    int16_t row = static_cast<int16_t>(CursorRow + NextCount());
-    if (row > ScreenRows) row = ScreenRows;
-    CursorTo(static_cast<uint16_t>(CursorColumn), static_cast<uint16_t>(row));
+    int16_t row = static_cast<int16_t>(Interpreter.CursorRow + NextCount());
+    if (row > CommandScreenRows) row = CommandScreenRows;
+    CursorTo(static_cast<uint16_t>(Interpreter.CursorColumn), static_cast<uint16_t>(row));
 }
 
 // ESC [ n C — CUF, cursor forward.
 void CursorForward() {
-    CursorTo(static_cast<uint16_t>(ColumnForward(CursorColumn, TakeParam())), static_cast<uint16_t>(CursorRow));
+    CursorTo(static_cast<uint16_t>(ColumnForward(Interpreter.CursorColumn, TakeParam())),
+             static_cast<uint16_t>(Interpreter.CursorRow));
 }
 
 // ESC [ n D — CUB, cursor back.
 void CursorBack() {
-    int16_t column = static_cast<int16_t>(CursorColumn - NextCount());
+    int16_t column = static_cast<int16_t>(Interpreter.CursorColumn - NextCount());
     if (column < 1) column = 1;
-    CursorTo(static_cast<uint16_t>(column), static_cast<uint16_t>(CursorRow));
+    CursorTo(static_cast<uint16_t>(column), static_cast<uint16_t>(Interpreter.CursorRow));
 }
 
 // ESC [ row ; column H and ESC [ row ; column f — CUP, cursor position. No lower
@@ -60,7 +57,7 @@ void CursorBack() {
 void CursorPosition() {
     int16_t row = NextCount();
     int16_t column = NextCount();
-    if (row > ScreenRows) row = ScreenRows;
+    if (row > CommandScreenRows) row = CommandScreenRows;
     if (column > static_cast<int16_t>(Canvas.Columns)) column = static_cast<int16_t>(Canvas.Columns);
     CursorTo(static_cast<uint16_t>(column), static_cast<uint16_t>(row));
 }
@@ -69,29 +66,30 @@ void CursorPosition() {
 // whatever the parameter, and the cursor goes home.
 void EraseScreen() {
     // Row by row: 25 rows of the widest canvas hold more cells than one fill counts.
-    for (int16_t row = 1; row <= ScreenRows; row++) FillCells(1, row, Canvas.Columns, ' ');
+    for (int16_t row = 1; row <= CommandScreenRows; row++) FillCells(1, row, Canvas.Columns, ' ');
     CursorTo(1, 1);
 }
 
 // ESC [ K — EL, erase to the end of the line. The column counts as CursorTo keeps
 // it (on a VGA a byte: 255 is followed by 0), so at least one cell is blanked.
 void EraseToLineEnd() {
-    uint16_t column = static_cast<uint16_t>(CursorColumn & Canvas.PositionMask);
+    uint16_t column = static_cast<uint16_t>(Interpreter.CursorColumn & Canvas.PositionMask);
     if (column >= 1 && column <= Canvas.Columns) {
-        FillCells(static_cast<int16_t>(column), CursorRow, static_cast<uint16_t>(Canvas.Columns - column + 1), ' ');
+        FillCells(static_cast<int16_t>(column), Interpreter.CursorRow,
+                  static_cast<uint16_t>(Canvas.Columns - column + 1), ' ');
         return;
     }
     do {
-        StoreCell(CellOffset(static_cast<int16_t>(column), CursorRow), ' ');
+        StoreCell(CellOffset(static_cast<int16_t>(column), Interpreter.CursorRow), ' ');
         column = static_cast<uint16_t>((column + 1) & Canvas.PositionMask);
     } while (column <= Canvas.Columns);
 }
 
 // ESC [ s — SCOSC, save the cursor position.
 void SaveCursor() {
-    SavedColumn = static_cast<uint16_t>(CursorColumn & Canvas.PositionMask);
-    SavedRow = static_cast<uint16_t>(CursorRow & Canvas.PositionMask);
+    Interpreter.SavedColumn = static_cast<uint16_t>(Interpreter.CursorColumn & Canvas.PositionMask);
+    Interpreter.SavedRow = static_cast<uint16_t>(Interpreter.CursorRow & Canvas.PositionMask);
 }
 
 // ESC [ u — SCORC, restore the saved position.
-void RestoreCursor() { CursorTo(SavedColumn, SavedRow); }
+void RestoreCursor() { CursorTo(Interpreter.SavedColumn, Interpreter.SavedRow); }

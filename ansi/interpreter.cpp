@@ -9,18 +9,7 @@
 #include "platform/display.h"
 #include "platform/speaker.h"
 
-int16_t CursorColumn;
-int16_t CursorRow;
-uint16_t MaxRow;
-uint8_t ParserState;
-BoundedText<255> ParamText;
-uint16_t SavedColumn;
-uint16_t SavedRow;
-bool PrivateSequence;
-uint8_t StreamIceColours;
-uint32_t ForegroundColour;
-uint32_t BackgroundColour;
-bool ColoursInUse;
+InterpreterState Interpreter;
 
 const int16_t TabStopColumns = 8;
 
@@ -29,13 +18,14 @@ const int16_t TabStopColumns = 8;
 void InitInterpreter() {}
 
 void CursorTo(uint16_t column, uint16_t row) {
-    CursorColumn = KeptPosition(column);
-    CursorRow = KeptPosition(row);
+    Interpreter.CursorColumn = KeptPosition(column);
+    Interpreter.CursorRow = KeptPosition(row);
 }
 
 void StoreCell(uint32_t offset, uint8_t character) {
     StoreCanvasCell(offset, character, CurrentAttribute);
-    if (ColoursInUse) FillCanvasColours(offset, 1, ForegroundColour, BackgroundColour);
+    if (Interpreter.ColoursInUse)
+        FillCanvasColours(offset, 1, Interpreter.ForegroundColour, Interpreter.BackgroundColour);
 }
 
 // True when count cells from offset on run up to the end of the offsets without
@@ -44,7 +34,8 @@ static bool Contiguous(uint32_t offset, uint32_t count) { return offset <= Canva
 
 static void FillRun(uint32_t offset, uint16_t count, uint8_t character) {
     FillCanvasCells(offset, count, character, CurrentAttribute);
-    if (ColoursInUse) FillCanvasColours(offset, count, ForegroundColour, BackgroundColour);
+    if (Interpreter.ColoursInUse)
+        FillCanvasColours(offset, count, Interpreter.ForegroundColour, Interpreter.BackgroundColour);
 }
 
 void FillCells(int16_t column, int16_t row, uint16_t count, uint8_t character) {
@@ -61,27 +52,27 @@ void FillCells(int16_t column, int16_t row, uint16_t count, uint8_t character) {
 }
 
 void EndSequence() {
-    ParserState = ParserText;
-    ParamText.Length = 0;
-    PrivateSequence = false;
+    Interpreter.ParserState = ParserText;
+    Interpreter.ParamText.Length = 0;
+    Interpreter.PrivateSequence = false;
 }
 
 static void WriteCell(uint8_t b) {
-    StoreCell(CellOffset(CursorColumn, CursorRow), b);
-    CursorColumn++;
-    if (CursorColumn == Canvas.Columns + 1) {
-        CursorColumn = 1;
-        CursorRow++;
+    StoreCell(CellOffset(Interpreter.CursorColumn, Interpreter.CursorRow), b);
+    Interpreter.CursorColumn++;
+    if (Interpreter.CursorColumn == Canvas.Columns + 1) {
+        Interpreter.CursorColumn = 1;
+        Interpreter.CursorRow++;
     }
 }
 
 static void BackSpace() {
-    if (static_cast<uint16_t>(CursorColumn) > 1) {
-        StoreCell(CellOffset(CursorColumn - 1, CursorRow), Blank);
-        CursorColumn--;
-    } else if (static_cast<uint16_t>(CursorRow) > 1) {
-        CursorTo(Canvas.Columns, static_cast<uint16_t>(CursorRow - 1));
-        StoreCell(CellOffset(CursorColumn, CursorRow), Blank);
+    if (static_cast<uint16_t>(Interpreter.CursorColumn) > 1) {
+        StoreCell(CellOffset(Interpreter.CursorColumn - 1, Interpreter.CursorRow), Blank);
+        Interpreter.CursorColumn--;
+    } else if (static_cast<uint16_t>(Interpreter.CursorRow) > 1) {
+        CursorTo(Canvas.Columns, static_cast<uint16_t>(Interpreter.CursorRow - 1));
+        StoreCell(CellOffset(Interpreter.CursorColumn, Interpreter.CursorRow), Blank);
     }
 }
 
@@ -89,13 +80,13 @@ static void BackSpace() {
 // column 1 of the next row.
 static void TabForward() {
     int16_t columns = static_cast<int16_t>(Canvas.Columns);
-    int16_t stop = static_cast<int16_t>((CursorColumn / TabStopColumns + 1) * TabStopColumns);
-    if (stop > columns && CursorColumn < columns) stop = columns;
+    int16_t stop = static_cast<int16_t>((Interpreter.CursorColumn / TabStopColumns + 1) * TabStopColumns);
+    if (stop > columns && Interpreter.CursorColumn < columns) stop = columns;
     if (stop <= columns) {
-        CursorTo(static_cast<uint16_t>(stop), static_cast<uint16_t>(CursorRow));
+        CursorTo(static_cast<uint16_t>(stop), static_cast<uint16_t>(Interpreter.CursorRow));
     } else {
-        CursorTo(1, static_cast<uint16_t>(CursorRow));
-        CursorRow++;
+        CursorTo(1, static_cast<uint16_t>(Interpreter.CursorRow));
+        Interpreter.CursorRow++;
     }
 }
 
@@ -115,7 +106,7 @@ static void RenderByte(uint8_t b) {
             break;
         case LineFeed:
             SetBackground(0);
-            CursorRow++;
+            Interpreter.CursorRow++;
             break;
         case VerticalTab:
             if (Canvas.WholePicture) {
@@ -130,26 +121,27 @@ static void RenderByte(uint8_t b) {
             break;
         case CarriageReturn:
             SetBackground(0);
-            CursorColumn = 1;
+            Interpreter.CursorColumn = 1;
             break;
         default:
             WriteCell(b);
             break;
     }
     // The row after the byte's effect counts: a wrap or an LF raises MaxRow at once.
-    if (static_cast<uint16_t>(CursorRow) > MaxRow) MaxRow = static_cast<uint16_t>(CursorRow);
+    if (static_cast<uint16_t>(Interpreter.CursorRow) > Interpreter.MaxRow)
+        Interpreter.MaxRow = static_cast<uint16_t>(Interpreter.CursorRow);
 }
 
 static void StartSequence() {
-    ParserState = ParserSequence;
-    ParamText.Length = 0;
-    PrivateSequence = false;
+    Interpreter.ParserState = ParserSequence;
+    Interpreter.ParamText.Length = 0;
+    Interpreter.PrivateSequence = false;
 }
 
 // A "?" inside ESC [: the mark of a private mode when it comes first; otherwise,
 // and in every other sequence, it is ignored and the sequence goes on.
 static void QuestionMark() {
-    if (ParamText.Length == 0) PrivateSequence = true;
+    if (Interpreter.ParamText.Length == 0) Interpreter.PrivateSequence = true;
 }
 
 // An ESC that starts a new sequence on a canvas of the whole picture: the
@@ -163,23 +155,24 @@ static bool EscapeRestarts(uint8_t b) { return b == Escape && Canvas.WholePictur
 static void FinalByte(uint8_t b) {
     if (EscapeRestarts(b)) {
         EndSequence();
-        ParserState = ParserEscape;
+        Interpreter.ParserState = ParserEscape;
         return;
     }
-    if (PrivateSequence && (b == 'h' || b == 'l')) {
-        RunCommand(b == 'h' ? SetPrivateMode : ResetPrivateMode, ParamText.Chars, ParamText.Length);
+    if (Interpreter.PrivateSequence && (b == 'h' || b == 'l')) {
+        RunCommand(b == 'h' ? SetPrivateMode : ResetPrivateMode, Interpreter.ParamText.Chars,
+                   Interpreter.ParamText.Length);
     } else {
         Command command = FindCommand(b);
-        if (command) RunCommand(command, ParamText.Chars, ParamText.Length);
+        if (command) RunCommand(command, Interpreter.ParamText.Chars, Interpreter.ParamText.Length);
     }
     EndSequence();
 }
 
 void FeedByte(uint8_t b) {
-    switch (ParserState) {
+    switch (Interpreter.ParserState) {
         case ParserText:
             if (b == Escape) {
-                ParserState = ParserEscape;
+                Interpreter.ParserState = ParserEscape;
             } else if (b == Tab) {
                 TabForward();
             } else {
@@ -190,12 +183,12 @@ void FeedByte(uint8_t b) {
             if (b == '[') {
                 StartSequence();
             } else if (!EscapeRestarts(b)) {
-                ParserState = ParserText;  // the byte after a lone ESC is dropped
+                Interpreter.ParserState = ParserText;  // the byte after a lone ESC is dropped
             }
             break;
         default:
             if ((b >= '0' && b <= '9') || b == ';') {
-                AppendByte(ParamText, b);  // dropped once 255 are held
+                AppendByte(Interpreter.ParamText, b);  // dropped once 255 are held
             } else if (b == '?') {
                 QuestionMark();
             } else {
@@ -232,9 +225,9 @@ static inline uint8_t GlyphRunEnd(const uint8_t* chars, uint8_t i, uint8_t lengt
 // the canvas where that part lies within what it shows, else cell by cell as
 // WriteCell writes them.
 static void WriteGlyphsAcrossRows(const uint8_t* chars, uint8_t i, uint8_t end) {
-    int16_t column = CursorColumn;
-    int16_t row = CursorRow;
-    uint16_t maxRow = MaxRow;
+    int16_t column = Interpreter.CursorColumn;
+    int16_t row = Interpreter.CursorRow;
+    uint16_t maxRow = Interpreter.MaxRow;
     const int16_t columns = static_cast<int16_t>(Canvas.Columns);
     const uint8_t attribute = CurrentAttribute;
     while (i < end) {
@@ -245,7 +238,8 @@ static void WriteGlyphsAcrossRows(const uint8_t* chars, uint8_t i, uint8_t end) 
             if (count > end - i) count = static_cast<uint16_t>(end - i);
             if (offset < Canvas.ShownBytes && 2UL * count <= Canvas.ShownBytes - offset) {
                 StoreCanvasRun(offset, chars + i, count, attribute);
-                if (ColoursInUse) FillCanvasColours(offset, count, ForegroundColour, BackgroundColour);
+                if (Interpreter.ColoursInUse)
+                    FillCanvasColours(offset, count, Interpreter.ForegroundColour, Interpreter.BackgroundColour);
             } else {
                 for (uint16_t k = 0; k < count; k++) StoreCell((offset + 2UL * k) & Canvas.OffsetMask, chars[i + k]);
             }
@@ -262,26 +256,27 @@ static void WriteGlyphsAcrossRows(const uint8_t* chars, uint8_t i, uint8_t end) 
         }
         if (static_cast<uint16_t>(row) > maxRow) maxRow = static_cast<uint16_t>(row);
     }
-    CursorColumn = column;
-    CursorRow = row;
-    MaxRow = maxRow;
+    Interpreter.CursorColumn = column;
+    Interpreter.CursorRow = row;
+    Interpreter.MaxRow = maxRow;
 }
 
 // A run of digits, semicolons and "?" inside an ESC [ sequence.
 static uint8_t CollectParameters(const uint8_t* chars, uint8_t i, uint8_t length) {
-    uint8_t held = ParamText.Length;
+    uint8_t held = Interpreter.ParamText.Length;
     do {
         uint8_t b = chars[i];
         if (IsParameterByte(b)) {
-            if (held < sizeof ParamText.Chars) ParamText.Chars[held++] = b;  // dropped once 255 are held
+            if (held < sizeof Interpreter.ParamText.Chars)
+                Interpreter.ParamText.Chars[held++] = b;  // dropped once 255 are held
         } else if (b == '?') {
-            if (held == 0) PrivateSequence = true;
+            if (held == 0) Interpreter.PrivateSequence = true;
         } else {
             break;
         }
         i++;
     } while (i < length);
-    ParamText.Length = held;
+    Interpreter.ParamText.Length = held;
     return i;
 }
 
@@ -331,12 +326,14 @@ struct TextPen {
     uint8_t Attribute;
 };
 
-static inline TextPen TakeTextPen() { return TextPen{CursorColumn, CursorRow, MaxRow, CurrentAttribute}; }
+static inline TextPen TakeTextPen() {
+    return TextPen{Interpreter.CursorColumn, Interpreter.CursorRow, Interpreter.MaxRow, CurrentAttribute};
+}
 
 static inline void PutTextPen(const TextPen& pen) {
-    CursorColumn = pen.Column;
-    CursorRow = pen.Row;
-    MaxRow = pen.MaxRow;
+    Interpreter.CursorColumn = pen.Column;
+    Interpreter.CursorRow = pen.Row;
+    Interpreter.MaxRow = pen.MaxRow;
     CurrentAttribute = pen.Attribute;
 }
 
@@ -354,7 +351,8 @@ __attribute__((always_inline)) static inline bool WriteRowRun(TextPen& pen, cons
     if (offset >= shown || 2UL * count > shown - offset) return false;
     // Block art is full of single cells between colour changes.
     StoreCanvasRun(offset, chars + i, count, pen.Attribute);
-    if (ColoursInUse) FillCanvasColours(offset, count, ForegroundColour, BackgroundColour);
+    if (Interpreter.ColoursInUse)
+        FillCanvasColours(offset, count, Interpreter.ForegroundColour, Interpreter.BackgroundColour);
     pen.Column = static_cast<int16_t>(pen.Column + count);
     if (pen.Column == columns + 1) {
         pen.Column = 1;
@@ -395,8 +393,8 @@ __attribute__((always_inline)) static inline uint8_t RunShortSequence(TextPen& p
     if (effects & SwapsColours) return 0;
     pen.Attribute = attribute;
     // Foreground and background codes alternate as the art has them: masks, not branches.
-    ForegroundColour &= (effects & EndsForeground) ? 0 : ~0UL;
-    BackgroundColour &= (effects & EndsBackground) ? 0 : ~0UL;
+    Interpreter.ForegroundColour &= (effects & EndsForeground) ? 0 : ~0UL;
+    Interpreter.BackgroundColour &= (effects & EndsBackground) ? 0 : ~0UL;
     return at;
 }
 
@@ -470,7 +468,7 @@ static uint8_t FeedTextState(const uint8_t* chars, uint8_t i, uint8_t length) {
         if (b == Escape) {
             if (i + 1 == length || chars[i + 1] != '[') {
                 if (Takes == RowText) break;
-                ParserState = ParserEscape;
+                Interpreter.ParserState = ParserEscape;
                 i++;
                 break;
             }
@@ -507,7 +505,7 @@ static uint8_t FeedTextState(const uint8_t* chars, uint8_t i, uint8_t length) {
 }
 
 uint8_t FeedRowText(TextRef text) {
-    if (ParserState != ParserText) return 0;
+    if (Interpreter.ParserState != ParserText) return 0;
     return FeedTextState<RowText>(text.Chars, 0, text.Length);
 }
 
@@ -517,9 +515,9 @@ void FeedText(TextRef text) {
     uint8_t i = 0;
     while (i < length) {
         uint8_t b = chars[i];
-        if (ParserState == ParserText) {
+        if (Interpreter.ParserState == ParserText) {
             i = FeedTextState<AllText>(chars, i, length);
-        } else if (ParserState == ParserSequence) {
+        } else if (Interpreter.ParserState == ParserSequence) {
             if (IsParameterByte(b) || b == '?') {
                 i = CollectParameters(chars, i, length);
             } else {

@@ -11,31 +11,42 @@
 #include "platform/bounded_text.h"
 #include "platform/canvas.h"
 
-extern int16_t CursorColumn;        // column of the next cell write, 1-based, normally 1..Columns
-extern int16_t CursorRow;           // row of the next cell write, 1-based, not limited
-extern uint16_t MaxRow;             // largest CursorRow after a rendered byte: the picture's height
-extern uint8_t ParserState;         // 0 text, 1 after ESC, 2 inside ESC [
-extern BoundedText<255> ParamText;  // digits and semicolons of the sequence being collected
-extern uint16_t SavedColumn;        // saved by ESC [ s, kept as CursorTo keeps a position
-extern uint16_t SavedRow;
-// True inside an ESC [ sequence whose first byte after the "[" was "?": a private
-// mode, of which only 33 with "h" or "l" (iCE colours on, off) acts.
-extern bool PrivateSequence;
-
-// The 24-bit colours cells are written in, beside CurrentAttribute: 0 for none,
-// else CanvasColourSet or'ed with 0xRRGGBB. Only a canvas with Colours keeps them.
-extern uint32_t ForegroundColour;
-extern uint32_t BackgroundColour;
-// True once a 24-bit colour has been set in this picture: from then on every cell
-// written also stores its colour pair.
-extern bool ColoursInUse;
-
 // What the picture's own ESC [ ? 33 h and ESC [ ? 33 l asked, the last one read:
 // the display is switched at once (attribute bit 7 a bright background, or
 // blinking), as the SAUCE record's iCE flag switches it. The viewer sets it to
 // IceNotAsked before each picture.
 enum IceRequest : uint8_t { IceNotAsked, IceColoursOn, IceColoursOff };
-extern uint8_t StreamIceColours;
+
+// The interpreter's state, kept between fed texts so that a sequence split between
+// two of them acts as if it came in one.
+struct InterpreterState {
+    // The 24-bit colours cells are written in, beside CurrentAttribute: 0 for none,
+    // else CanvasColourSet or'ed with 0xRRGGBB. Only a canvas with Colours keeps them.
+    uint32_t ForegroundColour;
+    uint32_t BackgroundColour;
+    // The parameters of the sequence whose command is running: ParamText as
+    // collected, or, when the whole sequence came in one fed text, the same bytes
+    // where they lie in it. A command takes them from the front with TakeParam
+    // (commands.h).
+    const uint8_t* CommandParameters;
+    int16_t CursorColumn;  // column of the next cell write, 1-based, normally 1..Columns
+    int16_t CursorRow;     // row of the next cell write, 1-based, not limited
+    uint16_t MaxRow;       // largest CursorRow after a rendered byte: the picture's height
+    uint16_t SavedColumn;  // saved by ESC [ s, kept as CursorTo keeps a position
+    uint16_t SavedRow;
+    uint8_t ParserState;  // ParserText, ParserEscape or ParserSequence
+    // True inside an ESC [ sequence whose first byte after the "[" was "?": a
+    // private mode, of which only 33 with "h" or "l" (iCE colours on, off) acts.
+    bool PrivateSequence;
+    // True once a 24-bit colour has been set in this picture: from then on every
+    // cell written also stores its colour pair.
+    bool ColoursInUse;
+    uint8_t StreamIceColours;  // an IceRequest
+    uint8_t CommandParameterLength;
+    uint8_t CommandParametersTaken;
+    BoundedText<255> ParamText;  // digits and semicolons of the sequence being collected
+};
+extern InterpreterState Interpreter;
 
 const uint8_t ParserText = 0;
 const uint8_t ParserEscape = 1;
@@ -43,7 +54,7 @@ const uint8_t ParserSequence = 2;
 
 // The screen the cursor commands model, whatever the canvas's height: absolute
 // moves and cursor-down stop at its last row, erasing the screen blanks its rows.
-const int16_t ScreenRows = 25;
+const int16_t CommandScreenRows = 25;
 
 void InitInterpreter();
 

@@ -67,7 +67,7 @@ void ApplyRenditions(const uint8_t* chars, uint8_t length) {
     TakePen(pen);
 }
 
-void SelectRendition() { ApplyRenditions(CommandParameters, CommandParameterLength); }
+void SelectRendition() { ApplyRenditions(Interpreter.CommandParameters, Interpreter.CommandParameterLength); }
 
 const uint8_t TrueColourParameters = 4;
 const int16_t TrueColourBackground = 0;
@@ -88,13 +88,13 @@ void SelectTrueColour() {
         colour = (colour << 8) | static_cast<uint32_t>(level);
     }
     if (which == TrueColourBackground) {
-        BackgroundColour = CanvasColourSet | colour;
+        Interpreter.BackgroundColour = CanvasColourSet | colour;
     } else if (which == TrueColourForeground) {
-        ForegroundColour = CanvasColourSet | colour;
+        Interpreter.ForegroundColour = CanvasColourSet | colour;
     } else {
         return;
     }
-    ColoursInUse = true;
+    Interpreter.ColoursInUse = true;
 }
 
 const int16_t IceColoursMode = 33;
@@ -104,8 +104,8 @@ static void SwitchIceColours(bool on) {
     do {
         if (TakeParam() != IceColoursMode) continue;
         SetBlinking(!on);
-        StreamIceColours = on ? IceColoursOn : IceColoursOff;
-    } while (CommandParametersTaken < CommandParameterLength);
+        Interpreter.StreamIceColours = on ? IceColoursOn : IceColoursOff;
+    } while (Interpreter.CommandParametersTaken < Interpreter.CommandParameterLength);
 }
 
 void SetPrivateMode() { SwitchIceColours(true); }

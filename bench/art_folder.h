@@ -147,11 +147,11 @@ inline void ReportRatios(benchmark::State& state, std::vector<FileRatio> ratios,
 // FeedText takes them at most.
 inline void FeedPicture(const std::string& bytes) {
     CurrentAttribute = 0x07;
-    ForegroundColour = 0;
-    BackgroundColour = 0;
-    ColoursInUse = false;
+    Interpreter.ForegroundColour = 0;
+    Interpreter.BackgroundColour = 0;
+    Interpreter.ColoursInUse = false;
     EndSequence();
-    MaxRow = 0;
+    Interpreter.MaxRow = 0;
     CursorTo(1, 1);
     for (size_t at = 0; at < bytes.size(); at += 255) {
         size_t count = bytes.size() - at < 255 ? bytes.size() - at : 255;

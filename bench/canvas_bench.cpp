@@ -37,10 +37,10 @@ void LoadOnCanvas(benchmark::State& state, CanvasKind kind, const std::string& p
     SimAddFile("C:\\PIC.ANS", picture);
     for (auto _ : state) {
         LoadPicture("PIC.ANS");
-        benchmark::DoNotOptimize(MaxRow);
+        benchmark::DoNotOptimize(Interpreter.MaxRow);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * picture.size()));
-    state.counters["rows"] = MaxRow;
+    state.counters["rows"] = Interpreter.MaxRow;
     state.counters["columns"] = Canvas.Columns;
 }
 

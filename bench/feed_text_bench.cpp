@@ -61,7 +61,7 @@ void DriftFeedText(benchmark::State& state, const std::string& bytes) {
         benchmark::DoNotOptimize(Pc.VideoMemory);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
-    state.counters["rows"] = MaxRow;
+    state.counters["rows"] = Interpreter.MaxRow;
 }
 
 struct Terminal {

@@ -90,7 +90,7 @@ void BM_Host_LoadPicture_255Rows(benchmark::State& state) {
         LoadPicture("ART255.ANS");
         benchmark::DoNotOptimize(Pc.VideoMemory);
     }
-    state.counters["rows"] = MaxRow;
+    state.counters["rows"] = Interpreter.MaxRow;
 }
 
 void BM_Host_ScrollPictureFrame(benchmark::State& state) {

@@ -26,7 +26,7 @@ void BM_LoadPicture_255Rows(benchmark::State& state) {
         benchmark::DoNotOptimize(Pc.VideoMemory);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * art.size()));
-    state.counters["rows"] = MaxRow;
+    state.counters["rows"] = Interpreter.MaxRow;
     state.counters["file_bytes"] = static_cast<double>(art.size());
 }
 

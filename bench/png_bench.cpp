@@ -53,11 +53,11 @@ DrawnPicture& Drawn(const std::string& bytes) {
     LoadPicture("PIC.ANS");
     uint32_t held = ShownRows() * Canvas.Columns * 2;
     picture->Cells.assign(CanvasCells, CanvasCells + held);
-    if (ColoursInUse) picture->Colours.assign(CanvasColourCells, CanvasColourCells + held);
+    if (Interpreter.ColoursInUse) picture->Colours.assign(CanvasColourCells, CanvasColourCells + held);
     CanvasView& view = picture->View;
     view = {};
     view.Cells = picture->Cells.data();
-    view.Colours = ColoursInUse ? picture->Colours.data() : nullptr;
+    view.Colours = Interpreter.ColoursInUse ? picture->Colours.data() : nullptr;
     view.RowCells = view.RowWidth = view.Columns = Canvas.Columns;
     view.OffsetMask = 0xFFFFFFFF;
     view.HeldBytes = held;

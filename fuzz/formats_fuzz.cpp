@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(PendingIoError() == 0);
     FUZZ_CHECK(LoadedFormat <= NotArtFormat);
     FUZZ_CHECK(PictureNotice.Length <= 80);
-    if (LoadedFormat != AnsiFormat && LoadedFormat != PcBoardFormat) FUZZ_CHECK(MaxRow <= Canvas.RowLimit);
+    if (LoadedFormat != AnsiFormat && LoadedFormat != PcBoardFormat) FUZZ_CHECK(Interpreter.MaxRow <= Canvas.RowLimit);
     CheckInterpreterState();
     CheckCanvasStores(costly);
     EndRun();

@@ -43,8 +43,8 @@ static ByteRole RoleOf(uint8_t b) {
 // through the interpreter, so that MaxRow and the colours stay as they are.
 static void NextRow() {
     SkipLineEnd();
-    CursorRow++;
-    CursorColumn = 1;
+    Interpreter.CursorRow++;
+    Interpreter.CursorColumn = 1;
 }
 
 static void Keep(const uint8_t* bytes, uint16_t count) {
@@ -181,11 +181,11 @@ const uint8_t StretchBytesPerWrap = 4;
 // How many bytes from the read position on, of the ahead in the block, a stretch may
 // take; none where the pieces have to be read one by one.
 static uint16_t StretchWindow(uint16_t ahead) {
-    if (ParserState != ParserText) return 0;
+    if (Interpreter.ParserState != ParserText) return 0;
     // The cursor's row as MaxRow takes it: a row past 32767, negative in CursorRow,
     // is past the row limit.
-    uint16_t cursorRow = static_cast<uint16_t>(CursorRow);
-    int32_t top = cursorRow > MaxRow ? cursorRow : MaxRow;
+    uint16_t cursorRow = static_cast<uint16_t>(Interpreter.CursorRow);
+    int32_t top = cursorRow > Interpreter.MaxRow ? cursorRow : Interpreter.MaxRow;
     int32_t rowsLeft = static_cast<int32_t>(Canvas.RowLimit) - top - 1;
     if (rowsLeft <= 0) return 0;
     uint32_t window = ahead < PieceBytes ? ahead : PieceBytes;
@@ -243,7 +243,7 @@ static void SayWhatWasLeftOut(bool moreText) {
         Say(" is wider than drift draws: shown ");
         SayNumber(Canvas.Columns);
         Say(" columns wide");
-    } else if (moreText && MaxRow >= Canvas.RowLimit) {
+    } else if (moreText && Interpreter.MaxRow >= Canvas.RowLimit) {
         Say("Cut at row ");
         SayNumber(Canvas.RowLimit);
         Say(": drift holds no more of a picture ");
@@ -281,11 +281,11 @@ void StartPicture(uint16_t columns) {
     if (Canvas.Reduced) AssignText(PictureNotice, "No memory for the whole picture: only the VGA's 255 rows shown");
     SetForeground(7);
     SetBackground(0);
-    ForegroundColour = 0;
-    BackgroundColour = 0;
-    ColoursInUse = false;
-    StreamIceColours = IceNotAsked;
-    MaxRow = 0;
+    Interpreter.ForegroundColour = 0;
+    Interpreter.BackgroundColour = 0;
+    Interpreter.ColoursInUse = false;
+    Interpreter.StreamIceColours = IceNotAsked;
+    Interpreter.MaxRow = 0;
     CursorTo(1, 1);
 }
 
@@ -293,7 +293,8 @@ void LoadAnsiText() {
     StartPicture(RecordedColumns());
     const uint8_t* bytes;
     uint16_t ahead;
-    while ((ahead = TextAhead(bytes)) > 0 && bytes[0] != EndOfText && MaxRow < Canvas.RowLimit && !PastByteLimit()) {
+    while ((ahead = TextAhead(bytes)) > 0 && bytes[0] != EndOfText && Interpreter.MaxRow < Canvas.RowLimit &&
+           !PastByteLimit()) {
         if (!FeedStretch(bytes, ahead)) FeedPiece(bytes, ahead);
         // The piece ended before a line end, or after a space, an "m" or its 255th
         // byte with a line end next.
@@ -303,5 +304,5 @@ void LoadAnsiText() {
     SayWhatWasLeftOut(ahead > 0 && bytes[0] != EndOfText);
     // The picture's own ESC [ ? 33 h or l has switched the display over what the
     // record asked: the last one read is what the view starts with.
-    if (StreamIceColours != IceNotAsked) BlinkShown = StreamIceColours == IceColoursOff;
+    if (Interpreter.StreamIceColours != IceNotAsked) BlinkShown = Interpreter.StreamIceColours == IceColoursOff;
 }

@@ -153,8 +153,9 @@ void PutCell(uint8_t character, uint8_t attribute) {
     } else if (PenRow < Canvas.RowLimit) {
         uint32_t offset = CellOffset(static_cast<int16_t>(PenColumn + 1), static_cast<int16_t>(PenRow + 1));
         StoreCanvasCell(offset, character, attribute);
-        if (ColoursInUse) FillCanvasColours(offset, 1, ForegroundColour, BackgroundColour);
-        if (PenRow + 1 > MaxRow) MaxRow = static_cast<uint16_t>(PenRow + 1);
+        if (Interpreter.ColoursInUse)
+            FillCanvasColours(offset, 1, Interpreter.ForegroundColour, Interpreter.BackgroundColour);
+        if (PenRow + 1 > Interpreter.MaxRow) Interpreter.MaxRow = static_cast<uint16_t>(PenRow + 1);
     }
     if (++PenColumn == PenColumns) {
         PenColumn = 0;
@@ -231,7 +232,7 @@ void TakeFontHeight(uint8_t height) {
 
 void SayNotDrawn(TextRef why) {
     AssignText(PictureNotice, why);
-    if (MaxRow != 0) return;
+    if (Interpreter.MaxRow != 0) return;
     NoticeOnly = true;
     SetForeground(7);
     SetBackground(0);

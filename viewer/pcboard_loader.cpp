@@ -67,7 +67,7 @@ static uint8_t RunCode(const uint8_t* look, uint8_t count) {
         if (i == 4 || i == count || look[i] != '@') return 0;
         if (column < 1) column = 1;
         if (column > Canvas.Columns) column = Canvas.Columns;
-        CursorColumn = static_cast<int16_t>(column);
+        Interpreter.CursorColumn = static_cast<int16_t>(column);
         return static_cast<uint8_t>(i + 1);
     }
     return 0;
@@ -77,7 +77,7 @@ void LoadPcBoard() {
     HeldCount = 0;
     PieceText.Length = 0;
     StartPicture(RecordedColumns());
-    while (MaxRow < Canvas.RowLimit && !PastPictureByteLimit()) {
+    while (Interpreter.MaxRow < Canvas.RowLimit && !PastPictureByteLimit()) {
         int16_t b = NextByte();
         if (b < 0) break;
         if (b == CarriageReturn || b == LineFeed) {
@@ -89,8 +89,8 @@ void LoadPcBoard() {
                     HoldAgain(&again, 1);
                 }
             }
-            CursorRow++;
-            CursorColumn = 1;
+            Interpreter.CursorRow++;
+            Interpreter.CursorColumn = 1;
             continue;
         }
         if (b == '@') {

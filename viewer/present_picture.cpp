@@ -29,7 +29,7 @@ const uint8_t FramesPerFrictionStep = 3;
 uint16_t ShownRows() {
     uint32_t held = Canvas.ShownBytes / (2UL * Canvas.Columns);
     if (Canvas.WholePicture && held > Canvas.RowLimit) held = Canvas.RowLimit;
-    return MaxRow < held ? MaxRow : static_cast<uint16_t>(held);
+    return Interpreter.MaxRow < held ? Interpreter.MaxRow : static_cast<uint16_t>(held);
 }
 
 uint32_t ScrollLimit() {
@@ -164,7 +164,7 @@ void ViewPicture(TextRef name) {
     LastKey = typedAhead ? ReadKeyByte() : 0;
     ExtendedKey = 0;
     ScanCodeAhead = typedAhead && LastKey == 0;
-    if (MaxRow > Canvas.ViewRows || SidewaysLimit() > 0) {
+    if (Interpreter.MaxRow > Canvas.ViewRows || SidewaysLimit() > 0) {
         ScrollPicture();
     } else {
         WaitForEsc();

@@ -73,10 +73,10 @@ void LoadTundraDraw() {
     }
     uint16_t columns = RecordedColumns();
     StartCells(columns == 0 ? TundraUsualColumns : columns);
-    ColoursInUse = true;
+    Interpreter.ColoursInUse = true;
     uint32_t foreground = 0, background = 0;
-    ForegroundColour = CanvasColourSet | 0xAAAAAAUL;
-    BackgroundColour = CanvasColourSet;
+    Interpreter.ForegroundColour = CanvasColourSet | 0xAAAAAAUL;
+    Interpreter.BackgroundColour = CanvasColourSet;
     uint8_t attribute = 0x07;
     while (!PastPictureByteLimit()) {
         int16_t b = ReadPictureByte();
@@ -101,13 +101,13 @@ void LoadTundraDraw() {
                 if (ReadPictureBytes(bytes, 4) < 4) break;
                 background = BigEndian(bytes) & 0xFFFFFFUL;
             }
-            ForegroundColour = CanvasColourSet | foreground;
-            BackgroundColour = CanvasColourSet | background;
+            Interpreter.ForegroundColour = CanvasColourSet | foreground;
+            Interpreter.BackgroundColour = CanvasColourSet | background;
             attribute = static_cast<uint8_t>(NearestVgaColour(background) << 4 | NearestVgaColour(foreground));
             b = character;
         }
         // Past the canvas nothing is drawn, but a move may bring the pen back.
         PutCell(static_cast<uint8_t>(b), attribute);
     }
-    if (MaxRow == 0) SayNotDrawn("A TundraDraw picture without cells");
+    if (Interpreter.MaxRow == 0) SayNotDrawn("A TundraDraw picture without cells");
 }

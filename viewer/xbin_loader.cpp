@@ -121,5 +121,5 @@ void LoadXBin() {
     } else {
         PutPlainCells(cells);
     }
-    if (MaxRow == 0) SayNotDrawn("An XBin without cells: its data is missing");
+    if (Interpreter.MaxRow == 0) SayNotDrawn("An XBin without cells: its data is missing");
 }

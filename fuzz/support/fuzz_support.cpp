@@ -99,32 +99,34 @@ void TakeInterpreterSnapshot(InterpreterSnapshot& s, bool whole) {
     uint32_t colours = whole ? CheckedEnd(CanvasColourReach) : AtMost(CanvasColourReach, Canvas.ShownBytes);
     s.Video.Take(CanvasCells, cells);
     s.Colours.Take(CanvasColourCells, Canvas.Colours ? colours : 0);
-    s.CursorColumn = CursorColumn;
-    s.CursorRow = CursorRow;
-    s.MaxRow = MaxRow;
-    s.ParserState = ParserState;
-    s.ParamText.assign(reinterpret_cast<const char*>(ParamText.Chars), ParamText.Length);
-    s.SavedColumn = SavedColumn;
-    s.SavedRow = SavedRow;
+    s.CursorColumn = Interpreter.CursorColumn;
+    s.CursorRow = Interpreter.CursorRow;
+    s.MaxRow = Interpreter.MaxRow;
+    s.ParserState = Interpreter.ParserState;
+    s.ParamText.assign(reinterpret_cast<const char*>(Interpreter.ParamText.Chars), Interpreter.ParamText.Length);
+    s.SavedColumn = Interpreter.SavedColumn;
+    s.SavedRow = Interpreter.SavedRow;
     s.Attribute = CurrentAttribute;
-    s.Foreground = ForegroundColour;
-    s.Background = BackgroundColour;
-    s.ColoursInUse = ColoursInUse;
+    s.Foreground = Interpreter.ForegroundColour;
+    s.Background = Interpreter.BackgroundColour;
+    s.ColoursInUse = Interpreter.ColoursInUse;
     s.Speaker.clear();
     for (const SimPortWrite& w : SimPortWrites()) {
         if (IsSpeakerPort(w.Port)) s.Speaker.push_back(static_cast<uint32_t>(w.Port) << 8 | w.Value);
     }
     s.Pauses = SimPauses();
-    s.PrivateSequence = PrivateSequence;
-    s.StreamIceColours = StreamIceColours;
+    s.PrivateSequence = Interpreter.PrivateSequence;
+    s.StreamIceColours = Interpreter.StreamIceColours;
 }
 
 void CheckParserState() {
-    FUZZ_CHECK(ParserState <= ParserSequence);
-    if (ParserState != ParserSequence) FUZZ_CHECK(ParamText.Length == 0 && !PrivateSequence);
-    FUZZ_CHECK(StreamIceColours <= IceColoursOff);
+    FUZZ_CHECK(Interpreter.ParserState <= ParserSequence);
+    if (Interpreter.ParserState != ParserSequence)
+        FUZZ_CHECK(Interpreter.ParamText.Length == 0 && !Interpreter.PrivateSequence);
+    FUZZ_CHECK(Interpreter.StreamIceColours <= IceColoursOff);
     // The display shows what the picture's ESC [ ? 33 h or l asked last.
-    if (StreamIceColours != IceNotAsked) FUZZ_CHECK(PcBlinking() == (StreamIceColours == IceColoursOff));
+    if (Interpreter.StreamIceColours != IceNotAsked)
+        FUZZ_CHECK(PcBlinking() == (Interpreter.StreamIceColours == IceColoursOff));
     // The bell never waits, and rings only on a VGA.
     FUZZ_CHECK(SimPauses().empty());
     if (Canvas.WholePicture) FUZZ_CHECK(!BellSounding());
@@ -132,9 +134,9 @@ void CheckParserState() {
 
 void CheckInterpreterState() {
     CheckParserState();
-    static_assert(sizeof ParamText.Chars == 255, "ParamText holds at most 255 bytes");
-    for (uint8_t i = 0; i < ParamText.Length; i++) {
-        uint8_t c = ParamText.Chars[i];
+    static_assert(sizeof Interpreter.ParamText.Chars == 255, "ParamText holds at most 255 bytes");
+    for (uint8_t i = 0; i < Interpreter.ParamText.Length; i++) {
+        uint8_t c = Interpreter.ParamText.Chars[i];
         FUZZ_CHECK((c >= '0' && c <= '9') || c == ';');
     }
 }
@@ -180,5 +182,5 @@ void StartCanvas(FuzzCanvas canvas, uint16_t columns) {
     memset(Pc.VideoMemory, 0, sizeof Pc.VideoMemory);
     CurrentAttribute = 0x07;
     CursorTo(1, 1);
-    MaxRow = 0;
+    Interpreter.MaxRow = 0;
 }

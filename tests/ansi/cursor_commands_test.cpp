@@ -59,38 +59,38 @@ TEST_F(CursorMoves, FollowTheirClampsAndParameters) {
     for (const MoveCase& c : MoveCases) {
         CursorTo(static_cast<uint8_t>(c.StartColumn), static_cast<uint8_t>(c.StartRow));
         Feed(std::string("\x1b[") + c.Sequence);
-        EXPECT_EQ(CursorColumn, c.Column) << c.Sequence;
-        EXPECT_EQ(CursorRow, c.Row) << c.Sequence;
-        EXPECT_EQ(MaxRow, 0) << c.Sequence;
-        EXPECT_EQ(ParserState, ParserText) << c.Sequence;
+        EXPECT_EQ(Interpreter.CursorColumn, c.Column) << c.Sequence;
+        EXPECT_EQ(Interpreter.CursorRow, c.Row) << c.Sequence;
+        EXPECT_EQ(Interpreter.MaxRow, 0) << c.Sequence;
+        EXPECT_EQ(Interpreter.ParserState, ParserText) << c.Sequence;
     }
 }
 
 TEST_F(CursorMoves, WorkOnRowsBelowTheScreenModulo256) {
-    CursorColumn = 7;
-    CursorRow = 300;
+    Interpreter.CursorColumn = 7;
+    Interpreter.CursorRow = 300;
     Feed("\x1b[A");  // row 299 taken as a byte
-    EXPECT_EQ(CursorRow, 43);
-    CursorRow = 40;
+    EXPECT_EQ(Interpreter.CursorRow, 43);
+    Interpreter.CursorRow = 40;
     Feed("\x1b[B");
-    EXPECT_EQ(CursorRow, 25);
-    CursorColumn = 10;
-    CursorRow = 300;
+    EXPECT_EQ(Interpreter.CursorRow, 25);
+    Interpreter.CursorColumn = 10;
+    Interpreter.CursorRow = 300;
     Feed("\x1b[s");
-    EXPECT_EQ(SavedColumn, 10);
-    EXPECT_EQ(SavedRow, 44);
+    EXPECT_EQ(Interpreter.SavedColumn, 10);
+    EXPECT_EQ(Interpreter.SavedRow, 44);
     CursorTo(1, 1);
     Feed("\x1b[u");
-    EXPECT_EQ(CursorColumn, 10);
-    EXPECT_EQ(CursorRow, 44);
+    EXPECT_EQ(Interpreter.CursorColumn, 10);
+    EXPECT_EQ(Interpreter.CursorRow, 44);
 }
 
 TEST_F(CursorMoves, RestoreBeforeAnySaveGoesToColumnZeroRowZero) {
     CursorTo(5, 5);
     Feed("\x1b[u");
-    EXPECT_EQ(CursorColumn, 0);
-    EXPECT_EQ(CursorRow, 0);
-    EXPECT_EQ(CellOffset(CursorColumn, CursorRow), 65374);
+    EXPECT_EQ(Interpreter.CursorColumn, 0);
+    EXPECT_EQ(Interpreter.CursorRow, 0);
+    EXPECT_EQ(CellOffset(Interpreter.CursorColumn, Interpreter.CursorRow), 65374);
 }
 
 using Erasing = SystemTest;
@@ -106,9 +106,9 @@ TEST_F(Erasing, EraseScreenBlanksRows1To25WhateverItsParameter) {
         EXPECT_EQ(SimAttr(80, 25), 0x1E) << sequence;
         EXPECT_EQ(SimChar(80, 25), ' ') << sequence;
         EXPECT_EQ(SimChar(1, 26), '#') << sequence;
-        EXPECT_EQ(CursorColumn, 1);
-        EXPECT_EQ(CursorRow, 1);
-        EXPECT_EQ(MaxRow, 28);
+        EXPECT_EQ(Interpreter.CursorColumn, 1);
+        EXPECT_EQ(Interpreter.CursorRow, 1);
+        EXPECT_EQ(Interpreter.MaxRow, 28);
     }
 }
 
@@ -121,12 +121,12 @@ TEST_F(Erasing, EraseToLineEndBlanksFromTheCursorToColumn80) {
     EXPECT_EQ(SimRowText(3), Repeat(' ', 80));
     EXPECT_EQ(SimAttr(40, 3), 0x2F);
     EXPECT_EQ(SimChar(1, 4), '#');
-    EXPECT_EQ(CursorColumn, 1);
+    EXPECT_EQ(Interpreter.CursorColumn, 1);
     CursorTo(80, 4);
     Feed("\x1b[K");
     EXPECT_EQ(SimRowText(4), Repeat('#', 79) + " ");
-    EXPECT_EQ(CursorColumn, 80);
-    EXPECT_EQ(CursorRow, 4);
+    EXPECT_EQ(Interpreter.CursorColumn, 80);
+    EXPECT_EQ(Interpreter.CursorRow, 4);
 }
 
 TEST_F(Erasing, EraseToLineEndFromColumn0AlsoBlanksTheCellBefore) {

@@ -21,7 +21,7 @@ class FullCanvas : public SystemTest {
         OpenCanvas(columns);
         CurrentAttribute = 0x07;
         CursorTo(1, 1);
-        MaxRow = 0;
+        Interpreter.MaxRow = 0;
     }
 };
 
@@ -48,8 +48,8 @@ TEST_F(FullCanvas, MovesTheCursorWithTheCanvasWidthAndWholeRows) {
         Open(132);
         CursorTo(static_cast<uint16_t>(c.StartColumn), static_cast<uint16_t>(c.StartRow));
         Feed(Esc + c.Sequence);
-        EXPECT_EQ(CursorColumn, c.Column) << c.Sequence;
-        EXPECT_EQ(CursorRow, c.Row) << c.Sequence;
+        EXPECT_EQ(Interpreter.CursorColumn, c.Column) << c.Sequence;
+        EXPECT_EQ(Interpreter.CursorRow, c.Row) << c.Sequence;
     }
 }
 
@@ -58,7 +58,7 @@ TEST_F(FullCanvas, WrapsAtItsOwnWidth) {
     Feed(Repeat('x', 132) + "y");
     EXPECT_EQ(SimCanvasChar(132, 1), 'x');
     EXPECT_EQ(SimCanvasChar(1, 2), 'y');
-    EXPECT_EQ(MaxRow, 2);
+    EXPECT_EQ(Interpreter.MaxRow, 2);
 }
 
 TEST_F(FullCanvas, TabsStopEveryEighthColumnAndAtTheLast) {
@@ -67,8 +67,8 @@ TEST_F(FullCanvas, TabsStopEveryEighthColumnAndAtTheLast) {
         Open(132);
         CursorTo(static_cast<uint16_t>(c.From), 5);
         Feed("\t");
-        EXPECT_EQ(CursorColumn, c.To) << c.From;
-        EXPECT_EQ(CursorRow, c.Row) << c.From;
+        EXPECT_EQ(Interpreter.CursorColumn, c.To) << c.From;
+        EXPECT_EQ(Interpreter.CursorRow, c.Row) << c.From;
     }
 }
 
@@ -100,7 +100,7 @@ TEST_F(FullCanvas, ErasesTheScreensRowsAcrossTheWholeWidth) {
 TEST_F(FullCanvas, KeepsRowsPast255AndSavesWholePositions) {
     Open(80);
     Feed(Repeat('\n', 600) + "deep" + Esc + "[s");
-    EXPECT_EQ(MaxRow, 601);
+    EXPECT_EQ(Interpreter.MaxRow, 601);
     EXPECT_EQ(SimCanvasRowText(601, 1, 4), "deep");
     EXPECT_EQ(SimCanvasChar(1, 601 - 409), 0);  // nothing wrapped to an earlier row
     Feed(Esc + "[H" + Esc + "[u!");
@@ -188,7 +188,7 @@ TEST_F(FullCanvas, IgnoresEveryOtherSequenceEndingInT) {
     for (const char* sequence : {"[1;255;0t", "[1;255;0;0;0t", "[2;255;0;0t", "[1;256;0;0t", "[8;25;80t", "[t"}) {
         Open(80);
         Feed(Esc + sequence + "A");
-        EXPECT_FALSE(ColoursInUse) << sequence;
+        EXPECT_FALSE(Interpreter.ColoursInUse) << sequence;
         EXPECT_EQ(SimCanvasForeground(1, 1), 0u) << sequence;
         EXPECT_EQ(SimCanvasChar(1, 1), 'A') << sequence;
     }
@@ -253,9 +253,9 @@ TEST_F(VgaCanvas, AndTheFullCanvasTakeControlBytesAndEscapesByTheirOwnRules) {
                     std::string(c.Name) + (full ? ", full canvas" : ", VGA") + (byteByByte ? ", byte by byte" : "");
                 const std::string& cells = full ? c.FullCells : c.VgaCells;
                 EXPECT_EQ(SimCanvasRowText(1, 1, static_cast<int>(cells.size())), cells) << where;
-                EXPECT_EQ(CursorColumn, full ? c.FullColumn : c.VgaColumn) << where;
-                EXPECT_EQ(CursorRow, 1) << where;
-                EXPECT_EQ(ParserState, ParserText) << where;
+                EXPECT_EQ(Interpreter.CursorColumn, full ? c.FullColumn : c.VgaColumn) << where;
+                EXPECT_EQ(Interpreter.CursorRow, 1) << where;
+                EXPECT_EQ(Interpreter.ParserState, ParserText) << where;
                 if (cells[0] == 'X') {
                     EXPECT_EQ(SimCanvasAttr(1, 1), 0x02) << where;  // ESC [ 32 m ran
                 }
@@ -268,7 +268,7 @@ TEST_F(VgaCanvas, AndTheFullCanvasTakeControlBytesAndEscapesByTheirOwnRules) {
 TEST_F(VgaCanvas, HasNo24BitColours) {
     CursorTo(1, 1);
     Feed(Esc + "[1;255;0;0tA");
-    EXPECT_FALSE(ColoursInUse);
+    EXPECT_FALSE(Interpreter.ColoursInUse);
     EXPECT_EQ(SimChar(1, 1), 'A');
     EXPECT_EQ(SimAttr(1, 1), 0);
 }

@@ -67,11 +67,11 @@ TEST_P(InterpreterCases, GiveCursorMaxRowAttributeAndCells) {
     CursorTo(static_cast<uint8_t>(c.StartColumn), static_cast<uint8_t>(c.StartRow));
     CurrentAttribute = c.StartAttribute;
     Feed(c.Bytes);
-    EXPECT_EQ(CursorColumn, c.Column);
-    EXPECT_EQ(CursorRow, c.Row);
-    EXPECT_EQ(MaxRow, c.MaxRow);
+    EXPECT_EQ(::Interpreter.CursorColumn, c.Column);
+    EXPECT_EQ(::Interpreter.CursorRow, c.Row);
+    EXPECT_EQ(::Interpreter.MaxRow, c.MaxRow);
     EXPECT_EQ(CurrentAttribute, c.Attribute);
-    EXPECT_EQ(ParserState, ParserText);
+    EXPECT_EQ(::Interpreter.ParserState, ParserText);
     for (const Cell& cell : c.Cells) {
         EXPECT_EQ(SimChar(cell.Column, cell.Row), cell.Char) << "cell " << cell.Column << "," << cell.Row;
         if (cell.Attr) {
@@ -89,14 +89,15 @@ INSTANTIATE_TEST_SUITE_P(Bytes, InterpreterCases, ::testing::ValuesIn(ByteCases)
                              return name;
                          });
 
+// The suite's name hides the interpreter's state: in its tests that is ::Interpreter.
 using Interpreter = SystemTest;
 
 TEST_F(Interpreter, FillsTheScreenWith2000CharactersAndEndsOnRow26) {
     CursorTo(1, 1);
     Feed(Repeat('x', 2000));
-    EXPECT_EQ(MaxRow, 26);
-    EXPECT_EQ(CursorColumn, 1);
-    EXPECT_EQ(CursorRow, 26);
+    EXPECT_EQ(::Interpreter.MaxRow, 26);
+    EXPECT_EQ(::Interpreter.CursorColumn, 1);
+    EXPECT_EQ(::Interpreter.CursorRow, 26);
     EXPECT_EQ(SimChar(80, 25), 'x');
     EXPECT_EQ(SimChar(1, 26), 0);
 }
@@ -104,11 +105,11 @@ TEST_F(Interpreter, FillsTheScreenWith2000CharactersAndEndsOnRow26) {
 TEST_F(Interpreter, KeepsTheFirst255ParameterBytesAndStillRunsTheCommand) {
     CurrentAttribute = 0x07;
     Feed(Esc + "[1;" + Repeat('9', 298));
-    EXPECT_EQ(ParserState, ParserSequence);
-    EXPECT_EQ(ParamText.Length, 255);
+    EXPECT_EQ(::Interpreter.ParserState, ParserSequence);
+    EXPECT_EQ(::Interpreter.ParamText.Length, 255);
     Feed("m");
-    EXPECT_EQ(ParserState, ParserText);
-    EXPECT_EQ(ParamText.Length, 0);
+    EXPECT_EQ(::Interpreter.ParserState, ParserText);
+    EXPECT_EQ(::Interpreter.ParamText.Length, 0);
     EXPECT_EQ(CurrentAttribute & 0x08, 0x08);  // code 1 ran
 }
 
@@ -124,7 +125,8 @@ TEST_F(Interpreter, GivesTheSamePictureForEverySplitOfTheInput) {
         Feed(bytes.substr(split));
         std::string state(reinterpret_cast<const char*>(Pc.VideoMemory), 4000);
         char extra[64];
-        snprintf(extra, sizeof extra, "%d,%d,%u,%u,%u", CursorColumn, CursorRow, MaxRow, CurrentAttribute, ParserState);
+        snprintf(extra, sizeof extra, "%d,%d,%u,%u,%u", ::Interpreter.CursorColumn, ::Interpreter.CursorRow,
+                 ::Interpreter.MaxRow, CurrentAttribute, ::Interpreter.ParserState);
         return state + extra;
     };
     const std::string whole = run(bytes.size());
@@ -135,29 +137,29 @@ TEST_F(Interpreter, GivesTheSamePictureForEverySplitOfTheInput) {
 
 TEST_F(Interpreter, WrapsCellOffsetsAt64KB) {
     // Row 411, column 1 lies 410 x 160 = 65,600 bytes in: offset 64, column 33 of row 1.
-    CursorColumn = 1;
-    CursorRow = 411;
+    ::Interpreter.CursorColumn = 1;
+    ::Interpreter.CursorRow = 411;
     Feed("W");
     EXPECT_EQ(SimChar(33, 1), 'W');
-    EXPECT_EQ(MaxRow, 411);
+    EXPECT_EQ(::Interpreter.MaxRow, 411);
     // Column 0, row 0 (a restore before any save) is offset 65,374.
     CursorTo(0, 0);
     Feed("Z");
     EXPECT_EQ(Pc.VideoMemory[65374], 'Z');
-    EXPECT_EQ(CursorColumn, 1);
+    EXPECT_EQ(::Interpreter.CursorColumn, 1);
 }
 
 TEST_F(Interpreter, DropsCellsBeyondAStandardVgaButMovesOn) {
     SimReset(false);
     InitInterpreter();
     ClearVideoMemory();
-    CursorColumn = 64;
-    CursorRow = 205;  // offset 32,766: the last cell a standard VGA maps
+    ::Interpreter.CursorColumn = 64;
+    ::Interpreter.CursorRow = 205;  // offset 32,766: the last cell a standard VGA maps
     Feed("ab");
     EXPECT_EQ(SimChar(64, 205), 'a');
     EXPECT_EQ(Pc.VideoMemory[32768], 0);
-    EXPECT_EQ(CursorColumn, 66);
-    EXPECT_EQ(MaxRow, 205);
+    EXPECT_EQ(::Interpreter.CursorColumn, 66);
+    EXPECT_EQ(::Interpreter.MaxRow, 205);
 }
 
 // The bell starts a 2000 Hz tone and returns at once; the tone ends 75 ms later by
@@ -175,8 +177,8 @@ TEST_F(Interpreter, RingsTheBellWithoutWaitingForIt) {
     EXPECT_EQ(writes(), started);
     EXPECT_TRUE(SimPauses().empty());
     EXPECT_EQ(SimMs(), 0u);
-    EXPECT_EQ(CursorColumn, 4);
-    EXPECT_EQ(MaxRow, 4);
+    EXPECT_EQ(::Interpreter.CursorColumn, 4);
+    EXPECT_EQ(::Interpreter.MaxRow, 4);
     EXPECT_EQ(SimChar(4, 4), 0);
 
     WaitForKeyUntil(74);

@@ -29,16 +29,16 @@ TEST_F(Rendition, AppliesItsCodesFromLeftToRight) {
         CurrentAttribute = c.Before;
         Feed(std::string("\x1b[") + c.Sequence + "m");
         EXPECT_EQ(CurrentAttribute, c.After) << "ESC [ " << c.Sequence << " m from " << int(c.Before);
-        EXPECT_EQ(ParserState, ParserText);
-        EXPECT_EQ(ParamText.Length, 0);
+        EXPECT_EQ(Interpreter.ParserState, ParserText);
+        EXPECT_EQ(Interpreter.ParamText.Length, 0);
     }
 }
 
 TEST_F(Rendition, MovesNoCursorAndWritesNoCell) {
     CursorTo(5, 5);
     Feed("\x1b[1;31;44m");
-    EXPECT_EQ(CursorColumn, 5);
-    EXPECT_EQ(MaxRow, 0);
+    EXPECT_EQ(Interpreter.CursorColumn, 5);
+    EXPECT_EQ(Interpreter.MaxRow, 0);
     EXPECT_EQ(SimChar(5, 5), 0);
 }
 

@@ -61,7 +61,7 @@ TEST_P(DemoPicture, LoadsToTheHeightItsRecordGivesAndShowsItsTitle) {
     ASSERT_GE(rows, 0) << "no SAUCE record";
     SimAddFile("C:\\PIC.ANS", bytes);
     LoadPicture("PIC.ANS");
-    EXPECT_EQ(MaxRow, rows);
+    EXPECT_EQ(Interpreter.MaxRow, rows);
     AssignText(FileMask, "*.*");
     LastDrive = 'C';
     BuildCatalogue();

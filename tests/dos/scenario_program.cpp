@@ -196,7 +196,7 @@ void RecordTiming(const char* name, uint32_t start) {
     PutByte(6);
     PutByte(0);
     RecordLong(counts);
-    Put(reinterpret_cast<const uint8_t*>(&MaxRow), 2);
+    Put(reinterpret_cast<const uint8_t*>(&Interpreter.MaxRow), 2);
 }
 
 // What the viewer does from Enter on: video memory cleared, then the picture

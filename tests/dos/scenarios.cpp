@@ -389,11 +389,11 @@ void Pictures() {
         DiscardPendingIoError();
         ClearVideoMemory();
         LoadPicture(name);
-        RecordWord(MaxRow);
-        RecordWord(static_cast<uint16_t>(CursorColumn));
-        RecordWord(static_cast<uint16_t>(CursorRow));
+        RecordWord(Interpreter.MaxRow);
+        RecordWord(static_cast<uint16_t>(Interpreter.CursorColumn));
+        RecordWord(static_cast<uint16_t>(Interpreter.CursorRow));
         RecordByte(CurrentAttribute);
-        RecordByte(ParserState);
+        RecordByte(Interpreter.ParserState);
         RecordByte(PendingIoError());
         RecordVideo(0, 32768);
         RecordByte(LoadVideoByte(ColourTextSegment, 32768));

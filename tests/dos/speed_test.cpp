@@ -61,7 +61,7 @@ uint16_t MaxRowOnSim(const std::string& name) {
     SimReset(false);
     AddFixtureToSim('C', SpeedFixture());
     SimCall([&] { LoadPicture(name.c_str()); });
-    return MaxRow;
+    return Interpreter.MaxRow;
 }
 
 size_t FileBytes(const std::string& dosName) {

@@ -63,14 +63,14 @@ void LoadAsTheRulesSay(const std::string& file, size_t end, uint16_t rowLimit, u
 
     SetForeground(7);
     SetBackground(0);
-    ForegroundColour = 0;
-    BackgroundColour = 0;
-    ColoursInUse = false;
-    StreamIceColours = IceNotAsked;
-    MaxRow = 0;
+    Interpreter.ForegroundColour = 0;
+    Interpreter.BackgroundColour = 0;
+    Interpreter.ColoursInUse = false;
+    Interpreter.StreamIceColours = IceNotAsked;
+    Interpreter.MaxRow = 0;
     CursorTo(1, 1);
     size_t at = 0;
-    while (at < size && MaxRow < rowLimit && (byteLimit == 0 || fileBytesBefore(at) < byteLimit)) {
+    while (at < size && Interpreter.MaxRow < rowLimit && (byteLimit == 0 || fileBytesBefore(at) < byteLimit)) {
         BoundedText<255> piece;
         piece.Length = 0;
         for (;;) {
@@ -83,8 +83,8 @@ void LoadAsTheRulesSay(const std::string& file, size_t end, uint16_t rowLimit, u
         if (at < size && bytes[at] == CarriageReturn) {
             at++;
             if (at < size && bytes[at] == LineFeed) at++;
-            CursorRow++;
-            CursorColumn = 1;
+            Interpreter.CursorRow++;
+            Interpreter.CursorColumn = 1;
         }
     }
 }

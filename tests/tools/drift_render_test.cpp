@@ -175,8 +175,8 @@ TEST_F(DriftRender, VgaDumpIsTheVideoMemoryTheSimulatedPcLoads) {
         std::string dump = Scratch + "/dump";
         ToolRun run = Run("--vga --dump '" + PictureFile(picture.Bytes) + "' '" + dump + "'");
         ASSERT_EQ(run.ExitCode, 0) << run.Err;
-        EXPECT_EQ(run.Out, AnsiLook + "rows: " + std::to_string(MaxRow) + "\n");
-        std::string memory = DumpCells(dump, "video memory, rows: " + std::to_string(MaxRow));
+        EXPECT_EQ(run.Out, AnsiLook + "rows: " + std::to_string(Interpreter.MaxRow) + "\n");
+        std::string memory = DumpCells(dump, "video memory, rows: " + std::to_string(Interpreter.MaxRow));
         ASSERT_EQ(memory.size(), 65536u);
         for (size_t i = 0; i < memory.size(); i++) {
             ASSERT_EQ(static_cast<uint8_t>(memory[i]), Pc.VideoMemory[i]) << "offset " << i;
@@ -189,7 +189,7 @@ TEST_F(DriftRender, VgaDumpIsTheVideoMemoryTheSimulatedPcLoads) {
 // or, cut at the row limit, all it holds; at least 1.
 uint32_t PicturesOwnRows() {
     uint32_t rows = ShownRows();
-    if (MaxRow >= Canvas.RowLimit) return rows;
+    if (Interpreter.MaxRow >= Canvas.RowLimit) return rows;
     while (rows > 1) {
         bool written = false;
         for (uint16_t c = 1; c <= Canvas.Columns && !written; c++) {

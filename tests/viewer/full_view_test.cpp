@@ -61,7 +61,7 @@ TEST_F(View, GlidesNoFurtherThanRow204OnAStandardVga) {
     for (int f = 5; f < 60; f += 2) SimKeys(static_cast<uint32_t>(f), SimPgDn);
     SimKeys(120, {SimEsc});
     std::vector<Origin> frames = Run(Picture(255));
-    EXPECT_EQ(MaxRow, 255);
+    EXPECT_EQ(Interpreter.MaxRow, 255);
     ASSERT_GT(frames.size(), 100u);
     EXPECT_EQ(frames[1].StartCell, (204u - 25) * 80);  // End: row 204 is the display's last
     for (const Origin& o : frames) {
@@ -77,7 +77,7 @@ TEST_F(View, StartsTheDisplayPast16BitsOnATallFullCanvas) {
     SimKeys(1, SimEnd);
     SimKeys(4, {SimEsc});
     std::vector<Origin> frames = Run(Picture(1000));
-    EXPECT_EQ(MaxRow, 1000);
+    EXPECT_EQ(Interpreter.MaxRow, 1000);
     ASSERT_GE(frames.size(), 3u);
     EXPECT_EQ(frames[1].StartCell, (1000u - 25) * 80);  // 78,000 cells: bits 16-23 are 1
     EXPECT_EQ(frames.back().StartCell, 0u);             // and back to the top at the end

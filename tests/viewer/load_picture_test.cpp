@@ -76,7 +76,7 @@ class PieceRules : public Loading, public ::testing::WithParamInterface<PieceCas
 TEST_P(PieceRules, DecideWhatIsDrawn) {
     const PieceCase& c = GetParam();
     Load(c.File);
-    EXPECT_EQ(MaxRow, c.MaxRow);
+    EXPECT_EQ(Interpreter.MaxRow, c.MaxRow);
     for (const auto& row : c.Rows) {
         EXPECT_EQ(SimRowText(row.first, 1, static_cast<int>(row.second.size())), row.second) << "row " << row.first;
     }
@@ -96,10 +96,10 @@ TEST_F(Loading, KeepsTheColoursAcrossALineEnd) {
 TEST_F(Loading, StartsEveryPictureInLightGreyOnBlackAtTheTop) {
     CurrentAttribute = 0xCE;
     CursorTo(40, 40);
-    MaxRow = 77;
+    Interpreter.MaxRow = 77;
     Load("X");
     EXPECT_EQ(SimAttr(1, 1), 0x07);
-    EXPECT_EQ(MaxRow, 1);
+    EXPECT_EQ(Interpreter.MaxRow, 1);
 }
 
 TEST_F(Loading, EndsPiecesAfterASpaceOrAnM) {
@@ -115,7 +115,7 @@ TEST_F(Loading, StopsAtThePieceBoundaryWhereThePictureReaches255Rows) {
     file += Repeat('w', 240) + "\r\n" + "after\r\n";
     Load(file);
     // The 255th line is completed: three rows and a wrap take MaxRow to 258.
-    EXPECT_EQ(MaxRow, 258);
+    EXPECT_EQ(Interpreter.MaxRow, 258);
     EXPECT_EQ(SimChar(80, 257), 'w');
     EXPECT_EQ(SimChar(1, 258), 0);
     EXPECT_EQ(SimChar(1, 259), 0);
@@ -126,7 +126,7 @@ TEST_F(Loading, StopsAfterThe255thRowOfOrdinaryLines) {
     for (int i = 1; i <= 300; i++) file += "row " + std::to_string(i) + "\r\n";
     Load(file);
     // The piece "row " of line 255 reaches row 255; loading stops behind it.
-    EXPECT_EQ(MaxRow, 255);
+    EXPECT_EQ(Interpreter.MaxRow, 255);
     EXPECT_EQ(SimRowText(254, 1, 7), "row 254");
     EXPECT_EQ(SimRowText(255, 1, 5), std::string("row \0", 5));
     EXPECT_EQ(SimChar(1, 256), 0);
@@ -137,8 +137,8 @@ TEST_F(Loading, CarriesAnOpenSequenceAndTheSavedCursorToTheNextPicture) {
     SimAddFile("C:\\TWO.ANS", "1mX\x1b[u");
     LoadPicture("TWO.ANS");
     EXPECT_EQ(SimChar(1, 1), 'X');
-    EXPECT_EQ(SimAttr(1, 1), 0x0C);  // ESC [ 1 ; 3 + 1 m: bright red
-    EXPECT_EQ(CursorColumn, 2);      // restored to where the first picture saved it
+    EXPECT_EQ(SimAttr(1, 1), 0x0C);          // ESC [ 1 ; 3 + 1 m: bright red
+    EXPECT_EQ(Interpreter.CursorColumn, 2);  // restored to where the first picture saved it
 }
 
 TEST_F(Loading, ReadsTheFileReadOnlyAndClosesIt) {
@@ -157,7 +157,7 @@ TEST_F(Loading, ShowsAReadOnlyFile) {
 
 TEST_F(Loading, LeavesAnEmptyPictureAnd103WhenTheFileCannotBeOpened) {
     LoadPicture("NONE.ANS");
-    EXPECT_EQ(MaxRow, 0);
+    EXPECT_EQ(Interpreter.MaxRow, 0);
     EXPECT_EQ(PendingIoError(), DosFileNotOpen);  // the close of the unopened reader
 }
 
@@ -165,7 +165,7 @@ TEST_F(Loading, DrawsNothingWhileAnEarlierErrorIsPendingAndKeepsIt) {
     SimAddFile("C:\\PIC.ANS", "A");
     OpenFile("MISSING", ReadOnlyAccess);  // leaves 2 pending
     LoadPicture("PIC.ANS");
-    EXPECT_EQ(MaxRow, 0);
+    EXPECT_EQ(Interpreter.MaxRow, 0);
     EXPECT_EQ(SimChar(1, 1), 0);
     EXPECT_EQ(SimOpenHandles(), 0);
     EXPECT_EQ(PendingIoError(), DosFileNotFound);
@@ -178,8 +178,8 @@ TEST_F(Loading, KeepsWhatWasFedWhenAReadFailsPartWay) {
     SimFailRead("C:\\BAD.ANS", 30, ReaderBlockSize);  // 30: read fault, after the first block
     LoadPicture("BAD.ANS");
     EXPECT_EQ(SimRowText(1, 1, 5), "line0");
-    EXPECT_GE(MaxRow, 100);
-    EXPECT_LT(MaxRow, 200);
+    EXPECT_GE(Interpreter.MaxRow, 100);
+    EXPECT_LT(Interpreter.MaxRow, 200);
     EXPECT_EQ(SimOpenHandles(), 0);
     EXPECT_EQ(PendingIoError(), 30);
 }
@@ -196,12 +196,12 @@ TEST_F(Loading, DrawsALongRunAsTheInterpreterDrawsItWhereverItIsSplit) {
         CursorTo(1, 1);
         Feed(run);
         std::string fed(reinterpret_cast<const char*>(Pc.VideoMemory), 160 * 30);
-        uint16_t fedRows = MaxRow;
+        uint16_t fedRows = Interpreter.MaxRow;
         SetUp();
         Load(run);
         EXPECT_TRUE(std::string(reinterpret_cast<const char*>(Pc.VideoMemory), 160 * 30) == fed)
             << "sequence at " << at;
-        EXPECT_EQ(MaxRow, fedRows) << "sequence at " << at;
+        EXPECT_EQ(Interpreter.MaxRow, fedRows) << "sequence at " << at;
     }
 }
 
@@ -267,15 +267,15 @@ TEST_P(RowLimit, IsMetWhereThePiecesFedOneByOneMeetIt) {
     Start(c.Columns);
     Load(file);
     std::string drawn = Drawn();
-    int16_t column = CursorColumn, row = CursorRow;
-    uint16_t maxRow = MaxRow;
+    int16_t column = Interpreter.CursorColumn, row = Interpreter.CursorRow;
+    uint16_t maxRow = Interpreter.MaxRow;
     uint8_t attribute = CurrentAttribute;
 
     Start(c.Columns);
     LoadAsTheRulesSay(file, TextEndOf(file), Canvas.RowLimit, Canvas.ByteLimit);
-    EXPECT_EQ(maxRow, MaxRow);
-    EXPECT_EQ(column, CursorColumn);
-    EXPECT_EQ(row, CursorRow);
+    EXPECT_EQ(maxRow, Interpreter.MaxRow);
+    EXPECT_EQ(column, Interpreter.CursorColumn);
+    EXPECT_EQ(row, Interpreter.CursorRow);
     EXPECT_EQ(attribute, CurrentAttribute);
     EXPECT_TRUE(drawn == Drawn());
 }
@@ -290,8 +290,8 @@ INSTANTIATE_TEST_SUITE_P(Tails, RowLimit, ::testing::ValuesIn(RowLimitCases),
 TEST_F(Loading, StopsSoonAfterRow255InAFileWithoutLineEnds) {
     SimAddFile("C:\\ZEROS.ANS", std::string(4 << 20, '\0'));
     LoadPicture("ZEROS.ANS");
-    EXPECT_GE(MaxRow, 255);
-    EXPECT_LE(MaxRow, 259);
+    EXPECT_GE(Interpreter.MaxRow, 255);
+    EXPECT_LE(Interpreter.MaxRow, 259);
     EXPECT_LT(TextConsumed(), 255u * 80 + 2 * 255);
 }
 
@@ -324,15 +324,15 @@ TEST_F(Loading, DrawsEveryRowOnTheFullCanvasUpToItsLimit) {
     std::string file;
     for (int i = 1; i <= 3000; i++) file += "row " + std::to_string(i) + "\r\n";
     Load(file);
-    EXPECT_EQ(MaxRow, 3000);
+    EXPECT_EQ(Interpreter.MaxRow, 3000);
     EXPECT_EQ(SimCanvasRowText(3000, 1, 8), "row 3000");
 
     SetUp();
     SimUseFullCanvas();
     Load(Repeat('\n', 12000) + "X");
     EXPECT_EQ(Canvas.RowLimit, 10000);
-    EXPECT_GE(MaxRow, 10000);
-    EXPECT_LE(MaxRow, 10000 + 255);
+    EXPECT_GE(Interpreter.MaxRow, 10000);
+    EXPECT_LE(Interpreter.MaxRow, 10000 + 255);
 }
 
 TEST_F(Loading, StopsAfterTheFullCanvasByteLimit) {
@@ -343,7 +343,7 @@ TEST_F(Loading, StopsAfterTheFullCanvasByteLimit) {
     Load(saves + "X");
     EXPECT_GE(TextConsumed(), Canvas.ByteLimit);
     EXPECT_LT(TextConsumed(), Canvas.ByteLimit + 512);
-    EXPECT_EQ(MaxRow, 0);
+    EXPECT_EQ(Interpreter.MaxRow, 0);
     EXPECT_EQ(Text(PictureNotice), "Cut after 32 MB of the file: drift reads no more of it");
 }
 

@@ -310,7 +310,7 @@ void Formats::RunCases(const std::vector<LoadCase>& cases) {
         if (c.Full) SimUseFullCanvas();
         SimAddFile(std::string("C:\\") + c.File, c.Bytes);
         LoadPicture(c.File.c_str());
-        EXPECT_EQ(MaxRow, c.Rows) << c.Name;
+        EXPECT_EQ(Interpreter.MaxRow, c.Rows) << c.Name;
         EXPECT_EQ(Canvas.Columns, c.Columns) << c.Name;
         ExpectCells(c.Cells, c.Name);
         EXPECT_EQ(Text(PictureNotice), c.Notice) << c.Name;
@@ -352,7 +352,7 @@ TEST_F(Formats, XBinRunsDrawWhatPlainCellsDraw) {
     std::vector<uint8_t> packed;
     for (int r = 1; r <= 10; r++)
         for (int c = 1; c <= 9; c++) packed.push_back(SimCanvasChar(c, r)), packed.push_back(SimCanvasAttr(c, r));
-    EXPECT_EQ(MaxRow, 10);
+    EXPECT_EQ(Interpreter.MaxRow, 10);
     EXPECT_EQ(packed, plain);
 }
 
@@ -464,7 +464,7 @@ TEST_F(Formats, ChoosesByRecordThenMagicThenExtension) {
         if (c.Format == NotArtFormat) {
             EXPECT_TRUE(NoticeOnly) << c.Name;
             EXPECT_EQ(SimCanvasRowText(1, 1, static_cast<int>(Notice().size())), Notice()) << c.Name;
-            EXPECT_EQ(MaxRow, 1) << c.Name;
+            EXPECT_EQ(Interpreter.MaxRow, 1) << c.Name;
         }
     }
 }
@@ -546,7 +546,7 @@ TEST_F(Formats, ArtWorxAndIceDrawFontsAndPalettes) {
     Load("A.IDF", IceDrawFile(0, 1, PatternCells(4) + IceDrawRun(300, 'r', 7), font, palette));
     EXPECT_EQ(LookPalette(), palette);
     EXPECT_EQ(LookGlyph(65), font.substr(65 * 16, 16));
-    EXPECT_EQ(MaxRow, 152);
+    EXPECT_EQ(Interpreter.MaxRow, 152);
 }
 
 }  // namespace

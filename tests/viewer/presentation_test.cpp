@@ -231,7 +231,7 @@ TEST_F(Presentation, AnUnreadableFileWaitsForEscOnABlackScreen) {
     SimKeys(3, {SimEsc});
     SimRun run = SimCall([] { ViewPicture("NONE.ANS"); });
     EXPECT_EQ(run.Frames, 4u);
-    EXPECT_EQ(MaxRow, 0);
+    EXPECT_EQ(Interpreter.MaxRow, 0);
 }
 
 // ---- the bell: loading, the glide and keys go on as if it took no time ----

@@ -128,16 +128,16 @@ void LoadPictureFile(int fd, const char* name, bool vga, LoadedPicture& picture)
         picture.Cells = Pc.VideoMemory;
         picture.Colours = nullptr;
         picture.HeldBytes = sizeof Pc.VideoMemory;
-        picture.Rows = MaxRow;
+        picture.Rows = Interpreter.MaxRow;
     } else {
         picture.Cells = CanvasCells;
-        picture.Colours = ColoursInUse ? CanvasColourCells : nullptr;
+        picture.Colours = Interpreter.ColoursInUse ? CanvasColourCells : nullptr;
         // Of a picture that ended before the row limit, the rows below the last one
         // a cell was stored in were made by line ends alone: not the picture's.
         uint32_t rows = ShownRows();
         uint32_t rowBytes = 2 * picture.Columns;
         uint32_t drawnRows = (CanvasReach + rowBytes - 1) / rowBytes;
-        if (MaxRow < Canvas.RowLimit && drawnRows < rows) rows = drawnRows;
+        if (Interpreter.MaxRow < Canvas.RowLimit && drawnRows < rows) rows = drawnRows;
         picture.Rows = std::max<uint32_t>(1, rows);
         picture.HeldBytes = picture.Rows * picture.Columns * 2;
     }
