@@ -82,11 +82,7 @@ TEST_P(InterpreterCases, GiveCursorMaxRowAttributeAndCells) {
 
 INSTANTIATE_TEST_SUITE_P(Bytes, InterpreterCases, ::testing::ValuesIn(ByteCases),
                          [](const ::testing::TestParamInfo<InterpreterCase>& info) {
-                             std::string name;
-                             for (const char* p = info.param.Name; *p; p++) {
-                                 name += isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                             }
-                             return name;
+                             return CaseName(info.param.Name);
                          });
 
 // The suite's name hides the interpreter's state: in its tests that is ::Interpreter.

@@ -71,7 +71,7 @@ TEST_P(DemoPicture, LoadsToTheHeightItsRecordGivesAndShowsItsTitle) {
 
 INSTANTIATE_TEST_SUITE_P(Art, DemoPicture, ::testing::ValuesIn(DemoPictures()),
                          [](const ::testing::TestParamInfo<std::string>& info) {
-                             return CaseName(info.index, info.param);
+                             return CaseName(info.param);
                          });
 
 }  // namespace

@@ -17,7 +17,7 @@ struct Screen {
     std::vector<uint8_t> Colours;    // the attribute at column 4 of each line
 };
 
-class BrowserTest : public SystemTest {
+class BrowserScreen : public SystemTest {
   protected:
     std::vector<Screen> Screens;  // what the browser showed at every wait for a key
 
@@ -86,7 +86,7 @@ const IndexCase IndexCases[] = {
     {"other keys only redraw", 20, {Down, {'x'}, {0, 59}}, 0, 1},
 };
 
-class IndexRules : public BrowserTest, public ::testing::WithParamInterface<IndexCase> {};
+class IndexRules : public BrowserScreen, public ::testing::WithParamInterface<IndexCase> {};
 
 TEST_P(IndexRules, MoveTheHighlightAndTheWindow) {
     const IndexCase& c = GetParam();
@@ -103,10 +103,10 @@ TEST_P(IndexRules, MoveTheHighlightAndTheWindow) {
 
 INSTANTIATE_TEST_SUITE_P(Keys, IndexRules, ::testing::ValuesIn(IndexCases),
                          [](const ::testing::TestParamInfo<IndexCase>& info) {
-                             return CaseName(info.index, info.param.Name);
+                             return CaseName(info.param.Name);
                          });
 
-TEST_F(BrowserTest, ShowsTheLastOf251EntriesAloneOnTheFirstLine) {
+TEST_F(BrowserScreen, ShowsTheLastOf251EntriesAloneOnTheFirstLine) {
     MakeCatalogue(251);
     TopIndex = 243;
     CursorIndex = 246;
@@ -117,7 +117,7 @@ TEST_F(BrowserTest, ShowsTheLastOf251EntriesAloneOnTheFirstLine) {
     for (int line = 1; line < 7; line++) EXPECT_EQ(s.Lines[line], std::string(74, ' ')) << line;
 }
 
-TEST_F(BrowserTest, LaysOutNamesKindsTitlesAndAuthors) {
+TEST_F(BrowserScreen, LaysOutNamesKindsTitlesAndAuthors) {
     SimAddDirectory("C:\\LONGNAME.EXT");
     SimAddFile("C:\\PIC.ANS", "x" + SauceRecord("A Title", "An Author"));
     SimAddFile("C:\\PLAIN.TXT", "nothing here");
@@ -136,7 +136,7 @@ TEST_F(BrowserTest, LaysOutNamesKindsTitlesAndAuthors) {
     EXPECT_EQ(s.Lines[6], std::string(74, ' '));  // beyond the last entry
 }
 
-TEST_F(BrowserTest, ColoursTheHighlightItsNeighboursAndTheRest) {
+TEST_F(BrowserScreen, ColoursTheHighlightItsNeighboursAndTheRest) {
     MakeCatalogue(20);
     TopIndex = 0;
     CursorIndex = 3;
@@ -148,7 +148,7 @@ TEST_F(BrowserTest, ColoursTheHighlightItsNeighboursAndTheRest) {
     EXPECT_EQ(SimChar(3, 15), BrowserTemplate[(14 * 80 + 2) * 2]);
 }
 
-TEST_F(BrowserTest, ColoursBlankLinesBeyondTheEndByIndexToo) {
+TEST_F(BrowserScreen, ColoursBlankLinesBeyondTheEndByIndexToo) {
     MakeCatalogue(3);
     CursorIndex = 2;
     Browse({});
@@ -156,7 +156,7 @@ TEST_F(BrowserTest, ColoursBlankLinesBeyondTheEndByIndexToo) {
     EXPECT_EQ(Screens.back().Lines[4], std::string(74, ' '));
 }
 
-TEST_F(BrowserTest, CopiesItsScreenImageButNeverTouchesRow25) {
+TEST_F(BrowserScreen, CopiesItsScreenImageButNeverTouchesRow25) {
     for (int c = 1; c <= 80; c++) {
         Pc.VideoMemory[CellOffset(c, 25)] = 'P';
         Pc.VideoMemory[CellOffset(c, 25) + 1] = 0x4E;
@@ -174,7 +174,7 @@ TEST_F(BrowserTest, CopiesItsScreenImageButNeverTouchesRow25) {
     EXPECT_EQ(SimAttr(40, 25), 0x4E);
 }
 
-TEST_F(BrowserTest, ScreenImageHasItsFixedRows) {
+TEST_F(BrowserScreen, ScreenImageHasItsFixedRows) {
     for (int row = 16; row <= 22; row++) {
         for (int c = 1; c <= 80; c++) {
             EXPECT_EQ(BrowserTemplate[((row - 1) * 80 + c - 1) * 2], 0x20);
@@ -196,7 +196,7 @@ TEST_F(BrowserTest, ScreenImageHasItsFixedRows) {
     }
 }
 
-TEST_F(BrowserTest, EnterOnAFilePicksIt) {
+TEST_F(BrowserScreen, EnterOnAFilePicksIt) {
     SimAddFile("C:\\ONE.ANS", "1");
     SimAddFile("C:\\TWO.ANS", "2");
     BuildCatalogue();
@@ -205,7 +205,7 @@ TEST_F(BrowserTest, EnterOnAFilePicksIt) {
     EXPECT_EQ(Text(SelectedName), "TWO.ANS");
 }
 
-TEST_F(BrowserTest, EscLeavesWithAStar) {
+TEST_F(BrowserScreen, EscLeavesWithAStar) {
     SimAddFile("C:\\ONE.ANS", "1");
     BuildCatalogue();
     SimRun run = Browse({{SimEsc}});
@@ -213,7 +213,7 @@ TEST_F(BrowserTest, EscLeavesWithAStar) {
     EXPECT_EQ(Text(SelectedName), "*");
 }
 
-TEST_F(BrowserTest, EnterOnADirectoryListsItFromTheTop) {
+TEST_F(BrowserScreen, EnterOnADirectoryListsItFromTheTop) {
     SimAddFile("C:\\ART\\DEEP.ANS", "d");
     SimAddFile("C:\\ROOT.ANS", "r");
     BuildCatalogue();
@@ -225,7 +225,7 @@ TEST_F(BrowserTest, EnterOnADirectoryListsItFromTheTop) {
     EXPECT_EQ(SimCurrentDirectory(), "C:\\");
 }
 
-TEST_F(BrowserTest, EnterOnADriveListsItsCurrentDirectoryOrFallsBack) {
+TEST_F(BrowserScreen, EnterOnADriveListsItsCurrentDirectoryOrFallsBack) {
     SimSetDrive('D', SimDrivePresent);
     SimAddFile("D:\\GAMES\\G.ANS", "g");
     SimSetCurrentDirectory("D:\\GAMES");
@@ -243,7 +243,7 @@ TEST_F(BrowserTest, EnterOnADriveListsItsCurrentDirectoryOrFallsBack) {
 }
 
 // A code left pending by an earlier failure must not send Enter back to the start.
-TEST_F(BrowserTest, EnterIgnoresAnOlderPendingCode) {
+TEST_F(BrowserScreen, EnterIgnoresAnOlderPendingCode) {
     SimAddDirectory("C:\\SUB");
     SimAddFile("C:\\SUB\\IN.ANS", "i");
     SimAddFile("C:\\BAD.ANS", "x" + SauceRecord("t", "a"));
@@ -254,7 +254,7 @@ TEST_F(BrowserTest, EnterIgnoresAnOlderPendingCode) {
     EXPECT_EQ(Screens.back().Lines[1].substr(0, 6), "IN.ANS");
 }
 
-TEST_F(BrowserTest, DrawsNoLineWhileACodeIsPendingUntilAProbeTakesIt) {
+TEST_F(BrowserScreen, DrawsNoLineWhileACodeIsPendingUntilAProbeTakesIt) {
     SimAddFile("C:\\A.ANS", "x" + SauceRecord("t", "a"));
     SimAddFile("C:\\B.ANS", "x" + SauceRecord("Second", "b"));
     SimFailRead("C:\\A.ANS", 30);
@@ -272,7 +272,7 @@ TEST_F(BrowserTest, DrawsNoLineWhileACodeIsPendingUntilAProbeTakesIt) {
     EXPECT_EQ(s.Lines[2].substr(0, 2), "A:");
 }
 
-TEST_F(BrowserTest, ShowsTitleBytesAsGlyphsWithoutBeepingOrMovingTheCursor) {
+TEST_F(BrowserScreen, ShowsTitleBytesAsGlyphsWithoutBeepingOrMovingTheCursor) {
     std::string title = std::string("Bell\x07 Back\x08 CR\r LF\n Nul", 24) + std::string(1, '\0') + "end";
     SimAddFile("C:\\PIC.ANS", "x" + SauceRecord(title, "by\r\nme"));
     BuildCatalogue();
@@ -287,7 +287,7 @@ TEST_F(BrowserTest, ShowsTitleBytesAsGlyphsWithoutBeepingOrMovingTheCursor) {
 
 // A directory cut to the entries the catalogue holds says so under the list; the
 // list lines stay as they are, and a directory that is not cut leaves the row blank.
-TEST_F(BrowserTest, SaysUnderTheListWhenADirectoryIsCut) {
+TEST_F(BrowserScreen, SaysUnderTheListWhenADirectoryIsCut) {
     for (int i = 0; i < 230; i++) SimAddDirectory("C:\\BIG\\D" + std::to_string(i));
     SimAddDirectory("C:\\SMALL");
     BuildCatalogue();  // C:\ : BIG, SMALL and the drives
@@ -358,7 +358,7 @@ TEST(RecordScreen, SaysEveryFieldInWords) {
 
 // F2 shows the highlighted file's record with its comment lines, CP437 bytes as
 // glyphs; PgDn reaches the last of 255 comments; any other key gives the list back.
-TEST_F(BrowserTest, F2ShowsTheRecordInFullWithItsComments) {
+TEST_F(BrowserScreen, F2ShowsTheRecordInFullWithItsComments) {
     for (int comments : {0, 3, 255}) {
         SimReset();
         AssignText(FileMask, "*.*");

@@ -10,7 +10,7 @@
 
 namespace {
 
-class CatalogueTest : public SystemTest {
+class CatalogueListing : public SystemTest {
   protected:
     void SetUp() override {
         SystemTest::SetUp();
@@ -51,7 +51,7 @@ class CatalogueTest : public SystemTest {
     }
 };
 
-TEST_F(CatalogueTest, SortsByByteOrderWithDotDotAmongTheDirectories) {
+TEST_F(CatalogueListing, SortsByByteOrderWithDotDotAmongTheDirectories) {
     for (const char* d : {"ZETA", "_UNDER", "0DIGIT", "-DASH", "!FIRST", "MIDDLE"}) {
         SimAddDirectory(std::string("C:\\ART\\") + d);
     }
@@ -65,7 +65,7 @@ TEST_F(CatalogueTest, SortsByByteOrderWithDotDotAmongTheDirectories) {
     ExpectInvariants();
 }
 
-TEST_F(CatalogueTest, NeverListsHiddenOrSystemEntries) {
+TEST_F(CatalogueListing, NeverListsHiddenOrSystemEntries) {
     SimAddDirectory("C:\\SHOWN");
     SimAddDirectory("C:\\HIDDEN", AttrDirectory | AttrHidden);
     SimAddDirectory("C:\\SYSDIR", AttrDirectory | AttrSystem);
@@ -81,7 +81,7 @@ TEST_F(CatalogueTest, NeverListsHiddenOrSystemEntries) {
     ExpectInvariants();
 }
 
-TEST_F(CatalogueTest, ARootWithNothingMatchingListsOnlyTheDrives) {
+TEST_F(CatalogueListing, ARootWithNothingMatchingListsOnlyTheDrives) {
     SimAddFile("C:\\README.TXT", "r");
     AssignText(FileMask, "*.ANS");
     BuildCatalogue();
@@ -89,7 +89,7 @@ TEST_F(CatalogueTest, ARootWithNothingMatchingListsOnlyTheDrives) {
     ExpectInvariants();
 }
 
-TEST_F(CatalogueTest, ListsADirectoryMatchingTheMaskOnceAsADirectory) {
+TEST_F(CatalogueListing, ListsADirectoryMatchingTheMaskOnceAsADirectory) {
     SimAddDirectory("C:\\PICS.ANS");
     SimAddFile("C:\\ONE.ANS", "1");
     AssignText(FileMask, "*.ANS");
@@ -98,7 +98,7 @@ TEST_F(CatalogueTest, ListsADirectoryMatchingTheMaskOnceAsADirectory) {
     EXPECT_EQ(Catalogue[0].Kind, Directory);
 }
 
-TEST_F(CatalogueTest, ListsTheDrivesFromAToLastDrive) {
+TEST_F(CatalogueListing, ListsTheDrivesFromAToLastDrive) {
     for (char last : {'B', 'E', 'Z'}) {
         LastDrive = static_cast<uint8_t>(last);
         BuildCatalogue();
@@ -111,7 +111,7 @@ TEST_F(CatalogueTest, ListsTheDrivesFromAToLastDrive) {
 
 // A directory cut to the 225 entries a PC holds keeps the first in the list's own
 // order (directories, then files, by name), whatever order the search gave.
-TEST_F(CatalogueTest, Keeps225DirectoriesFirstByNameAndNoFilesWhen300AreThere) {
+TEST_F(CatalogueListing, Keeps225DirectoriesFirstByNameAndNoFilesWhen300AreThere) {
     for (int i = 0; i < 300; i++) {
         char name[9];
         snprintf(name, sizeof name, "D%03d", (i * 37) % 300);  // directory order is not name order
@@ -133,7 +133,7 @@ TEST_F(CatalogueTest, Keeps225DirectoriesFirstByNameAndNoFilesWhen300AreThere) {
     ExpectInvariants();
 }
 
-TEST_F(CatalogueTest, Keeps10DirectoriesAnd215FilesOf300) {
+TEST_F(CatalogueListing, Keeps10DirectoriesAnd215FilesOf300) {
     for (int i = 0; i < 10; i++) SimAddDirectory("C:\\DIR" + std::to_string(i));
     for (int i = 0; i < 300; i++) SimAddFile("C:\\F" + std::to_string(299 - i) + ".ANS", "f");
     BuildCatalogue();
@@ -153,7 +153,7 @@ TEST_F(CatalogueTest, Keeps10DirectoriesAnd215FilesOf300) {
     ExpectInvariants();
 }
 
-TEST_F(CatalogueTest, GoesBackToTheStartDirectoryAfterAFailedStartUpChange) {
+TEST_F(CatalogueListing, GoesBackToTheStartDirectoryAfterAFailedStartUpChange) {
     SimAddDirectory("C:\\HOME\\ANSI");
     SimAddDirectory("C:\\HOME\\ART");
     SimAddDirectory("C:\\HOME\\OTHER");
@@ -170,7 +170,7 @@ TEST_F(CatalogueTest, GoesBackToTheStartDirectoryAfterAFailedStartUpChange) {
     EXPECT_EQ(PendingIoError(), 0);
 }
 
-TEST_F(CatalogueTest, EndsAPassOnASearchThatFails) {
+TEST_F(CatalogueListing, EndsAPassOnASearchThatFails) {
     SimSetDrive('D', SimDriveNotReady);
     SimSetCurrentDirectory("C:\\");
     ChangeDirectory("D:");  // selected, but without a medium every search fails with 152
@@ -181,7 +181,7 @@ TEST_F(CatalogueTest, EndsAPassOnASearchThatFails) {
     ExpectInvariants();
 }
 
-TEST_F(CatalogueTest, RebuildsFromScratch) {
+TEST_F(CatalogueListing, RebuildsFromScratch) {
     SimAddFile("C:\\ONE\\A.ANS", "a");
     SimAddDirectory("C:\\TWO");
     BuildCatalogue();
@@ -193,7 +193,7 @@ TEST_F(CatalogueTest, RebuildsFromScratch) {
     ExpectInvariants();
 }
 
-TEST_F(CatalogueTest, MakeRoomAtMovesWholeRecordsUpOnePlace) {
+TEST_F(CatalogueListing, MakeRoomAtMovesWholeRecordsUpOnePlace) {
     BuildCatalogue();
     for (int i = 0; i < CatalogueSlots; i++) Catalogue[i].Kind = EmptySlot;
     for (int i = 0; i < 4; i++) {
@@ -211,7 +211,7 @@ TEST_F(CatalogueTest, MakeRoomAtMovesWholeRecordsUpOnePlace) {
 
 // A machine with more room lists more: the Linux program's 10,000 directories and
 // files, and a directory that fits is not cut.
-TEST_F(CatalogueTest, ListsAsManyEntriesAsTheMachineHasRoomFor) {
+TEST_F(CatalogueListing, ListsAsManyEntriesAsTheMachineHasRoomFor) {
     SetCatalogueEntries(MostListedEntries);
     for (int i = 0; i < 3000; i++) SimAddFile("C:\\P" + std::to_string(2999 - i) + ".ANS", "p");
     BuildCatalogue();

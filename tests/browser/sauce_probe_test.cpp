@@ -10,7 +10,7 @@
 
 namespace {
 
-class SauceProbeTest : public SystemTest {
+class SauceProbe : public SystemTest {
   protected:
     void SetUp() override {
         SystemTest::SetUp();
@@ -49,7 +49,7 @@ const ProbeCase ProbeCases[] = {
     {"a plain file keeps its tail bytes too", std::string(300, 'q'), 0, PlainFile, true},
 };
 
-class Probe : public SauceProbeTest, public ::testing::WithParamInterface<ProbeCase> {};
+class Probe : public SauceProbe, public ::testing::WithParamInterface<ProbeCase> {};
 
 TEST_P(Probe, RecogniseOnlyTheFiveIdentifierBytesOfTheLast128) {
     const ProbeCase& c = GetParam();
@@ -69,10 +69,10 @@ TEST_P(Probe, RecogniseOnlyTheFiveIdentifierBytesOfTheLast128) {
 
 INSTANTIATE_TEST_SUITE_P(Files, Probe, ::testing::ValuesIn(ProbeCases),
                          [](const ::testing::TestParamInfo<ProbeCase>& info) {
-                             return CaseName(info.index, info.param.Name);
+                             return CaseName(info.param.Name);
                          });
 
-TEST_F(SauceProbeTest, OpensForReadingOnlySoReadOnlyMediaShowTheirRecords) {
+TEST_F(SauceProbe, OpensForReadingOnlySoReadOnlyMediaShowTheirRecords) {
     SimSetReadOnlyMedium('C', true);
     SimAddFile("C:\\PIC.ANS", "x" + Record);
     DirEntry& entry = ProbeFirstFile();
@@ -81,14 +81,14 @@ TEST_F(SauceProbeTest, OpensForReadingOnlySoReadOnlyMediaShowTheirRecords) {
     EXPECT_EQ(SimOpens()[0].Access, ReadOnlyAccess);
 }
 
-TEST_F(SauceProbeTest, KeepsZeroBytesOfTheTitle) {
+TEST_F(SauceProbe, KeepsZeroBytesOfTheTitle) {
     SimAddFile("C:\\PIC.ANS", "x" + SauceRecord("Zero", "Pad", '\0'));
     DirEntry& entry = ProbeFirstFile();
     EXPECT_EQ(entry.Kind, SauceFile);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(entry.TailBytes + 7), 35), "Zero" + std::string(31, '\0'));
 }
 
-TEST_F(SauceProbeTest, TakesAFileThatWillNotOpenAsPlainUntilTheNextBuild) {
+TEST_F(SauceProbe, TakesAFileThatWillNotOpenAsPlainUntilTheNextBuild) {
     SimAddFile("C:\\PIC.ANS", "x" + Record);
     SimFailOpen("C:\\PIC.ANS", DosAccessDenied);
     DirEntry& entry = ProbeFirstFile();
@@ -100,7 +100,7 @@ TEST_F(SauceProbeTest, TakesAFileThatWillNotOpenAsPlainUntilTheNextBuild) {
     EXPECT_EQ(again.Kind, SauceFile);
 }
 
-TEST_F(SauceProbeTest, TakesACodeLeftPendingElsewhereAsAFailedOpenAndClosesTheFile) {
+TEST_F(SauceProbe, TakesACodeLeftPendingElsewhereAsAFailedOpenAndClosesTheFile) {
     SimAddFile("C:\\PIC.ANS", "x" + Record);
     BuildCatalogue();
     OpenFile("MISSING", ReadOnlyAccess);  // 2 pending
@@ -110,7 +110,7 @@ TEST_F(SauceProbeTest, TakesACodeLeftPendingElsewhereAsAFailedOpenAndClosesTheFi
     EXPECT_EQ(PendingIoError(), 0);
 }
 
-TEST_F(SauceProbeTest, LeavesAReadFailurePendingForTheNextQuery) {
+TEST_F(SauceProbe, LeavesAReadFailurePendingForTheNextQuery) {
     SimAddFile("C:\\PIC.ANS", "x" + Record);
     SimFailRead("C:\\PIC.ANS", 30);
     DirEntry& entry = ProbeFirstFile();

@@ -228,6 +228,7 @@ TEST_P(DosBoxLook, PicturesInTheirFontsAndColoursAndTheBrowserAsBeforeAfterThem)
     EXPECT_TRUE(session.DosBox.Wait(30)) << "DOSBox did not end";
 }
 
-INSTANTIATE_TEST_SUITE_P(Machines, DosBoxLook, ::testing::Values("svga_s3", "vgaonly"));
+INSTANTIATE_TEST_SUITE_P(Machines, DosBoxLook, ::testing::Values("svga_s3", "vgaonly"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 }  // namespace

@@ -11,7 +11,7 @@
 
 namespace {
 
-class StartUpTest : public SystemTest {
+class ProgramStart : public SystemTest {
   protected:
     // StartUp alone, after the entry's own first steps; true when it ended the program.
     bool RunStartUp() {
@@ -38,7 +38,7 @@ class StartUpTest : public SystemTest {
     }
 };
 
-TEST_F(StartUpTest, PreparesTheScreenAndRecordsWhatShutdownPutsBack) {
+TEST_F(ProgramStart, PreparesTheScreenAndRecordsWhatShutdownPutsBack) {
     SimAddDirectory("C:\\ART");
     SimSetCurrentDirectory("C:\\ART");
     Pc.VideoMemory[0] = 'x';
@@ -74,7 +74,7 @@ const StartScreen StartScreens[] = {
     {"graphics", ScanLines400, 0x13, 0, 25, 8},
 };
 
-class StartedIn : public StartUpTest, public ::testing::WithParamInterface<StartScreen> {};
+class StartedIn : public ProgramStart, public ::testing::WithParamInterface<StartScreen> {};
 
 TEST_P(StartedIn, RunsIn80x25AndGivesTheScreenBackAtTheEnd) {
     const StartScreen& c = GetParam();
@@ -104,10 +104,10 @@ TEST_P(StartedIn, RunsIn80x25AndGivesTheScreenBackAtTheEnd) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, StartedIn, ::testing::ValuesIn(StartScreens),
                          [](const ::testing::TestParamInfo<StartScreen>& info) {
-                             return CaseName(info.index, info.param.Name);
+                             return CaseName(info.param.Name);
                          });
 
-TEST_F(StartUpTest, TakesTheConsoleAttributeFromTheCellUnderTheCursorWithoutBlink) {
+TEST_F(ProgramStart, TakesTheConsoleAttributeFromTheCellUnderTheCursorWithoutBlink) {
     Pc.VideoMemory[2 * (80 * 3 + 5) + 1] = 0x9E;
     Pc.CursorColumn = 5;
     Pc.CursorRow = 3;
@@ -116,17 +116,22 @@ TEST_F(StartUpTest, TakesTheConsoleAttributeFromTheCellUnderTheCursorWithoutBlin
 }
 
 struct DriveCase {
+    const char* Name;
     const char* Present;   // letters from C: on that answer
     const char* NotReady;  // letters that are there without a medium
     char LastDrive;
 };
 
 const DriveCase DriveCases[] = {
-    {"", "", 'B'},    {"C", "", 'C'},   {"CDF", "", 'D'},
-    {"CDE", "", 'E'}, {"CE", "D", 'C'}, {"CDEFGHIJKLMNOPQRSTUVWXYZ", "", 'Z'},
+    {"no drive from C on ends at B", "", "", 'B'},
+    {"C alone ends at C", "C", "", 'C'},
+    {"a gap at E ends at D", "CDF", "", 'D'},
+    {"C to E end at E", "CDE", "", 'E'},
+    {"a drive without a medium stops the probe before it", "CE", "D", 'C'},
+    {"every letter ends at Z", "CDEFGHIJKLMNOPQRSTUVWXYZ", "", 'Z'},
 };
 
-class DriveProbe : public StartUpTest, public ::testing::WithParamInterface<DriveCase> {};
+class DriveProbe : public ProgramStart, public ::testing::WithParamInterface<DriveCase> {};
 
 TEST_P(DriveProbe, GoesUpToTheFirstAbsentLetter) {
     const DriveCase& c = GetParam();
@@ -143,17 +148,17 @@ TEST_P(DriveProbe, GoesUpToTheFirstAbsentLetter) {
 
 INSTANTIATE_TEST_SUITE_P(Drives, DriveProbe, ::testing::ValuesIn(DriveCases),
                          [](const ::testing::TestParamInfo<DriveCase>& info) {
-                             return CaseName(info.index, std::string("present_") + info.param.Present + "_not_ready_" +
-                                                             info.param.NotReady);
+                             return CaseName(info.param.Name);
                          });
 
-TEST_F(StartUpTest, CountsADriveReporting0BytesAsAbsent) {
+TEST_F(ProgramStart, CountsADriveReporting0BytesAsAbsent) {
     SimSetDrive('D', SimDrivePresent, 0);
     RunStartUp();
     EXPECT_EQ(LastDrive, 'C');
 }
 
 struct MaskCase {
+    const char* Name;
     const char* Argument;
     const char* FileMask;
     const char* Directory;  // current directory after start-up
@@ -162,24 +167,24 @@ struct MaskCase {
 // C:\WORK holds A.ANS, B.ANS, the directory ART with ONE.ANS, TWO.ANS, and the
 // hidden file SECRET.ANS; the program starts in C:\WORK.
 const MaskCase MaskCases[] = {
-    {"", "*.*", "C:\\WORK"},
-    {"C:\\WORK\\ART\\*.ANS", "*.ANS", "C:\\WORK\\ART"},
-    {"ART\\*.*", "*.*", "C:\\WORK\\ART"},
-    {"PIC.ANS", "PIC.ANS", "C:\\WORK"},
-    {"SECRET.ANS", "SECRET.ANS", "C:\\WORK"},
+    {"no argument lists everything here", "", "*.*", "C:\\WORK"},
+    {"a full path with a pattern goes there", "C:\\WORK\\ART\\*.ANS", "*.ANS", "C:\\WORK\\ART"},
+    {"a relative path with a pattern goes there", "ART\\*.*", "*.*", "C:\\WORK\\ART"},
+    {"a missing file is the mask", "PIC.ANS", "PIC.ANS", "C:\\WORK"},
+    {"a hidden file is the mask", "SECRET.ANS", "SECRET.ANS", "C:\\WORK"},
     // A directory named without a trailing backslash is opened as with one.
-    {"ART", "*.*", "C:\\WORK\\ART"},
-    {"C:\\WORK\\ART", "*.*", "C:\\WORK\\ART"},
-    {"ART\\", "*.*", "C:\\WORK\\ART"},
-    {"..", "*.*", "C:\\"},
-    {"*.ANS", "*.ANS", "C:\\WORK"},
-    {"D:", "*.*", "D:\\GAMES"},
-    {"D:*.TXT", "*.TXT", "D:\\GAMES"},
-    {"ART\\LONGERNAME.EXTRA", "LONGERNA.EXT", "C:\\WORK\\ART"},
-    {"NOWHERE\\*.ANS", "*.ANS", "C:\\WORK"},
+    {"a directory's name opens it", "ART", "*.*", "C:\\WORK\\ART"},
+    {"a directory's full path opens it", "C:\\WORK\\ART", "*.*", "C:\\WORK\\ART"},
+    {"a directory with a backslash opens it", "ART\\", "*.*", "C:\\WORK\\ART"},
+    {"two dots open the parent", "..", "*.*", "C:\\"},
+    {"a pattern lists its matches here", "*.ANS", "*.ANS", "C:\\WORK"},
+    {"a drive opens its current directory", "D:", "*.*", "D:\\GAMES"},
+    {"a drive and a pattern list there", "D:*.TXT", "*.TXT", "D:\\GAMES"},
+    {"a long name is cut to 8 3", "ART\\LONGERNAME.EXTRA", "LONGERNA.EXT", "C:\\WORK\\ART"},
+    {"a pattern in a missing directory stays here", "NOWHERE\\*.ANS", "*.ANS", "C:\\WORK"},
 };
 
-class ArgumentMask : public StartUpTest, public ::testing::WithParamInterface<MaskCase> {};
+class ArgumentMask : public ProgramStart, public ::testing::WithParamInterface<MaskCase> {};
 
 TEST_P(ArgumentMask, GivesTheMaskAndTheDirectory) {
     const MaskCase& c = GetParam();
@@ -200,10 +205,10 @@ TEST_P(ArgumentMask, GivesTheMaskAndTheDirectory) {
 
 INSTANTIATE_TEST_SUITE_P(AnyOtherArgument, ArgumentMask, ::testing::ValuesIn(MaskCases),
                          [](const ::testing::TestParamInfo<MaskCase>& info) {
-                             return CaseName(info.index, info.param.Argument);
+                             return CaseName(info.param.Name);
                          });
 
-TEST_F(StartUpTest, LeavesTheFailedChangeOfAnUnusableDrivePending) {
+TEST_F(ProgramStart, LeavesTheFailedChangeOfAnUnusableDrivePending) {
     SimSetDrive('D', SimDriveNotReady);
     SimSetCommandLine(" Q:");
     RunStartUp();
@@ -214,7 +219,7 @@ TEST_F(StartUpTest, LeavesTheFailedChangeOfAnUnusableDrivePending) {
     EXPECT_EQ(PendingIoError(), DosDriveNotReady);
 }
 
-TEST_F(StartUpTest, UsesOnlyTheFirstArgument) {
+TEST_F(ProgramStart, UsesOnlyTheFirstArgument) {
     SimAddFile("C:\\A.ANS", "a");
     SimAddFile("C:\\B.ANS", "b");
     SimSetCommandLine("  \tNONE.ANS  B.ANS ");
@@ -225,21 +230,22 @@ TEST_F(StartUpTest, UsesOnlyTheFirstArgument) {
 // The argument names exactly one file: it is viewed, and the program ends after
 // Esc with exit code 0 without ever building the catalogue or showing the browser.
 struct SingleFileCase {
+    const char* Name;
     const char* Argument;
     const char* Shown;  // row 1 of the picture
 };
 
 const SingleFileCase SingleFileCases[] = {
-    {"PIC.ANS", "picture"},
-    {"pic.ans", "picture"},
-    {"ART\\DEEP\\INNER.ANS", "inner"},
-    {"C:\\WORK\\ART\\DEEP\\INNER.ANS", "inner"},
-    {"ART\\DEEP\\*.ANS", "inner"},  // a pattern with one match views the match
-    {"P*.*", "picture"},
-    {"ART\\DEEP\\INNER.AN?", "inner"},
+    {"a name here", "PIC.ANS", "picture"},
+    {"a name in lower case", "pic.ans", "picture"},
+    {"a relative path", "ART\\DEEP\\INNER.ANS", "inner"},
+    {"a full path", "C:\\WORK\\ART\\DEEP\\INNER.ANS", "inner"},
+    {"a pattern with one match in a directory", "ART\\DEEP\\*.ANS", "inner"},
+    {"a pattern with one match here", "P*.*", "picture"},
+    {"a question mark with one match", "ART\\DEEP\\INNER.AN?", "inner"},
 };
 
-class SingleFile : public StartUpTest, public ::testing::WithParamInterface<SingleFileCase> {};
+class SingleFile : public ProgramStart, public ::testing::WithParamInterface<SingleFileCase> {};
 
 TEST_P(SingleFile, IsViewedAndTheProgramEnds) {
     const SingleFileCase& c = GetParam();
@@ -260,10 +266,10 @@ TEST_P(SingleFile, IsViewedAndTheProgramEnds) {
 
 INSTANTIATE_TEST_SUITE_P(Arguments, SingleFile, ::testing::ValuesIn(SingleFileCases),
                          [](const ::testing::TestParamInfo<SingleFileCase>& info) {
-                             return CaseName(info.index, info.param.Argument);
+                             return CaseName(info.param.Name);
                          });
 
-TEST_F(StartUpTest, ShutsDownWithTheStartModeDirectoryAndAVisibleCursor) {
+TEST_F(ProgramStart, ShutsDownWithTheStartModeDirectoryAndAVisibleCursor) {
     SimAddDirectory("C:\\WORK\\ART");
     SimSetDrive('D', SimDrivePresent);
     SimAddDirectory("D:\\GAMES");
@@ -294,7 +300,7 @@ const BreakCase BreakCases[] = {
     {"in the viewers frame loop", " TALL.ANS", true},
 };
 
-class CtrlBreak : public StartUpTest, public ::testing::WithParamInterface<BreakCase> {};
+class CtrlBreak : public ProgramStart, public ::testing::WithParamInterface<BreakCase> {};
 
 TEST_P(CtrlBreak, EndsWith255AndPutsTheScreenAndDirectoryBack) {
     const BreakCase& c = GetParam();
@@ -327,7 +333,7 @@ TEST_P(CtrlBreak, EndsWith255AndPutsTheScreenAndDirectoryBack) {
 
 INSTANTIATE_TEST_SUITE_P(Anywhere, CtrlBreak, ::testing::ValuesIn(BreakCases),
                          [](const ::testing::TestParamInfo<BreakCase>& info) {
-                             return CaseName(info.index, info.param.Where);
+                             return CaseName(info.param.Where);
                          });
 
 }  // namespace

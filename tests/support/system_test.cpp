@@ -21,10 +21,9 @@ void Feed(const std::string& bytes) {
 
 std::string Repeat(char c, size_t n) { return std::string(n, c); }
 
-std::string CaseName(size_t index, const std::string& text) {
-    std::string name = std::to_string(index);
-    if (!text.empty()) name += "_";
-    for (char c : text) name += isalnum(static_cast<unsigned char>(c)) ? c : '_';
+std::string CaseName(const std::string& sentence) {
+    std::string name;
+    for (char c : sentence) name += isalnum(static_cast<unsigned char>(c)) ? c : '_';
     return name;
 }
 

@@ -24,9 +24,9 @@ std::string Repeat(char c, size_t n);
 // The bytes of a file with CR LF line ends from lines.
 std::string Lines(std::initializer_list<std::string> lines);
 
-// A readable name for the index-th case of a parameterised test: its number, then
-// its text with everything but letters and digits made "_".
-std::string CaseName(size_t index, const std::string& text);
+// The name of a parameterised test's case: its sentence, with everything but
+// letters and digits made "_" (GoogleTest refuses two cases of one name).
+std::string CaseName(const std::string& sentence);
 
 // The text of a BoundedText, for comparisons.
 template <uint8_t N>

@@ -84,7 +84,7 @@ TEST_P(PieceRules, DecideWhatIsDrawn) {
 
 INSTANTIATE_TEST_SUITE_P(Files, PieceRules, ::testing::ValuesIn(PieceCases),
                          [](const ::testing::TestParamInfo<PieceCase>& info) {
-                             return CaseName(info.index, info.param.Name);
+                             return CaseName(info.param.Name);
                          });
 
 TEST_F(Loading, KeepsTheColoursAcrossALineEnd) {
@@ -282,7 +282,7 @@ TEST_P(RowLimit, IsMetWhereThePiecesFedOneByOneMeetIt) {
 
 INSTANTIATE_TEST_SUITE_P(Tails, RowLimit, ::testing::ValuesIn(RowLimitCases),
                          [](const ::testing::TestParamInfo<RowLimitCase>& info) {
-                             return CaseName(info.index, info.param.Name);
+                             return CaseName(info.param.Name);
                          });
 
 // A file of zero bytes without a line end or 1Ah is cut into pieces of 255 cells,

@@ -83,7 +83,7 @@ TEST_P(Flags, AskTheDisplayAndArePutBackAfterTheView) {
 
 INSTANTIATE_TEST_SUITE_P(Records, Flags, ::testing::ValuesIn(FlagCases),
                          [](const ::testing::TestParamInfo<FlagCase>& info) {
-                             return CaseName(info.index, info.param.Name);
+                             return CaseName(info.param.Name);
                          });
 
 TEST_F(Record, DrawsTheSameCellsWhateverTheFlags) {

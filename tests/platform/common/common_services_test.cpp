@@ -138,6 +138,7 @@ TEST_F(PendingError, OpenForWritingFailsOnReadOnlyFilesAndMedia) {
 }
 
 struct ChangeCase {
+    const char* Name;
     const char* Text;
     const char* Directory;  // current drive and directory afterwards
     uint8_t Pending;
@@ -145,20 +146,21 @@ struct ChangeCase {
 
 // Start: C:\WORK current; D: present at D:\GAMES; E: without a medium.
 const ChangeCase ChangeCases[] = {
-    {"", "C:\\WORK", 0},
-    {"ART", "C:\\WORK\\ART", 0},
-    {"\\", "C:\\", 0},
-    {"..", "C:\\", 0},
-    {"d:", "D:\\GAMES", 0},
-    {"D:\\", "D:\\", 0},
-    {"D:..", "D:\\", 0},
-    {"C:ART", "C:\\WORK\\ART", 0},
-    {"Q:", "C:\\WORK", DosInvalidDrive},
-    {"Q:\\X", "C:\\WORK", DosInvalidDrive},
-    {"NOWHERE", "C:\\WORK", DosPathNotFound},
-    {"D:\\NOWHERE", "D:\\GAMES", DosPathNotFound},  // the drive stays selected
-    {"E:", "E:\\", 0},                              // selecting needs no medium
-    {"E:\\X", "E:\\", DosDriveNotReady},
+    {"no text stays where it is", "", "C:\\WORK", 0},
+    {"a name goes down from the current directory", "ART", "C:\\WORK\\ART", 0},
+    {"a backslash goes to the root", "\\", "C:\\", 0},
+    {"two dots go up", "..", "C:\\", 0},
+    {"a drive letter in lower case selects that drive", "d:", "D:\\GAMES", 0},
+    {"a drive and a backslash go to its root", "D:\\", "D:\\", 0},
+    {"a drive and two dots go up on that drive", "D:..", "D:\\", 0},
+    {"a drive and a name go down from its current directory", "C:ART", "C:\\WORK\\ART", 0},
+    {"an absent drive is refused", "Q:", "C:\\WORK", DosInvalidDrive},
+    {"a path on an absent drive is refused", "Q:\\X", "C:\\WORK", DosInvalidDrive},
+    {"a missing directory is refused", "NOWHERE", "C:\\WORK", DosPathNotFound},
+    {"a missing directory on another drive leaves that drive selected", "D:\\NOWHERE", "D:\\GAMES",
+     DosPathNotFound},
+    {"a drive without a medium is selected", "E:", "E:\\", 0},
+    {"a path on a drive without a medium is not ready", "E:\\X", "E:\\", DosDriveNotReady},
 };
 
 class DirectoryChange : public SystemTest, public ::testing::WithParamInterface<ChangeCase> {};
@@ -178,7 +180,7 @@ TEST_P(DirectoryChange, SelectsTheDriveFirst) {
 
 INSTANTIATE_TEST_SUITE_P(Texts, DirectoryChange, ::testing::ValuesIn(ChangeCases),
                          [](const ::testing::TestParamInfo<ChangeCase>& info) {
-                             return CaseName(info.index, info.param.Text);
+                             return CaseName(info.param.Name);
                          });
 
 TEST_F(PendingError, CurrentDirectoryIsDriveColonBackslashPath) {

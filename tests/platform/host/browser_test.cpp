@@ -23,7 +23,7 @@
 
 namespace {
 
-class HostBrowserTest : public LinuxDiskTest {
+class LinuxBrowser : public LinuxDiskTest {
   protected:
     void SetUp() override {
         LinuxDiskTest::SetUp();
@@ -92,7 +92,7 @@ std::string Trimmed(std::string text) {
 // they are (CP437, a stand-in for what it lacks), folders first, no drives, in
 // name order whatever their case; the alias is what Enter hands the viewer, and
 // it opens the file.
-TEST_F(HostBrowserTest, ListsRealNamesAndHandsOnTheirAliases) {
+TEST_F(LinuxBrowser, ListsRealNamesAndHandsOnTheirAliases) {
     MakeDirectory("ART/Sub Folder");
     MakeFile("ART/mt-black sheep.ans", "a");
     MakeFile("ART/ANSI_Star_Wars_Episode_I.ans", "b");
@@ -119,7 +119,7 @@ TEST_F(HostBrowserTest, ListsRealNamesAndHandsOnTheirAliases) {
 }
 
 // A name too long for its 15 cells keeps its start and its extension.
-TEST_F(HostBrowserTest, ElidesLongNamesKeepingTheExtension) {
+TEST_F(LinuxBrowser, ElidesLongNamesKeepingTheExtension) {
     struct Case {
         const char* Name;
         const char* Shown;
@@ -143,7 +143,7 @@ TEST_F(HostBrowserTest, ElidesLongNamesKeepingTheExtension) {
 
 // Every order: directories first always, then the key, files without it after
 // those with it, ties by name.
-TEST_F(HostBrowserTest, SortsByEveryKey) {
+TEST_F(LinuxBrowser, SortsByEveryKey) {
     MakeDirectory("S/zdir");
     MakeFile("S/a.ans", "x" + SauceRecord("Tides", "Mira", ' ', "Blocktronics", "19970105"));
     MakeFile("S/b.ans", std::string(500, 'y') + SauceRecord("Autumn", "zed", ' ', "ACiD", "19950312"));
@@ -178,7 +178,7 @@ TEST_F(HostBrowserTest, SortsByEveryKey) {
 // Letters move to the first name (else title) beginning with them; "/" keeps only
 // the entries holding its text; Esc drops the letters, then the filter, and only
 // then leaves.
-TEST_F(HostBrowserTest, FindsAndFiltersByTypedText) {
+TEST_F(LinuxBrowser, FindsAndFiltersByTypedText) {
     MakeFile("F/Dragon.ans", "x");
     MakeFile("F/dune.ans", "x");
     MakeFile("F/moon.ans", "x" + SauceRecord("Desert night", "Jo"));
@@ -215,7 +215,7 @@ TEST_F(HostBrowserTest, FindsAndFiltersByTypedText) {
 }
 
 // Going up, by ".." or Backspace, puts the highlight on the folder left.
-TEST_F(HostBrowserTest, GoingUpHighlightsTheFolderLeft) {
+TEST_F(LinuxBrowser, GoingUpHighlightsTheFolderLeft) {
     for (const char* folder : {"a1", "b2", "Long Folder Name", "zz"}) MakeDirectory(std::string("U/") + folder);
     MakeFile("U/Long Folder Name/inside.ans", "x");
     List("U");
@@ -230,7 +230,7 @@ TEST_F(HostBrowserTest, GoingUpHighlightsTheFolderLeft) {
 
 // Row 25 names the folder by its real path and the highlight's place; a message
 // takes it until the next key.
-TEST_F(HostBrowserTest, RowTwentyFiveSaysWhereTheUserIs) {
+TEST_F(LinuxBrowser, RowTwentyFiveSaysWhereTheUserIs) {
     MakeFile("Where Am I/one.ans", "x");
     MakeFile("Where Am I/two.ans", "x");
     List("Where Am I");
@@ -242,7 +242,7 @@ TEST_F(HostBrowserTest, RowTwentyFiveSaysWhereTheUserIs) {
 
 // Entries that cannot be shown say why on row 25 and the browser stays; files
 // drift does not draw are listed dim with what they are.
-TEST_F(HostBrowserTest, SaysWhyAnEntryCannotBeShown) {
+TEST_F(LinuxBrowser, SaysWhyAnEntryCannotBeShown) {
     MakeFile("M/empty.ans", "");
     MakeFile("M/photo.png", std::string("\x89PNG\r\n\x1A\n", 8) + std::string(200, '\0'));
     MakeFile("M/song.mp3", std::string("ID3", 3) + std::string(200, '\0'));
@@ -284,7 +284,7 @@ TEST_F(HostBrowserTest, SaysWhyAnEntryCannotBeShown) {
 
 // A screen larger than 80x25 is used whole: more lines, a wider name, the group;
 // the viewer finds mode 3's 80x25 again.
-TEST_F(HostBrowserTest, UsesTheWholeScreen) {
+TEST_F(LinuxBrowser, UsesTheWholeScreen) {
     for (int i = 0; i < 60; i++) {
         char name[48];
         snprintf(name, sizeof name, "W/a picture with a long name, number %02d.ans", i);
@@ -315,7 +315,7 @@ TEST_F(HostBrowserTest, UsesTheWholeScreen) {
 
 // A click selects the entry of its line, outside the list nothing; a double click
 // opens as Enter does.
-TEST_F(HostBrowserTest, ClicksSelectAndDoubleClicksOpen) {
+TEST_F(LinuxBrowser, ClicksSelectAndDoubleClicksOpen) {
     for (const char* name : {"a.ans", "b.ans", "c.ans"}) MakeFile(std::string("C/") + name, "x");
     List("C");
     SetClickedCell(10, 17);  // the third line: b.ans
@@ -334,7 +334,7 @@ TEST_F(HostBrowserTest, ClicksSelectAndDoubleClicksOpen) {
 }
 
 // q leaves a picture as Esc does on this machine.
-TEST_F(HostBrowserTest, QLeavesAPicture) {
+TEST_F(LinuxBrowser, QLeavesAPicture) {
     MakeFile("Q/pic.ans", "hello");
     List("Q");
     CursorIndex = 1;

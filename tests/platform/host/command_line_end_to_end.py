@@ -234,7 +234,7 @@ def help_and_version(art):
     check(code == 0 and output.startswith("usage: drift") and errors == "", "--help: %r" % ((code, output, errors),))
 
 
-class CommandLineTest(unittest.TestCase):
+class CommandLineOnPtyTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.root = tempfile.mkdtemp(prefix="drift-args-")

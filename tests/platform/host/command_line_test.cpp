@@ -15,7 +15,7 @@
 
 namespace {
 
-class CommandLineTest : public LinuxDiskTest {
+class CommandLine : public LinuxDiskTest {
   protected:
     void SetUp() override {
         LinuxDiskTest::SetUp();
@@ -38,7 +38,7 @@ class CommandLineTest : public LinuxDiskTest {
     }
 };
 
-TEST_F(CommandLineTest, PutsLinuxPathsInDosForm) {
+TEST_F(CommandLine, PutsLinuxPathsInDosForm) {
     struct ArgumentCase {
         std::string Typed;
         std::string Dos;
@@ -75,7 +75,7 @@ TEST_F(CommandLineTest, PutsLinuxPathsInDosForm) {
     for (const ArgumentCase& c : cases) EXPECT_EQ(Argument(c.Typed), c.Dos) << c.Typed;
 }
 
-TEST_F(CommandLineTest, NoArgumentGivesAnEmptyCommandTail) {
+TEST_F(CommandLine, NoArgumentGivesAnEmptyCommandTail) {
     Argument("one.ans");
     EXPECT_EQ(ArgumentCount(), 1);
     StartHostFiles(nullptr);
@@ -84,7 +84,7 @@ TEST_F(CommandLineTest, NoArgumentGivesAnEmptyCommandTail) {
 
 // The system takes 79 characters of a name: an absolute path longer than that in
 // DOS form is given relative to the current directory.
-TEST_F(CommandLineTest, PrefersTheRelativeFormWhenTheAbsoluteOneIsTooLong) {
+TEST_F(CommandLine, PrefersTheRelativeFormWhenTheAbsoluteOneIsTooLong) {
     std::string path = "ART";
     std::string dos;
     while ((RootDos + "\\ART" + dos + "\\X.ANS").size() <= 79) {
@@ -111,7 +111,7 @@ struct StartCase {
 
 // Start-up over the translated argument: the mask and the directory change it leads
 // to, as they would be on DOS.
-TEST_F(CommandLineTest, StartUpGetsTheMaskAndDirectoryTheLinuxPathMeans) {
+TEST_F(CommandLine, StartUpGetsTheMaskAndDirectoryTheLinuxPathMeans) {
     const StartCase cases[] = {
         {"", "*.*", "\\ART"},        {"../PICS/*.ans", "*.ans", "\\PICS"},    {"../PICS", "*.*", "\\PICS"},
         {"*.ans", "*.ans", "\\ART"}, {"missing.ans", "missing.ans", "\\ART"}, {"../Art Gallery/", "*.*", "\\ARTGAL~1"},
@@ -128,7 +128,7 @@ TEST_F(CommandLineTest, StartUpGetsTheMaskAndDirectoryTheLinuxPathMeans) {
     }
 }
 
-TEST_F(CommandLineTest, AFileNamedOnTheCommandLineIsViewedAndTheProgramEnds) {
+TEST_F(CommandLine, AFileNamedOnTheCommandLineIsViewedAndTheProgramEnds) {
     for (const char* typed : {"Pic.ans", "PIC.ANS", "../ART/one.ans"}) {
         std::string expected = typed == std::string("Pic.ans")   ? "pic"
                                : typed == std::string("PIC.ANS") ? "PIC"
@@ -184,7 +184,7 @@ struct RefusalCase {
 };
 
 // Everything that names nothing drift can show is refused with the usual line.
-TEST_F(CommandLineTest, RefusesWhatNamesNothingDriftCanShow) {
+TEST_F(CommandLine, RefusesWhatNamesNothingDriftCanShow) {
     MakeFifo("ART/FIFO.ANS");
     MakeSocket("ART/SOCKET");
     MakeLink("ART/BROKEN.ANS", "nowhere.ans");
@@ -223,7 +223,7 @@ TEST_F(CommandLineTest, RefusesWhatNamesNothingDriftCanShow) {
     }
 }
 
-TEST_F(CommandLineTest, RefusesWhatCannotBeRead) {
+TEST_F(CommandLine, RefusesWhatCannotBeRead) {
     MakeFile("ART/LOCKED.ANS", "x", 0);
     MakeDirectory("LOCKED", 0);
     MakeFile("HIDDEN/PIC.ANS");
@@ -244,7 +244,7 @@ TEST_F(CommandLineTest, RefusesWhatCannotBeRead) {
     }
 }
 
-TEST_F(CommandLineTest, TakesFilesDirectoriesAndPatternsThatMatchNothing) {
+TEST_F(CommandLine, TakesFilesDirectoriesAndPatternsThatMatchNothing) {
     MakeLink("ART/LINKED.ANS", "one.ans");
     for (const char* typed : {"one.ans", "LINKED.ANS", "../ART", "../PICS/", ".", "/", "*.ans", "*.nothing",
                               "../PICS/*.xyz", "..\\ART\\..\\", "..\\PICS\\*.ANS", "C:\\", "-", "--x"}) {
@@ -262,7 +262,7 @@ TEST_F(CommandLineTest, TakesFilesDirectoriesAndPatternsThatMatchNothing) {
     EXPECT_EQ(none.Argument, nullptr);
 }
 
-TEST_F(CommandLineTest, HelpAndVersionComeBeforeEverythingAfterThem) {
+TEST_F(CommandLine, HelpAndVersionComeBeforeEverythingAfterThem) {
     EXPECT_EQ(Read({"--help"}).Request, HostShowHelp);
     EXPECT_EQ(Read({"-h", "nosuch.ans"}).Request, HostShowHelp);
     EXPECT_EQ(Read({"--version", "-x"}).Request, HostShowVersion);
@@ -271,7 +271,7 @@ TEST_F(CommandLineTest, HelpAndVersionComeBeforeEverythingAfterThem) {
 }
 
 // A path whose DOS form is longer than the system takes is refused, not cut.
-TEST_F(CommandLineTest, RefusesAPathTooLongForDos) {
+TEST_F(CommandLine, RefusesAPathTooLongForDos) {
     Enter("PICS");  // the shorter form is ..\ART\DEEPER\...
     std::string path = "ART";
     while (("..\\" + path + "\\").size() <= 67) path += "/DEEPER";

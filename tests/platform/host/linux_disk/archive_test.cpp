@@ -16,7 +16,7 @@
 
 namespace {
 
-class ArchiveTest : public LinuxDiskTest {
+class LinuxDiskArchives : public LinuxDiskTest {
   protected:
     // Runs Python with zipfile, tarfile and io imported, in the test's directory.
     void Python(const std::string& code) {
@@ -52,7 +52,7 @@ class ArchiveTest : public LinuxDiskTest {
     std::string Dos(const std::string& path) { return RootDos + "\\" + path; }
 };
 
-TEST_F(ArchiveTest, AZipIsAFolderEnteredLeftAndReadFromMemory) {
+TEST_F(LinuxDiskArchives, AZipIsAFolderEnteredLeftAndReadFromMemory) {
     MakeZip("PACK.ZIP", {{"FILE_ID.DIZ", "The pack"},
                          {"ART/TIDES.ANS", "\x1b[1mtides"},
                          {"ART/OLD/FIRST.ANS", "first"},
@@ -86,7 +86,7 @@ TEST_F(ArchiveTest, AZipIsAFolderEnteredLeftAndReadFromMemory) {
 
 // A member's name never leads out of the archive: ".." and roots are dropped,
 // and "\" separates as on DOS.
-TEST_F(ArchiveTest, HostileNamesStayInsideTheArchive) {
+TEST_F(LinuxDiskArchives, HostileNamesStayInsideTheArchive) {
     MakeZip("EVIL.ZIP", {{"../../OUT.ANS", "up"}, {"/ABS.ANS", "root"}, {"A\\..\\B.ANS", "b"}});
     EXPECT_EQ(Names(Search(Dos("EVIL.ZIP\\*.*"), AttrDirectory)),
               (std::vector<std::string>{".", "..", "A", "ABS.ANS", "OUT.ANS"}));
@@ -99,7 +99,7 @@ TEST_F(ArchiveTest, HostileNamesStayInsideTheArchive) {
 
 // An archive among the members is a folder too, MostArchiveDepth deep; one
 // deeper is a file.
-TEST_F(ArchiveTest, ArchivesNestToTheirDepth) {
+TEST_F(LinuxDiskArchives, ArchivesNestToTheirDepth) {
     Python(
         "data = b'deep'\n"
         "name = 'IN.ANS'\n"
@@ -123,7 +123,7 @@ TEST_F(ArchiveTest, ArchivesNestToTheirDepth) {
 
 // What libarchive cannot read is listed and refused on opening with a line that
 // says why; a damaged or truncated archive keeps what could be read.
-TEST_F(ArchiveTest, UnreadableMembersAndDamagedArchivesAreRefused) {
+TEST_F(LinuxDiskArchives, UnreadableMembersAndDamagedArchivesAreRefused) {
     Python(
         "def stored(name, flag=0, method=0):\n"
         "    with zipfile.ZipFile(name, 'w') as z: z.writestr('PIC.ANS', b'x' * 100)\n"
@@ -165,7 +165,7 @@ TEST_F(ArchiveTest, UnreadableMembersAndDamagedArchivesAreRefused) {
 
 // A member of a gigabyte of zeros, compressed small, is read as far as the full
 // canvas's bound and no further.
-TEST_F(ArchiveTest, AZipBombIsReadOnlyAsFarAsTheCanvasBound) {
+TEST_F(LinuxDiskArchives, AZipBombIsReadOnlyAsFarAsTheCanvasBound) {
     Python(
         "with zipfile.ZipFile('BOMB.ZIP', 'w', zipfile.ZIP_DEFLATED, compresslevel=1) as z:\n"
         "    with z.open('ZEROS.ANS', 'w', force_zip64=True) as member:\n"
@@ -179,7 +179,7 @@ TEST_F(ArchiveTest, AZipBombIsReadOnlyAsFarAsTheCanvasBound) {
     CloseFile(file);
 }
 
-TEST_F(ArchiveTest, TarsInTheirCompressionsAreFolders) {
+TEST_F(LinuxDiskArchives, TarsInTheirCompressionsAreFolders) {
     Python(
         "for mode, name in (('w', 'A.TAR'), ('w:gz', 'B.TAR.GZ'), ('w:bz2', 'C.TGZ'), ('w:xz', 'D.TAR.XZ')):\n"
         "    with tarfile.open(name, mode) as t:\n"

@@ -15,9 +15,9 @@
 
 namespace {
 
-class FilesTest : public LinuxDiskTest {};
+class LinuxDiskFiles : public LinuxDiskTest {};
 
-TEST_F(FilesTest, ReadsSeeksAndMeasuresAFile) {
+TEST_F(LinuxDiskFiles, ReadsSeeksAndMeasuresAFile) {
     std::string bytes;
     for (int i = 0; i < 300; i++) bytes += static_cast<char>(i);
     MakeFile("ART/PIC.ANS", bytes);
@@ -52,7 +52,7 @@ TEST_F(FilesTest, ReadsSeeksAndMeasuresAFile) {
 // A file longer than DOS's 32 bits count (sparse, so that it takes no room): its
 // text is read from its start and its record and comment block are found at its
 // true end, wherever that lies past 4 GB.
-TEST_F(FilesTest, AFileOver4GbHasItsRecordAtItsTrueEnd) {
+TEST_F(LinuxDiskFiles, AFileOver4GbHasItsRecordAtItsTrueEnd) {
     std::string record = SauceRecord("Past four gigabytes", "drift tests");
     record[SauceCommentsOffset] = 1;
     const std::string tail =
@@ -80,7 +80,7 @@ TEST_F(FilesTest, AFileOver4GbHasItsRecordAtItsTrueEnd) {
     }
 }
 
-TEST_F(FilesTest, OpenFailsWithDosErrorCodes) {
+TEST_F(LinuxDiskFiles, OpenFailsWithDosErrorCodes) {
     MakeFile("ART/PIC.ANS", "x");
     MakeFile("LOCKED.ANS", "x", 0444);
     MakeDirectory("EMPTY");
@@ -119,7 +119,7 @@ TEST_F(FilesTest, OpenFailsWithDosErrorCodes) {
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
 }
 
-TEST_F(FilesTest, FifteenFilesCanBeOpenAtOnceAsUnderDos) {
+TEST_F(LinuxDiskFiles, FifteenFilesCanBeOpenAtOnceAsUnderDos) {
     MakeFile("PIC.ANS", "x");
     std::vector<FileHandle> open;
     for (int i = 0; i < 15; i++) {
@@ -134,7 +134,7 @@ TEST_F(FilesTest, FifteenFilesCanBeOpenAtOnceAsUnderDos) {
     EXPECT_EQ(PendingIoError(), 0);
 }
 
-TEST_F(FilesTest, DriveCIsTheOnlyDriveAndMeasuresTheRootFileSystem) {
+TEST_F(LinuxDiskFiles, DriveCIsTheOnlyDriveAndMeasuresTheRootFileSystem) {
     struct statvfs root;
     ASSERT_EQ(statvfs("/", &root), 0);
     uint64_t bytes = static_cast<uint64_t>(root.f_blocks) * root.f_frsize;
@@ -154,7 +154,7 @@ TEST_F(FilesTest, DriveCIsTheOnlyDriveAndMeasuresTheRootFileSystem) {
     EXPECT_EQ(Text(path), RootDos);
 }
 
-TEST_F(FilesTest, ChangeDirectoryFollowsDosRules) {
+TEST_F(LinuxDiskFiles, ChangeDirectoryFollowsDosRules) {
     MakeDirectory("ART/SUB");
     MakeFile("FILE.ANS");
     MakeDirectory("LOCKED", 0);
@@ -189,7 +189,7 @@ TEST_F(FilesTest, ChangeDirectoryFollowsDosRules) {
 }
 
 // A change made behind DOS's back (by anything else in the process) is seen.
-TEST_F(FilesTest, TheCurrentDirectoryIsAlwaysTheProcesssOwn) {
+TEST_F(LinuxDiskFiles, TheCurrentDirectoryIsAlwaysTheProcesssOwn) {
     MakeDirectory("ART");
     EXPECT_EQ(CurrentDos(), RootDos);
     Enter("ART");

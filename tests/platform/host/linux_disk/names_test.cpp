@@ -50,11 +50,11 @@ const AliasCase AliasCases[] = {
 
 const uint8_t EveryEntry = AttrHidden | AttrSystem | AttrDirectory;
 
-class NamesTest : public LinuxDiskTest {};
+class LinuxDiskNames : public LinuxDiskTest {};
 
 // Each file holds its real name, so opening it by its DOS name shows which entry
 // the name reached.
-TEST_F(NamesTest, ListsDosNamesAndOpensTheEntryEachNames) {
+TEST_F(LinuxDiskNames, ListsDosNamesAndOpensTheEntryEachNames) {
     int n = 0;
     for (const AliasCase& c : AliasCases) {
         std::string directory = "CASE" + std::to_string(n++);
@@ -75,7 +75,7 @@ TEST_F(NamesTest, ListsDosNamesAndOpensTheEntryEachNames) {
     }
 }
 
-TEST_F(NamesTest, AliasesAreTheSameForTheSameNamesWhateverTheOrderOfCreation) {
+TEST_F(LinuxDiskNames, AliasesAreTheSameForTheSameNamesWhateverTheOrderOfCreation) {
     std::vector<std::string> names = {"Long Name One.ans", "long name two.ans", "LONG.ANS", "long.ans", "Long.Ans"};
     for (const std::string& name : names) MakeFile("FIRST/" + name);
     std::reverse(names.begin(), names.end());
@@ -87,7 +87,7 @@ TEST_F(NamesTest, AliasesAreTheSameForTheSameNamesWhateverTheOrderOfCreation) {
               (std::vector<std::string>{"LONG.ANS", "LONGNA~1.ANS", "LONG~1.ANS", "LONGNA~2.ANS", "LONG~2.ANS"}));
 }
 
-TEST_F(NamesTest, ChangeDirectoryTakesAliasesAndNamesInAnyCase) {
+TEST_F(LinuxDiskNames, ChangeDirectoryTakesAliasesAndNamesInAnyCase) {
     MakeFile("Long Directory Name/inner.ans");
     MakeDirectory("ART");
     MakeDirectory("Art");
@@ -117,7 +117,7 @@ TEST_F(NamesTest, ChangeDirectoryTakesAliasesAndNamesInAnyCase) {
     }
 }
 
-TEST_F(NamesTest, TheCurrentDirectoryIsGivenInDosNamesAndLeadsBackToItself) {
+TEST_F(LinuxDiskNames, TheCurrentDirectoryIsGivenInDosNamesAndLeadsBackToItself) {
     MakeDirectory(".config/Pictures of 1996");
     Enter(".config/Pictures of 1996");
     std::string dos = CurrentDos();
@@ -130,7 +130,7 @@ TEST_F(NamesTest, TheCurrentDirectoryIsGivenInDosNamesAndLeadsBackToItself) {
 
 // DOS names a directory in at most 63 characters after "C:\": a deeper one is
 // given as its deepest ancestor that fits, which leads back to that ancestor.
-TEST_F(NamesTest, ADirectoryDeeperThanDosCanNameIsGivenAsItsDeepestNameableAncestor) {
+TEST_F(LinuxDiskNames, ADirectoryDeeperThanDosCanNameIsGivenAsItsDeepestNameableAncestor) {
     std::string path, dos = RootDos;
     std::string fits;
     for (int level = 0; level < 12; level++) {
@@ -149,7 +149,7 @@ TEST_F(NamesTest, ADirectoryDeeperThanDosCanNameIsGivenAsItsDeepestNameableAnces
 }
 
 // Entered through a link, ".." comes back through it, as DOS knows no links.
-TEST_F(NamesTest, DotDotAfterEnteringALinkComesBackThroughIt) {
+TEST_F(LinuxDiskNames, DotDotAfterEnteringALinkComesBackThroughIt) {
     MakeDirectory("ELSEWHERE/ART");
     MakeDirectory("HOME");
     MakeLink("HOME/ART", Root + "/ELSEWHERE/ART");
@@ -164,7 +164,7 @@ TEST_F(NamesTest, DotDotAfterEnteringALinkComesBackThroughIt) {
 // A directory that may be passed through but not listed (mode 311): its entries
 // are still reached by their names in any case. Root lists every directory, so
 // the listing's failure is injected as well.
-TEST_F(NamesTest, EntriesOfADirectoryThatCannotBeListedAreReachedByName) {
+TEST_F(LinuxDiskNames, EntriesOfADirectoryThatCannotBeListedAreReachedByName) {
     MakeFile("PRIVATE/pic.ans", "pic");
     MakeDirectory("PRIVATE/inner");
     MakeDirectory("PRIVATE", 0311);

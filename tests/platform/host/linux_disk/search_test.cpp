@@ -8,7 +8,7 @@
 
 namespace {
 
-class SearchTest : public LinuxDiskTest {};
+class LinuxDiskSearch : public LinuxDiskTest {};
 
 const uint8_t EveryEntry = AttrHidden | AttrSystem | AttrDirectory;
 
@@ -19,7 +19,7 @@ uint8_t AttributeOf(const std::vector<Match>& matches, const std::string& name) 
     return 0xFF;
 }
 
-TEST_F(SearchTest, GivesEachKindOfEntryItsDosAttributes) {
+TEST_F(LinuxDiskSearch, GivesEachKindOfEntryItsDosAttributes) {
     MakeFile("PLAIN.ANS", "x", 0644);
     MakeFile("LOCKED.ANS", "x", 0444);
     MakeFile(".hidden", "x");
@@ -50,7 +50,7 @@ TEST_F(SearchTest, GivesEachKindOfEntryItsDosAttributes) {
 
 // A file with write permission for its group only: its owner cannot write it,
 // but root can, so only root sees it writable.
-TEST_F(SearchTest, AFileIsReadOnlyWhenTheUserCannotWriteIt) {
+TEST_F(LinuxDiskSearch, AFileIsReadOnlyWhenTheUserCannotWriteIt) {
     MakeFile("GROUP.ANS", "x", 0464);
     MakeFile("NOBODY.ANS", "x", 0444);
     std::vector<Match> all = Search("*.*", 0);
@@ -58,7 +58,7 @@ TEST_F(SearchTest, AFileIsReadOnlyWhenTheUserCannotWriteIt) {
     EXPECT_EQ(AttributeOf(all, "NOBODY.ANS"), AttrReadOnly);
 }
 
-TEST_F(SearchTest, DotAndDotDotComeFirstBelowTheRootAndNeverAtIt) {
+TEST_F(LinuxDiskSearch, DotAndDotDotComeFirstBelowTheRootAndNeverAtIt) {
     MakeDirectory("SUB");
     Enter("SUB");
     std::vector<Match> here = Search("*.*", AttrDirectory);
@@ -107,7 +107,7 @@ const PatternCase PatternCases[] = {
     {"NONE.*", {}},
 };
 
-TEST_F(SearchTest, MatchesPatternsAsDosDoesOn83Names) {
+TEST_F(LinuxDiskSearch, MatchesPatternsAsDosDoesOn83Names) {
     for (const std::string& name : PatternNames) MakeFile(name);
     for (const PatternCase& c : PatternCases) {
         EXPECT_EQ(Names(Search(c.Pattern, 0)), c.Matches) << c.Pattern;
@@ -120,7 +120,7 @@ TEST_F(SearchTest, MatchesPatternsAsDosDoesOn83Names) {
     }
 }
 
-TEST_F(SearchTest, PatternsMatchTheDosNamesOfLongNames) {
+TEST_F(LinuxDiskSearch, PatternsMatchTheDosNamesOfLongNames) {
     MakeFile("Long Picture Name.ansi");
     MakeFile("other.txt");
     MakeFile("Art Gallery/One.ans");
@@ -130,7 +130,7 @@ TEST_F(SearchTest, PatternsMatchTheDosNamesOfLongNames) {
     EXPECT_EQ(Names(Search(RootDos + "\\artgal~1\\one.ans", 0)), std::vector<std::string>{"ONE.ANS"});
 }
 
-TEST_F(SearchTest, InterleavedSearchesEachGoOnWhereTheyWere) {
+TEST_F(LinuxDiskSearch, InterleavedSearchesEachGoOnWhereTheyWere) {
     for (const char* name : {"A1", "A2", "A3"}) MakeFile(std::string("A/") + name);
     for (const char* name : {"B1", "B2"}) MakeFile(std::string("B/") + name);
     DosSearchRecord a, b;
@@ -158,7 +158,7 @@ TEST_F(SearchTest, InterleavedSearchesEachGoOnWhereTheyWere) {
     EXPECT_EQ(LastFindError, DosNoMoreFiles);
 }
 
-TEST_F(SearchTest, ARecordOutlivedByManyLaterSearchesEndsWithNoMoreFiles) {
+TEST_F(LinuxDiskSearch, ARecordOutlivedByManyLaterSearchesEndsWithNoMoreFiles) {
     MakeFile("A/A1");
     MakeFile("A/A2");
     FindFirstMatch("A\\*.*", 0);
@@ -169,7 +169,7 @@ TEST_F(SearchTest, ARecordOutlivedByManyLaterSearchesEndsWithNoMoreFiles) {
     EXPECT_EQ(LastFindError, DosNoMoreFiles);
 }
 
-TEST_F(SearchTest, ReportsDosErrorCodes) {
+TEST_F(LinuxDiskSearch, ReportsDosErrorCodes) {
     MakeFile("ART/PIC.ANS");
     MakeFile("FILE.ANS");
     MakeDirectory("LOCKED", 0);
