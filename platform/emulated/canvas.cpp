@@ -168,6 +168,10 @@ void OpenCanvas(uint16_t columns) {
     LeaveCanvas();
     ForgetLastPicture();
     if (Full.Chosen == FullCanvas && ShapeFullCanvas(columns)) {
+        // Seen from its first pixel column until the viewer moves it: the full
+        // canvas counts its panning in pixels, where the 8 that mode 3 keeps for
+        // 9-pixel cells would show a wide picture 8 pixels to the left.
+        Pc.AttributeRegisters[AttributePelPanning] = 0;
         Full.Shown = true;
         return;
     }

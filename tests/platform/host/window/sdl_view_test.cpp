@@ -50,6 +50,17 @@ TEST(WindowView, CopiesTheFullCanvasFromTheDisplayStartAndBlackPastItsRightEnd) 
     CloseCanvas();
 }
 
+TEST(WindowView, AWidePictureIsSeenFromItsFirstPixelColumnBeforeTheViewerMovesIt) {
+    // Mode 3 keeps 8 in the panning register (no shift in 9-dot cells); a frame
+    // drawn while the picture loads takes the register as it stands.
+    OpenNumberedCanvas(200);
+    WindowView view;
+    TakeWindowView(view, 0, 0, HorizontalPanning(), true, 0);
+    EXPECT_EQ(view.Panning, 0);
+    EXPECT_EQ(CopiedChar(view, 0, 0), 1);
+    CloseCanvas();
+}
+
 TEST(WindowView, LeavesThePanningAloneOnAPictureThatFitsItsView) {
     // The VGA's 9-dot mode keeps 8 in the panning register: no shift at all.
     OpenNumberedCanvas(80);
