@@ -429,6 +429,13 @@ __attribute__((always_inline)) static inline uint8_t RunPenSequence(TextPen& pen
     return static_cast<uint8_t>(end + 1);
 }
 
+// The control bytes the text state draws as their glyphs, one bit each: all below
+// the space but BEL, BS, HT, LF, VT, FF, CR, 1Ah (where a DOS text file's text
+// ends) and ESC. Art uses them as cells (0 as a blank, 3 as a heart).
+const uint32_t GlyphControls = 0xF3FFC07FUL;
+
+static inline bool IsGlyphControl(uint8_t b) { return b < Blank && ((GlyphControls >> b) & 1) != 0; }
+
 // The bytes FeedTextState takes: every byte the text state takes, or a row's bytes
 // alone (see FeedRowText).
 enum TextBytes : uint8_t { AllText, RowText };
@@ -448,15 +455,16 @@ static bool IsRowSequence(const uint8_t* chars, uint8_t i, uint8_t length) {
 // The text state's bytes from chars[i] on, up to the end of the text or the first
 // byte that leaves the text state (an ESC whose sequence the text does not hold
 // whole): runs of cells, whole sequences and control bytes in turn, as FeedByte
-// takes them. Taking a row's bytes alone, it stops before any other byte instead,
-// in the text state. Gives the index after the last byte taken.
+// takes them. Taking a row's bytes alone (cells, the control bytes drawn as
+// glyphs, and the sequences of IsRowSequence), it stops before any other byte
+// instead, in the text state. Gives the index after the last byte taken.
 template <TextBytes Takes>
 static uint8_t FeedTextState(const uint8_t* chars, uint8_t i, uint8_t length) {
     TextPen pen = TakeTextPen();
     while (i < length) {
         uint8_t b = chars[i];
-        if (b >= Blank) {
-            uint8_t end = GlyphRunEnd(chars, i, length);
+        if (b >= Blank || IsGlyphControl(b)) {
+            uint8_t end = b >= Blank ? GlyphRunEnd(chars, i, length) : static_cast<uint8_t>(i + 1);
             if (!WriteRowRun(pen, chars, i, end)) {
                 PutTextPen(pen);
                 WriteGlyphsAcrossRows(chars, i, end);

@@ -67,7 +67,8 @@ inline int16_t KeptPosition(uint16_t position) { return static_cast<int16_t>(pos
 void FeedByte(uint8_t b);
 void FeedText(TextRef text);
 // Feeds the text from its start, in the text state, as FeedText would, up to the
-// first byte that is neither a cell nor in a whole ESC [ sequence of digits and
+// first byte that is neither a cell (a byte from 20h up, or a control byte drawn
+// as its glyph: none of BEL, BS, HT, LF, VT, FF, CR, 1Ah, ESC) nor in a whole ESC [ sequence of digits and
 // semicolons ending in m, C, D or t, or in A by a count of 1 or more; gives how many
 // bytes it fed (none outside the text state). Such bytes move the cursor along its
 // row, up, and down only where a cell wraps.

@@ -6,7 +6,8 @@
 // lengths chosen from the input; and the same as FeedByte gives byte by byte,
 // which FeedText's runs of cells and of parameters go round; and the same again
 // when each text goes first to FeedRowText, as the loader's rows do, and what it
-// leaves to FeedText (it may take cells and ESC [ sequences alone). After every
+// leaves to FeedText (it may take cells, control bytes drawn as glyphs and ESC [
+// sequences alone). After every
 // text the parser's state must be whole.
 //
 // Every input is fed in texts of 255 and in one other cutting chosen from its
@@ -26,6 +27,14 @@ const Cutting OtherCuttings[] = {SingleBytes, ChosenLengths, ByteByByte, RowText
 // Widths the full canvas is tried at: the VGA's, narrower and wider, odd ones.
 const uint16_t Widths[] = {80, 1, 7, 79, 100, 132, 161, 1000, 1450, 4096};
 
+// The control bytes a row's text never holds: those that ring, move the cursor or
+// end a line, FF (which the loader drops) and 1Ah (where its text ends). Every other
+// byte below the space is drawn as its glyph.
+bool LeavesTheRow(uint8_t b) {
+    return b == Bell || b == Backspace || b == Tab || b == LineFeed || b == VerticalTab || b == FormFeed ||
+           b == CarriageReturn || b == EndOfText;
+}
+
 void Feed(const uint8_t* data, size_t size, FuzzCanvas canvas, uint16_t columns, Cutting cutting, uint64_t seed,
           bool costly, InterpreterSnapshot& into) {
     StartCanvas(canvas, columns);
@@ -44,7 +53,7 @@ void Feed(const uint8_t* data, size_t size, FuzzCanvas canvas, uint16_t columns,
             FeedByte(data[at]);
         } else if (cutting == RowTexts) {
             uint8_t fed = FeedRowText(TextRef(data + at, static_cast<uint8_t>(length)));
-            for (uint8_t k = 0; k < fed; k++) FUZZ_CHECK(data[at + k] >= Blank || data[at + k] == Escape);
+            for (uint8_t k = 0; k < fed; k++) FUZZ_CHECK(!LeavesTheRow(data[at + k]));
             FeedText(TextRef(data + at + fed, static_cast<uint8_t>(length - fed)));
         } else {
             FeedText(TextRef(data + at, static_cast<uint8_t>(length)));
