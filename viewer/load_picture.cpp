@@ -164,7 +164,7 @@ static bool PastByteLimit() { return Canvas.ByteLimit != 0 && TextConsumed() >= 
 // course, a run of whole pieces fed in one go draws exactly what the pieces fed one
 // by one draw, since the interpreter carries its state from one fed text to the
 // next. Such a stretch begins in the text state and holds only cells (bytes from
-// 20h up) and complete ESC [ sequences that set colours or move the cursor along
+// 20h up, and the control bytes the interpreter draws as glyphs) and complete ESC [ sequences that set colours or move the cursor along
 // its row or up (m, C, D, A, and t for 24-bit colours): the interpreter feeds them
 // and stops before anything else (FeedRowText). Where that is inside a piece, the
 // piece is read on from there to its end as it would have been read from its
@@ -188,7 +188,7 @@ static uint16_t StretchWindow(uint16_t ahead) {
     int32_t top = cursorRow > Interpreter.MaxRow ? cursorRow : Interpreter.MaxRow;
     int32_t rowsLeft = static_cast<int32_t>(Canvas.RowLimit) - top - 1;
     if (rowsLeft <= 0) return 0;
-    uint32_t window = ahead < PieceBytes ? ahead : PieceBytes;
+    uint32_t window = ahead;
     uint32_t bytesPerWrap = Canvas.Columns < StretchBytesPerWrap ? Canvas.Columns : StretchBytesPerWrap;
     uint32_t reach = static_cast<uint32_t>(rowsLeft) * bytesPerWrap;
     if (window > reach) window = reach;
@@ -198,23 +198,83 @@ static uint16_t StretchWindow(uint16_t ahead) {
     return static_cast<uint16_t>(window);
 }
 
+// Where the piece that holds bytes[end - 1] begins: after the last space or "m"
+// before end, or at 0. A machine word at a time from the end back, since a stretch
+// of block art may hold no space for all its 255 bytes: a byte equal to the space
+// or the "m" is the byte that xor with it leaves zero, and a byte is zero when
+// adding 7Fh to its low seven bits leaves its high bit clear, a test exact in
+// every byte (no borrow or carry crosses into the next), so the highest mark is
+// the last such byte.
+static uint16_t PieceStartBefore(const uint8_t* bytes, uint16_t end) {
+    typedef unsigned long Word;
+    const Word Ones = ~0UL / 255, Low = Ones * 0x7F, HighBits = Ones * 0x80;
+    while (end >= sizeof(Word)) {
+        Word word;
+        __builtin_memcpy(&word, bytes + end - sizeof(Word), sizeof word);
+        Word spaces = word ^ (Ones * ' '), ems = word ^ (Ones * 'm');
+        Word notSpace = ((spaces & Low) + Low) | spaces;
+        Word notEm = ((ems & Low) + Low) | ems;
+        Word marks = ~(notSpace & notEm) & HighBits;
+        if (marks != 0) {
+            int highest = static_cast<int>(sizeof(Word) * 8 - 1) - __builtin_clzl(marks);
+            return static_cast<uint16_t>(end - sizeof(Word) + (highest >> 3) + 1);
+        }
+        end = static_cast<uint16_t>(end - sizeof(Word));
+    }
+    while (end > 0 && bytes[end - 1] != ' ' && bytes[end - 1] != 'm') end--;
+    return end;
+}
+
 // Feeds a stretch from bytes[0 .. ahead) on, if one begins there: the interpreter
-// takes what it can of the window as a row's bytes, and where it stops inside a
-// piece, the rest of that piece is read and fed as the piece's own.
-static bool FeedStretch(const uint8_t* bytes, uint16_t ahead) {
+// takes what it can of the window as a row's bytes, 255 at a time, and where it
+// stops inside a piece, the rest of that piece is read and fed as the piece's own
+// (nothing is left of it where a line end or the end of the text follows). Every
+// byte of a stretch is kept, so its pieces end after each space and "m" and every
+// 255 bytes after the last of them.
+static bool FeedOneStretch(const uint8_t* bytes, uint16_t ahead) {
     uint16_t window = StretchWindow(ahead);
-    if (window == 0) return false;
-    uint16_t fed = FeedRowText(TextRef(bytes, static_cast<uint8_t>(window)));
+    uint16_t fed = 0;
+    while (fed < window) {
+        uint8_t part = static_cast<uint8_t>(window - fed < PieceBytes ? window - fed : PieceBytes);
+        uint8_t taken = FeedRowText(TextRef(bytes + fed, part));
+        fed = static_cast<uint16_t>(fed + taken);
+        if (taken < part) break;
+    }
     if (fed == 0) return false;
-    uint16_t pieceStart = fed;
-    while (pieceStart > 0 && bytes[pieceStart - 1] != ' ' && bytes[pieceStart - 1] != 'm') pieceStart--;
+    uint16_t pieceStart = PieceStartBefore(bytes, fed);
     ConsumeText(fed);
-    uint16_t kept = static_cast<uint16_t>(fed - pieceStart);
-    if (kept != 0 && kept != PieceBytes) {
+    uint16_t kept = static_cast<uint16_t>((fed - pieceStart) % PieceBytes);
+    if (kept != 0 && (fed == ahead || RoleOf(bytes[fed]) != Boundary)) {
         PieceText.Length = 0;
         FeedRestOfPiece(bytes + fed, static_cast<uint16_t>(ahead - fed), 0, kept, bytes[fed - 1], false);
     }
     return true;
+}
+
+// After a piece: the line end that follows it, if one does.
+static void TakeLineEnd() {
+    const uint8_t* bytes;
+    if (TextAhead(bytes) > 0 && EndsLine(bytes[0])) NextRow();
+}
+
+// Whether loading goes on with another piece: text is left, and neither the end of
+// text mark, the row limit nor the byte limit stands in the way.
+static bool MoreToLoad(const uint8_t*& bytes, uint16_t& ahead) {
+    ahead = TextAhead(bytes);
+    return ahead > 0 && bytes[0] != EndOfText && Interpreter.MaxRow < Canvas.RowLimit && !PastByteLimit();
+}
+
+// Stretches one after another, each with the line end after it, as long as
+// loading goes on and the next piece begins one: a picture of short lines is
+// mostly line ends. False, nothing read, where no stretch begins at bytes[0].
+static bool FeedStretches(const uint8_t* bytes, uint16_t ahead) {
+    bool fedAny = false;
+    while (FeedOneStretch(bytes, ahead)) {
+        fedAny = true;
+        TakeLineEnd();
+        if (!MoreToLoad(bytes, ahead)) break;
+    }
+    return fedAny;
 }
 
 // ---- what was left out, said ----
@@ -293,13 +353,12 @@ void LoadAnsiText() {
     StartPicture(RecordedColumns());
     const uint8_t* bytes;
     uint16_t ahead;
-    while ((ahead = TextAhead(bytes)) > 0 && bytes[0] != EndOfText && Interpreter.MaxRow < Canvas.RowLimit &&
-           !PastByteLimit()) {
-        if (!FeedStretch(bytes, ahead)) FeedPiece(bytes, ahead);
+    while (MoreToLoad(bytes, ahead)) {
+        if (FeedStretches(bytes, ahead)) continue;
+        FeedPiece(bytes, ahead);
         // The piece ended before a line end, or after a space, an "m" or its 255th
         // byte with a line end next.
-        ahead = TextAhead(bytes);
-        if (ahead > 0 && EndsLine(bytes[0])) NextRow();
+        TakeLineEnd();
     }
     SayWhatWasLeftOut(ahead > 0 && bytes[0] != EndOfText);
     // The picture's own ESC [ ? 33 h or l has switched the display over what the
