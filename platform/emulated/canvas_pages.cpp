@@ -29,16 +29,17 @@ bool ReserveCanvasRoom(uint32_t cells, CanvasRoom& room) {
     return true;
 }
 
-// What a picture reached is made blank in place when it is this small: faulting
-// its pages in again would cost more than clearing them. Beyond it the pages go
-// back to the kernel, which gives them back zeroed.
-static const uint32_t ClearInPlaceBytes = 256 * 1024;
+// What a picture reached is made blank in place up to this many bytes of the
+// cells and of the colour pairs: the next picture writes those pages again, and
+// faulting them in afresh would cost several times the clearing. Beyond it the
+// pages go back to the kernel, which gives them back zeroed, so that a tall
+// picture's memory is not held after it.
+static const uint32_t ClearInPlaceBytes = 2 * 1024 * 1024;
 
 void BlankCanvasRoom(uint8_t* bytes, uint32_t count) {
-    if (count == 0) return;
-    if (count <= ClearInPlaceBytes) {
-        memset(bytes, 0, count);
-    } else {
-        madvise(bytes, (count + PageBytes - 1) / PageBytes * PageBytes, MADV_DONTNEED);
+    uint32_t inPlace = count < ClearInPlaceBytes ? count : ClearInPlaceBytes;
+    memset(bytes, 0, inPlace);
+    if (count > inPlace) {
+        madvise(bytes + inPlace, (count - inPlace + PageBytes - 1) / PageBytes * PageBytes, MADV_DONTNEED);
     }
 }
