@@ -30,12 +30,31 @@ void BM_LoadPicture_255Rows(benchmark::State& state) {
     state.counters["file_bytes"] = static_cast<double>(art.size());
 }
 
+// What a picture costs to load whatever its bytes (the file opened and its record
+// read, the format chosen, the last picture's cells made blank, the canvas
+// opened): LoadPicture of a file of one cell.
+double OpenSeconds() {
+    SimReset();
+    InitInterpreter();
+    SimUseFullCanvas();
+    SimAddFile("C:\\ONE.ANS", "A");
+    return BestSeconds([&] {
+        LoadPicture("ONE.ANS");
+        benchmark::DoNotOptimize(Pc.VideoMemory);
+    });
+}
+
 // The ratio is FeedText's time over LoadPicture's: below 1 where loading costs more.
+// Besides the file's own ratio, its ratio per byte: its time less the cost of
+// loading a one-cell file (open_us), as the worst file has it.
 void BM_LoadPicture_ArtFolderPerFile(benchmark::State& state) {
     const std::vector<ArtFile>& files = ArtFolder();
     std::vector<FileRatio> ratios;
+    double open = 0, worstPerByte = 1e9;
     for (auto _ : state) {
         ratios.clear();
+        open = OpenSeconds();
+        worstPerByte = 1e9;
         for (const ArtFile& file : files) {
             SimReset();
             InitInterpreter();
@@ -51,9 +70,13 @@ void BM_LoadPicture_ArtFolderPerFile(benchmark::State& state) {
                 benchmark::DoNotOptimize(Pc.VideoMemory);
             });
             ratios.push_back(FileRatio{file.Name, file.Text.size(), load, feed});
+            double perByte = feed / (load > open ? load - open : load);
+            if (perByte < worstPerByte) worstPerByte = perByte;
         }
     }
     ReportRatios(state, ratios, "load_picture", "FeedText / LoadPicture");
+    state.counters["open_us"] = open * 1e6;
+    state.counters["worst_per_byte_ratio"] = worstPerByte;
 }
 
 }  // namespace

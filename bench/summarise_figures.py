@@ -101,6 +101,9 @@ if art and load:
     print("| LoadPicture per byte / FeedText per byte | %d | %.2f | %.2f | %.2f (%s) | 1.05, worst 1.2 |" % (
         load["files"], 1 / load["folder_ratio"], 1 / load["median_ratio"], 1 / load["worst_ratio"],
         load["worst_file"]))
+    if "open_us" in load:
+        print("| LoadPicture per byte, less what a one-cell file costs (%.2f us) | %d | | | %.2f | 1.2 |" % (
+            load["open_us"], load["files"], 1 / load["worst_per_byte_ratio"]))
     print()
 print("## Loading, scrolling, catalogue (median of 5 repetitions)")
 print()
