@@ -85,7 +85,7 @@ class Terminal:
         subprocess.run(["tmux", "-L", self.server, "kill-server"], capture_output=True)
 
 
-class Archives(unittest.TestCase):
+class ArchivesTest(unittest.TestCase):
     def setUp(self):
         self.work = tempfile.mkdtemp(prefix="drift-archives-")
         self.pack = make_pack(self.work)
@@ -152,4 +152,4 @@ class Archives(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(argv=sys.argv[:1], verbosity=2)
+    unittest.main(argv=sys.argv[:1] + sys.argv[3:], verbosity=2)
