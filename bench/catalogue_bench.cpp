@@ -33,19 +33,19 @@ void MakeDirectory(bool shuffled) {
         }
     }
     SimSetCurrentDirectory("C:\\ART");
-    AssignText(FileMask, "*.*");
+    AssignText(Browser.FileMask, "*.*");
     AssignText(StartDirectory, "C:\\");
-    LastDrive = 'C';
+    Browser.LastDrive = 'C';
 }
 
 void BuildCatalogues(benchmark::State& state, bool shuffled) {
     MakeDirectory(shuffled);
     for (auto _ : state) {
         BuildCatalogue();
-        benchmark::DoNotOptimize(Catalogue);
+        benchmark::DoNotOptimize(Catalogue.Entries);
     }
     // 225 entries, "..", and the drives A: to C:.
-    state.counters["entries"] = EntryCount;
+    state.counters["entries"] = Catalogue.EntryCount;
 }
 
 void BM_BuildCatalogue_225_Descending(benchmark::State& state) { BuildCatalogues(state, false); }

@@ -30,9 +30,9 @@ const uint32_t FramesPerRun = 20000;
 void BM_Host_BuildCatalogue_225(benchmark::State& state) {
     for (auto _ : state) {
         BuildCatalogue();
-        benchmark::DoNotOptimize(Catalogue);
+        benchmark::DoNotOptimize(Catalogue.Entries);
     }
-    state.counters["entries"] = EntryCount;
+    state.counters["entries"] = Catalogue.EntryCount;
 }
 
 // The directory of 10,000 pictures sits beside the 225-entry one; the catalogue
@@ -45,9 +45,9 @@ void BM_Host_BuildCatalogue_10000(benchmark::State& state) {
     SetCatalogueEntries(MostListedEntries);
     for (auto _ : state) {
         BuildCatalogue();
-        benchmark::DoNotOptimize(Catalogue);
+        benchmark::DoNotOptimize(Catalogue.Entries);
     }
-    state.counters["entries"] = EntryCount;
+    state.counters["entries"] = Catalogue.EntryCount;
     state.counters["bytes_per_entry"] = sizeof(DirEntry);
     SetCatalogueEntries(PcCatalogueEntries);
     if (chdir("..") != 0) state.SkipWithError("could not return to the bench directory");
@@ -64,22 +64,22 @@ void BM_Host_OpenLongNamedFolder_10000(benchmark::State& state) {
     }
     SetCatalogueEntries(MostListedEntries);
     UseHostFace(true);
-    ListSort = static_cast<uint8_t>(state.range(0));
+    Browser.ListSort = static_cast<uint8_t>(state.range(0));
     for (auto _ : state) {
         ResetScriptedClock();
         SimKeepRecords(false);
         SimCall(
             [] {
                 BuildCatalogue();
-                TopIndex = 0;
-                CursorIndex = 0;
+                Browser.TopIndex = 0;
+                Browser.CursorIndex = 0;
                 RunBrowser();
             },
             1);
-        benchmark::DoNotOptimize(Catalogue);
+        benchmark::DoNotOptimize(Catalogue.Entries);
     }
-    state.counters["listed"] = ListedCount;
-    ListSort = ByName;
+    state.counters["listed"] = Browser.ListedCount;
+    Browser.ListSort = ByName;
     UseHostFace(false);
     SetCatalogueEntries(PcCatalogueEntries);
     if (chdir("..") != 0) state.SkipWithError("could not return to the bench directory");
@@ -104,10 +104,10 @@ void BM_Host_ScrollPictureFrame(benchmark::State& state) {
             SimKeys(frame, (frame / 40) % 8 < 4 ? SimPgDn : SimPgUp);
         }
         SimKeys(FramesPerRun, {SimEsc});
-        ScrollPosition = 0;
-        ScrollVelocity = 0;
-        FrictionPhase = 0;
-        LastKey = 0;
+        Viewer.ScrollPosition = 0;
+        Viewer.ScrollVelocity = 0;
+        Viewer.FrictionPhase = 0;
+        Viewer.LastKey = 0;
         state.ResumeTiming();
         SimCall(ScrollPicture);
         frames += SimFrame();
@@ -151,9 +151,9 @@ int main(int argc, char** argv) {
     ResetEmulatedPc(false);
     ResetScriptedClock();
     InitInterpreter();
-    AssignText(FileMask, "*.*");
+    AssignText(Browser.FileMask, "*.*");
     AssignText(StartDirectory, "C:\\");
-    LastDrive = 'C';
+    Browser.LastDrive = 'C';
     benchmark::RunSpecifiedBenchmarks();
 
     if (chdir(started.c_str()) != 0) return 1;

@@ -25,10 +25,10 @@ void PrepareView() {
     InitInterpreter();
     SimAddFile("C:\\PIC.ANS", GeneratedArt(255));
     LoadPicture("PIC.ANS");
-    ScrollPosition = 0;
-    ScrollVelocity = 0;
-    FrictionPhase = 0;
-    LastKey = 0;
+    Viewer.ScrollPosition = 0;
+    Viewer.ScrollVelocity = 0;
+    Viewer.FrictionPhase = 0;
+    Viewer.LastKey = 0;
 }
 
 void BM_ScrollPictureFrame(benchmark::State& state) {

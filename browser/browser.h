@@ -11,39 +11,35 @@
 #include "platform/display.h"
 #include "platform/sauce_record.h"
 
-// ---- inputs, set at start-up ----
-
-extern BoundedText<14> FileMask;  // the pattern of the files listed: "*.*", or from the argument
-extern uint8_t LastDrive;         // 'B'..'Z': the drives A: to LastDrive are listed
-
-// ---- the result of RunBrowser ----
-
-extern BoundedText<14> SelectedName;  // the file chosen with Enter, or "*" after Esc
-
-enum EntryKind : uint8_t {
-    Drive = 0,      // Name is a letter and a colon, as "C:"
-    Directory = 1,  // a sub-directory of the current directory
-    SauceFile = 2,  // a file whose last 128 bytes are a SAUCE record
-    PlainFile = 3,  // a file not (yet) found to carry a SAUCE record
-    EmptySlot = 4,  // a slot that holds no entry
+enum class EntryKind : uint8_t {
+    Drive,      // Name is a letter and a colon, as "C:"
+    Directory,  // a sub-directory of the current directory
+    SauceFile,  // a file whose last 128 bytes are a SAUCE record
+    PlainFile,  // a file not (yet) found to carry a SAUCE record
+    EmptySlot,  // a slot that holds no entry
 };
 
 struct DirEntry {
-    BoundedText<12> Name;                 // as the directory search returns it, or "C:"
-    uint8_t Kind;                         // an EntryKind
+    BoundedText<12> Name;  // as the directory search returns it, or "C:"
+    EntryKind Kind;
     uint8_t SauceProbed;                  // 1 once ProbeSauce has run for this file
     uint8_t TailBytes[SauceRecordBytes];  // the file's last bytes; a SauceRecord for a SauceFile
 };
 static_assert(sizeof(DirEntry) == CatalogueRecordBytes, "a catalogue record is its fields and nothing more");
 
-// The catalogue's slots, in the room the machine provides (platform/catalogue_room.h):
-// CatalogueRoom.MostEntries directories and files and the drives after them.
-extern DirEntry* Catalogue;
-extern uint16_t CatalogueSlots;
-extern uint16_t EntryCount;
-// True when the directory held more directories and matching files than the room
-// takes: the first CatalogueRoom.MostEntries of them in the list's order are kept.
-extern bool CatalogueCut;
+// The catalogue of the current directory.
+struct CatalogueState {
+    // The slots, in the room the machine provides (platform/catalogue_room.h):
+    // CatalogueRoom.MostEntries directories and files and the drives after them.
+    DirEntry* Entries;
+    uint16_t Slots;
+    uint16_t EntryCount;
+    // True when the directory held more directories and matching files than the
+    // room takes: the first CatalogueRoom.MostEntries of them in the list's order
+    // are kept.
+    bool Cut;
+};
+extern CatalogueState Catalogue;
 
 // ---- the long names and the list's order, where the machine keeps long names ----
 
@@ -82,9 +78,29 @@ const char* ForeignKindText(uint8_t kind);
 
 // The orders the list can be shown in; directories come first in each.
 enum SortKey : uint8_t { ByName, ByTitle, ByAuthor, ByGroup, ByDate, BySize, SortKeys };
-extern uint8_t ListSort;            // a SortKey
-extern BoundedText<40> ListFilter;  // only entries whose name, title, author or group hold this
-extern uint16_t ListedCount;        // entries the list shows: EntryCount where no long names are kept
+
+// What RunBrowser returns: Esc was pressed (the program ends), or a file was
+// chosen, Browser.SelectedName, to be viewed.
+enum class BrowserResult : uint8_t { Left, Picked };
+
+// The browser: its inputs, set at start-up, the list and the highlight, the file
+// chosen.
+struct BrowserState {
+    int16_t TopIndex;              // list index on the list window's first line
+    int16_t BottomIndex;           // last index shown; recomputed every pass
+    int16_t CursorIndex;           // index of the highlighted entry
+    uint16_t ListedCount;          // entries the list shows: Catalogue.EntryCount where no long names are kept
+    uint8_t LastDrive;             // 'B'..'Z': the drives A: to LastDrive are listed
+    uint8_t ListSort;              // a SortKey
+    BoundedText<14> FileMask;      // the pattern of the files listed: "*.*", or from the argument
+    BoundedText<14> SelectedName;  // the file chosen last with Enter (or F3)
+    BoundedText<40> ListFilter;    // only entries whose name, title, author or group hold this
+    // Where long names are kept: the message row 25 shows until the next key, in
+    // place of the folder's path (a file that cannot be shown, the notice of the
+    // last view).
+    BoundedText<80> Notice;
+};
+extern BrowserState Browser;
 // The slot shown at list index i.
 inline uint16_t SlotAt(int16_t i) { return CatalogueRoom.Order ? CatalogueRoom.Order[i] : static_cast<uint16_t>(i); }
 // Fills the list's order from the catalogue: the entries the filter keeps (no
@@ -98,10 +114,6 @@ int16_t ListIndexOf(uint16_t slot);
 // Probes a file of the catalogue if it has not been: its SAUCE record, and where
 // long names are kept what its first bytes say it is.
 void ProbeSlot(uint16_t slot);
-
-// Where long names are kept: the message row 25 shows until the next key, in place
-// of the folder's path (a file that cannot be shown, the notice of the last view).
-extern BoundedText<80> BrowserNotice;
 
 // The name the list shows of the entry picked last, and its SAUCE title (empty
 // without a record), for what the display calls the picture.
@@ -130,18 +142,14 @@ const uint8_t RecordFieldLines = 11;
 void RecordFieldLine(const uint8_t* record, uint8_t i, BoundedText<80>& line);
 void ShowRecord(const DirEntry& entry, TextRef shownName, uint8_t columns, uint8_t rows);
 
-extern int16_t TopIndex;     // catalogue index on the list window's first line
-extern int16_t BottomIndex;  // last index shown; recomputed every pass
-extern int16_t CursorIndex;  // index of the highlighted entry
-
 // The browser's screen image: rows 1-24, character and attribute per cell.
 const uint16_t BrowserTemplateBytes = 24 * BytesPerRow;
 extern const uint8_t BrowserTemplate[BrowserTemplateBytes];
 
-// Catalogue and CatalogueSlots become the machine's room; BuildCatalogue does this first.
+// Catalogue.Entries and Catalogue.Slots become the machine's room; BuildCatalogue does this first.
 void UseCatalogueRoom();
 void BuildCatalogue();
 // Makes room at slot p: the filled slots from p on move one place up.
 void MakeRoomAt(uint16_t p);
 void ProbeSauce(DirEntry& entry);
-void RunBrowser();
+BrowserResult RunBrowser();

@@ -14,11 +14,7 @@
 #include "platform/program.h"
 #include "platform/sauce_record.h"
 
-BoundedText<14> SelectedName;
-BoundedText<80> BrowserNotice;
-int16_t TopIndex;
-int16_t BottomIndex;
-int16_t CursorIndex;
+BrowserState Browser;
 
 static BoundedText<255> ListLine;
 
@@ -84,9 +80,9 @@ static bool IsForeign(uint16_t slot) { return LongNamesKept() && FactsOf(slot).F
 static void BuildListLine(int16_t index) {
     ListLine.Length = Layout.LineLength;
     for (uint8_t i = 0; i < Layout.LineLength; i++) ListLine.Chars[i] = ' ';
-    if (index > BottomIndex) return;
+    if (index > Browser.BottomIndex) return;
     uint16_t slot = SlotAt(index);
-    DirEntry& entry = Catalogue[slot];
+    DirEntry& entry = Catalogue.Entries[slot];
     ProbeSlot(slot);
     if (LongNamesKept()) {
         uint8_t count;
@@ -96,11 +92,11 @@ static void BuildListLine(int16_t index) {
     }
     if (IsForeign(slot)) {
         PutText(Layout.TitleAt, ForeignKindText(FactsOf(slot).Foreign));
-    } else if (entry.Kind == Directory) {
+    } else if (entry.Kind == EntryKind::Directory) {
         PutText(Layout.TitleAt, reinterpret_cast<const uint8_t*>("DIR"), 3);
-    } else if (entry.Kind == Drive) {
+    } else if (entry.Kind == EntryKind::Drive) {
         PutText(Layout.TitleAt, reinterpret_cast<const uint8_t*>("Drive"), 5);
-    } else if (entry.Kind == SauceFile) {
+    } else if (entry.Kind == EntryKind::SauceFile) {
         PutText(Layout.TitleAt, entry.TailBytes + SauceTitleOffset, SauceTitleLength);
         PutText(Layout.AuthorAt, entry.TailBytes + SauceAuthorOffset, SauceAuthorLength);
         if (Layout.GroupAt) PutText(Layout.GroupAt, entry.TailBytes + SauceGroupOffset, SauceGroupLength);
@@ -109,11 +105,11 @@ static void BuildListLine(int16_t index) {
 
 // A file drift does not draw is dimmed: grey in the highlight, dark grey elsewhere.
 static void SetLineColours(int16_t index) {
-    bool dimmed = index <= BottomIndex && IsForeign(SlotAt(index));
-    if (index == CursorIndex) {
+    bool dimmed = index <= Browser.BottomIndex && IsForeign(SlotAt(index));
+    if (index == Browser.CursorIndex) {
         SetForeground(dimmed ? 7 : 15);
         SetBackground(2);
-    } else if (index == CursorIndex - 1 || index == CursorIndex + 1) {
+    } else if (index == Browser.CursorIndex - 1 || index == Browser.CursorIndex + 1) {
         SetForeground(dimmed ? 8 : 7);
         SetBackground(0);
     } else {
@@ -122,19 +118,20 @@ static void SetLineColours(int16_t index) {
 }
 
 static void BringIndicesIntoLine() {
-    if (TopIndex < 0) TopIndex = 0;
-    BottomIndex = TopIndex + (Layout.ListLines - 1);
-    if (BottomIndex > ListedCount - 1) BottomIndex = static_cast<int16_t>(ListedCount - 1);
-    if (CursorIndex < TopIndex) CursorIndex = TopIndex;
-    if (CursorIndex > BottomIndex) CursorIndex = BottomIndex;
+    if (Browser.TopIndex < 0) Browser.TopIndex = 0;
+    Browser.BottomIndex = Browser.TopIndex + (Layout.ListLines - 1);
+    if (Browser.BottomIndex > Browser.ListedCount - 1)
+        Browser.BottomIndex = static_cast<int16_t>(Browser.ListedCount - 1);
+    if (Browser.CursorIndex < Browser.TopIndex) Browser.CursorIndex = Browser.TopIndex;
+    if (Browser.CursorIndex > Browser.BottomIndex) Browser.CursorIndex = Browser.BottomIndex;
     // A filter that keeps nothing leaves an empty list: the highlight waits at 0.
-    if (CursorIndex < 0) CursorIndex = 0;
+    if (Browser.CursorIndex < 0) Browser.CursorIndex = 0;
 }
 
 static void DrawList() {
     SetBackground(0);
     uint8_t row = ListFirstRow;
-    for (int16_t i = TopIndex; i <= TopIndex + (Layout.ListLines - 1); i++) {
+    for (int16_t i = Browser.TopIndex; i <= Browser.TopIndex + (Layout.ListLines - 1); i++) {
         BuildListLine(i);
         MoveConsoleCursor(ListColumn, row);
         SetLineColours(i);
@@ -158,10 +155,10 @@ static void PutNumber(uint8_t& position, uint16_t number) {
 // A directory cut to the entries the catalogue holds says so under the list, which
 // stays as it is; a directory that is not cut leaves the template's blank row.
 static void ShowCutNotice() {
-    if (CatalogueCut == NoticeShown) return;
+    if (Catalogue.Cut == NoticeShown) return;
     ListLine.Length = Layout.LineLength;
     for (uint8_t i = 0; i < Layout.LineLength; i++) ListLine.Chars[i] = ' ';
-    if (CatalogueCut) {
+    if (Catalogue.Cut) {
         const char* before = "First ";
         const char* after = " entries only: start drift with a pattern (A*.ANS) for the rest";
         uint8_t position = 1;
@@ -173,7 +170,7 @@ static void ShowCutNotice() {
     SetForeground(7);
     SetBackground(0);
     WriteConsoleGlyphs(ListLine);
-    NoticeShown = CatalogueCut;
+    NoticeShown = Catalogue.Cut;
 }
 
 static int16_t StepFor(uint8_t scanCode) {
@@ -193,32 +190,33 @@ static int16_t StepFor(uint8_t scanCode) {
 
 static void MoveHighlight(uint8_t scanCode) {
     int16_t step = StepFor(scanCode);
-    CursorIndex += step;
-    if (CursorIndex < 0) CursorIndex = 0;
-    if (CursorIndex > ListedCount - 1) CursorIndex = static_cast<int16_t>(ListedCount - 1);
-    if (CursorIndex < 0) CursorIndex = 0;
+    Browser.CursorIndex += step;
+    if (Browser.CursorIndex < 0) Browser.CursorIndex = 0;
+    if (Browser.CursorIndex > Browser.ListedCount - 1)
+        Browser.CursorIndex = static_cast<int16_t>(Browser.ListedCount - 1);
+    if (Browser.CursorIndex < 0) Browser.CursorIndex = 0;
     // The window moves by the same step, and only when the cursor has left it.
-    if (TopIndex > CursorIndex) TopIndex += step;
-    if (BottomIndex < CursorIndex) TopIndex += step;
+    if (Browser.TopIndex > Browser.CursorIndex) Browser.TopIndex += step;
+    if (Browser.BottomIndex < Browser.CursorIndex) Browser.TopIndex += step;
     if (scanCode == ScanHome) {
-        TopIndex = 0;
-        CursorIndex = 0;
+        Browser.TopIndex = 0;
+        Browser.CursorIndex = 0;
     }
     if (scanCode == ScanEnd) {
         // One past the last entry: the next pass brings it back onto the last line.
-        TopIndex = static_cast<int16_t>(ListedCount - Layout.ListLines);
-        CursorIndex = static_cast<int16_t>(ListedCount);
+        Browser.TopIndex = static_cast<int16_t>(Browser.ListedCount - Layout.ListLines);
+        Browser.CursorIndex = static_cast<int16_t>(Browser.ListedCount);
     }
 }
 
 // The highlight on list index i, the window moved to show it when it did not.
 static void ShowAt(int16_t index) {
-    CursorIndex = index;
-    if (index >= TopIndex && index < TopIndex + Layout.ListLines) return;
-    TopIndex = static_cast<int16_t>(index - Layout.ListLines / 2);
-    int16_t last = static_cast<int16_t>(ListedCount - Layout.ListLines);
-    if (TopIndex > last) TopIndex = last;
-    if (TopIndex < 0) TopIndex = 0;
+    Browser.CursorIndex = index;
+    if (index >= Browser.TopIndex && index < Browser.TopIndex + Layout.ListLines) return;
+    Browser.TopIndex = static_cast<int16_t>(index - Layout.ListLines / 2);
+    int16_t last = static_cast<int16_t>(Browser.ListedCount - Layout.ListLines);
+    if (Browser.TopIndex > last) Browser.TopIndex = last;
+    if (Browser.TopIndex < 0) Browser.TopIndex = 0;
 }
 
 // Enter on a directory or drive: change to it, or back to StartDirectory when that
@@ -236,18 +234,18 @@ static void EnterDirectory(const BoundedText<12>& name) {
         while (start > 0 && path.Chars[start - 1] != '\\') start--;
         AssignText(left, TextRef(path.Chars + start, static_cast<uint8_t>(path.Length - start)));
     }
-    if (LongNamesKept()) ListFilter.Length = 0;
+    if (LongNamesKept()) Browser.ListFilter.Length = 0;
     // Only the failure of this change may send the browser back: an older code
     // left pending elsewhere is discarded first.
     DiscardPendingIoError();
     ChangeDirectory(name);
     if (PendingIoError() > 0) ChangeDirectory(StartDirectory);
     BuildCatalogue();
-    TopIndex = 0;
-    CursorIndex = 0;
+    Browser.TopIndex = 0;
+    Browser.CursorIndex = 0;
     if (!up) return;
-    for (uint16_t slot = 0; slot < EntryCount; slot++) {
-        if (Catalogue[slot].Kind == Directory && SameText(Catalogue[slot].Name, left)) {
+    for (uint16_t slot = 0; slot < Catalogue.EntryCount; slot++) {
+        if (Catalogue.Entries[slot].Kind == EntryKind::Directory && SameText(Catalogue.Entries[slot].Name, left)) {
             int16_t index = ListIndexOf(slot);
             if (index >= 0) ShowAt(index);
             return;
@@ -290,12 +288,12 @@ static void DrawStatus() {
     BoundedText<255> line;
     line.Length = 0;
     uint8_t attribute = StatusAttribute;
-    if (BrowserNotice.Length > 0) {
-        AssignText(line, BrowserNotice);
+    if (Browser.Notice.Length > 0) {
+        AssignText(line, Browser.Notice);
         attribute = NoticeAttribute;
     } else if (FilterTyping) {
         AssignText(line, "Show only names holding: ");
-        AppendText(line, ListFilter);
+        AppendText(line, Browser.ListFilter);
         AppendText(line, "_   (Enter keeps it, Esc drops it)");
     } else if (FindText.Length > 0) {
         AssignText(line, "Find: ");
@@ -303,18 +301,18 @@ static void DrawStatus() {
     } else {
         BoundedText<80> right;
         right.Length = 0;
-        if (ListFilter.Length > 0) {
+        if (Browser.ListFilter.Length > 0) {
             AppendText(right, "  /");
-            AppendText(right, ListFilter);
+            AppendText(right, Browser.ListFilter);
         }
-        if (ListSort != ByName) {
+        if (Browser.ListSort != ByName) {
             AppendText(right, "  by ");
-            AppendText(right, SortNames[ListSort]);
+            AppendText(right, SortNames[Browser.ListSort]);
         }
         AppendText(right, "  entry ");
-        AppendDecimal(right, ListedCount > 0 ? static_cast<uint16_t>(CursorIndex + 1) : 0);
+        AppendDecimal(right, Browser.ListedCount > 0 ? static_cast<uint16_t>(Browser.CursorIndex + 1) : 0);
         AppendText(right, " of ");
-        AppendDecimal(right, ListedCount);
+        AppendDecimal(right, Browser.ListedCount);
         BoundedText<255> path;
         GetLongCurrentDirectory(path);
         uint8_t room = static_cast<uint8_t>(Layout.Columns - 1 - right.Length);
@@ -435,7 +433,7 @@ static bool TakeScreen() {
 
 // The list shown afresh (a new order or filter), the highlight kept on its entry.
 static void Rearrange() {
-    int16_t slot = CursorIndex < ListedCount ? static_cast<int16_t>(SlotAt(CursorIndex)) : -1;
+    int16_t slot = Browser.CursorIndex < Browser.ListedCount ? static_cast<int16_t>(SlotAt(Browser.CursorIndex)) : -1;
     ArrangeList();
     int16_t index = slot >= 0 ? ListIndexOf(static_cast<uint16_t>(slot)) : -1;
     ShowAt(index >= 0 ? index : 0);
@@ -445,15 +443,15 @@ static void SayAbout(TextRef name, const char* what) {
     uint8_t cells[40];
     uint8_t count;
     ElideName(name, sizeof cells, cells, count);
-    AssignText(BrowserNotice, TextRef(cells, count));
-    AppendText(BrowserNotice, what);
+    AssignText(Browser.Notice, TextRef(cells, count));
+    AppendText(Browser.Notice, what);
 }
 
 // Whether the highlighted file can be shown; where it cannot, the notice says why.
 static bool Showable(uint16_t slot) {
     TextRef name = ShownNameOf(slot);
     DiscardPendingIoError();
-    FileHandle file = OpenFile(Catalogue[slot].Name, ReadOnlyAccess);
+    FileHandle file = OpenFile(Catalogue.Entries[slot].Name, ReadOnlyAccess);
     uint8_t code = PendingIoError();
     if (code == DosFileNotFound || code == DosPathNotFound) {
         SayAbout(name, " is no longer there");
@@ -471,10 +469,10 @@ static bool Showable(uint16_t slot) {
         } else if (FactsOf(slot).Foreign >= FirstSignature) {
             uint8_t signature = static_cast<uint8_t>(FactsOf(slot).Foreign - FirstSignature + 1);
             SayAbout(name, " is ");
-            AppendText(BrowserNotice, FileSignatureArticle(signature));
-            AppendByte(BrowserNotice, ' ');
-            AppendText(BrowserNotice, FileSignatureText(signature));
-            AppendText(BrowserNotice, ", not text art");
+            AppendText(Browser.Notice, FileSignatureArticle(signature));
+            AppendByte(Browser.Notice, ' ');
+            AppendText(Browser.Notice, FileSignatureText(signature));
+            AppendText(Browser.Notice, ", not text art");
         } else {
             return true;
         }
@@ -488,9 +486,9 @@ static bool IsTyped(uint8_t key) { return key >= 0x20 && key < 0x7F; }
 // the first of its .NFO files; -1 when it has neither.
 static int16_t DescriptionSlot() {
     int16_t nfo = -1;
-    for (uint16_t slot = 0; slot < EntryCount; slot++) {
-        const DirEntry& entry = Catalogue[slot];
-        if (entry.Kind != SauceFile && entry.Kind != PlainFile) continue;
+    for (uint16_t slot = 0; slot < Catalogue.EntryCount; slot++) {
+        const DirEntry& entry = Catalogue.Entries[slot];
+        if (entry.Kind != EntryKind::SauceFile && entry.Kind != EntryKind::PlainFile) continue;
         if (SameText(entry.Name, "FILE_ID.DIZ")) return static_cast<int16_t>(slot);
         uint8_t n = entry.Name.Length;
         if (nfo < 0 && n > 4 && SameText(TextRef(entry.Name.Chars + n - 4, 4), ".NFO"))
@@ -499,33 +497,36 @@ static int16_t DescriptionSlot() {
     return nfo;
 }
 
+// What a key leaves the browser doing.
+enum class Step : uint8_t { Browsing, Leaving, Viewing };
+
 // The keys of the long-name browser that the PC's does not have. True when the key
-// was taken; leave is set when the browser is to return.
-static bool TakeHostKey(uint8_t& key, uint8_t scanCode, bool& leave) {
+// was taken; step is set when the browser is to return.
+static bool TakeHostKey(uint8_t& key, uint8_t scanCode, Step& step) {
     // A click selects the entry of its line; a double click opens it as Enter does.
     if (key == 0 && (scanCode == ScanClick || scanCode == ScanDoubleClick)) {
         FilterTyping = false;
         FindText.Length = 0;
         uint8_t column, row;
         ClickedCell(column, row);
-        int16_t index = static_cast<int16_t>(TopIndex + (row - ListFirstRow));
-        if (row < ListFirstRow || row >= ListFirstRow + Layout.ListLines || index > BottomIndex) return true;
-        CursorIndex = index;
+        int16_t index = static_cast<int16_t>(Browser.TopIndex + (row - ListFirstRow));
+        if (row < ListFirstRow || row >= ListFirstRow + Layout.ListLines || index > Browser.BottomIndex) return true;
+        Browser.CursorIndex = index;
         if (scanCode == ScanClick) return true;
         key = KeyEnter;
         return false;
     }
     if (FilterTyping) {
         if (key == KeyEsc) {
-            ListFilter.Length = 0;
+            Browser.ListFilter.Length = 0;
             FilterTyping = false;
         } else if (key == KeyEnter) {
             FilterTyping = false;
             return true;
         } else if (key == KeyBackspace) {
-            if (ListFilter.Length > 0) ListFilter.Length--;
+            if (Browser.ListFilter.Length > 0) Browser.ListFilter.Length--;
         } else if (IsTyped(key)) {
-            AppendByte(ListFilter, key);
+            AppendByte(Browser.ListFilter, key);
         } else {
             FilterTyping = false;
             return false;  // a movement key: the filter stays and the highlight moves
@@ -536,12 +537,11 @@ static bool TakeHostKey(uint8_t& key, uint8_t scanCode, bool& leave) {
     if (key == KeyEsc) {
         if (FindText.Length > 0) {
             FindText.Length = 0;
-        } else if (ListFilter.Length > 0) {
-            ListFilter.Length = 0;
+        } else if (Browser.ListFilter.Length > 0) {
+            Browser.ListFilter.Length = 0;
             Rearrange();
         } else {
-            AssignText(SelectedName, "*");
-            leave = true;
+            step = Step::Leaving;
         }
         return true;
     }
@@ -553,15 +553,15 @@ static bool TakeHostKey(uint8_t& key, uint8_t scanCode, bool& leave) {
     if (key == 0 && scanCode == ScanF3) {
         int16_t slot = DescriptionSlot();
         if (slot < 0) {
-            AssignText(BrowserNotice, "No FILE_ID.DIZ or .NFO in this folder");
+            AssignText(Browser.Notice, "No FILE_ID.DIZ or .NFO in this folder");
         } else if (Showable(static_cast<uint16_t>(slot))) {
-            AssignText(SelectedName, Catalogue[slot].Name);
-            leave = true;
+            AssignText(Browser.SelectedName, Catalogue.Entries[slot].Name);
+            step = Step::Viewing;
         }
         return true;
     }
     if (key == KeyTab) {
-        ListSort = static_cast<uint8_t>((ListSort + 1) % SortKeys);
+        Browser.ListSort = static_cast<uint8_t>((Browser.ListSort + 1) % SortKeys);
         Rearrange();
         return true;
     }
@@ -570,7 +570,8 @@ static bool TakeHostKey(uint8_t& key, uint8_t scanCode, bool& leave) {
             FindText.Length--;
             return true;
         }
-        if (ListedCount > 0 && SameText(Catalogue[SlotAt(0)].Name, "..")) EnterDirectory(Catalogue[SlotAt(0)].Name);
+        if (Browser.ListedCount > 0 && SameText(Catalogue.Entries[SlotAt(0)].Name, ".."))
+            EnterDirectory(Catalogue.Entries[SlotAt(0)].Name);
         return true;
     }
     if (FindText.Length == 0 && key == '/') {
@@ -588,9 +589,9 @@ static bool TakeHostKey(uint8_t& key, uint8_t scanCode, bool& leave) {
             ShowAt(index);
         } else {
             FindText.Length--;
-            AssignText(BrowserNotice, "No name begins with ");
-            AppendText(BrowserNotice, FindText);
-            AppendByte(BrowserNotice, key);
+            AssignText(Browser.Notice, "No name begins with ");
+            AppendText(Browser.Notice, FindText);
+            AppendByte(Browser.Notice, key);
         }
         return true;
     }
@@ -620,16 +621,16 @@ static void AwaitKey() {
 }
 
 static void ShowRecordOf(uint16_t slot) {
-    BrowserNotice.Length = 0;
+    Browser.Notice.Length = 0;
     ProbeSlot(slot);
-    const DirEntry& entry = Catalogue[slot];
-    if (entry.Kind != SauceFile) {
+    const DirEntry& entry = Catalogue.Entries[slot];
+    if (entry.Kind != EntryKind::SauceFile) {
         if (LongNamesKept()) {
             uint8_t cells[40];
             uint8_t count;
             ElideName(ShownNameOf(slot), sizeof cells, cells, count);
-            AssignText(BrowserNotice, TextRef(cells, count));
-            AppendText(BrowserNotice, " has no SAUCE record");
+            AssignText(Browser.Notice, TextRef(cells, count));
+            AppendText(Browser.Notice, " has no SAUCE record");
         }
         return;
     }
@@ -639,11 +640,12 @@ static void ShowRecordOf(uint16_t slot) {
 }
 
 // The viewer and the end of the program find mode 3's screen again.
-static void LeaveScreen() {
+static BrowserResult LeaveScreen(Step step) {
     if (Layout.Columns != UsualColumns || Layout.Rows != UsualRows) SetTextScreen(UsualColumns, UsualRows);
+    return step == Step::Leaving ? BrowserResult::Left : BrowserResult::Picked;
 }
 
-void RunBrowser() {
+BrowserResult RunBrowser() {
     Layout.Columns = 0;
     Layout.Rows = 0;
     TakeScreen();
@@ -658,46 +660,43 @@ void RunBrowser() {
         AwaitKey();
         uint8_t key = ReadKeyByte();
         uint8_t scanCode = key == 0 ? ReadKeyByte() : 0;
-        bool leave = false;
+        Step step = Step::Browsing;
         // F2: the highlighted file's SAUCE record in full, on every machine.
-        if (key == 0 && scanCode == ScanF2 && ListedCount > 0) {
-            ShowRecordOf(SlotAt(CursorIndex));
+        if (key == 0 && scanCode == ScanF2 && Browser.ListedCount > 0) {
+            ShowRecordOf(SlotAt(Browser.CursorIndex));
             continue;
         }
         if (LongNamesKept()) {
-            BrowserNotice.Length = 0;
-            if (TakeHostKey(key, scanCode, leave)) {
-                if (!leave) continue;
-                LeaveScreen();
-                return;
+            Browser.Notice.Length = 0;
+            if (TakeHostKey(key, scanCode, step)) {
+                if (step == Step::Browsing) continue;
+                return LeaveScreen(step);
             }
         } else if (key == KeyEsc) {
-            AssignText(SelectedName, "*");
-            leave = true;
+            step = Step::Leaving;
         }
         MoveHighlight(scanCode);
-        if (key == KeyEnter && ListedCount > 0) {
-            uint16_t slot = SlotAt(CursorIndex);
-            DirEntry entry = Catalogue[slot];
-            if (entry.Kind == Directory || entry.Kind == Drive) {
+        if (key == KeyEnter && Browser.ListedCount > 0) {
+            uint16_t slot = SlotAt(Browser.CursorIndex);
+            DirEntry entry = Catalogue.Entries[slot];
+            if (entry.Kind == EntryKind::Directory || entry.Kind == EntryKind::Drive) {
                 EnterDirectory(entry.Name);
             } else if (!LongNamesKept() || Showable(slot)) {
-                AssignText(SelectedName, entry.Name);
-                leave = true;
+                AssignText(Browser.SelectedName, entry.Name);
+                step = Step::Viewing;
             }
         }
-        if (leave) {
-            LeaveScreen();
-            return;
-        }
+        if (step != Step::Browsing) return LeaveScreen(step);
     }
 }
 
-TextRef PickedName() { return ListedCount > 0 ? ShownNameOf(SlotAt(CursorIndex)) : TextRef(SelectedName); }
+TextRef PickedName() {
+    return Browser.ListedCount > 0 ? ShownNameOf(SlotAt(Browser.CursorIndex)) : TextRef(Browser.SelectedName);
+}
 
 TextRef PickedTitle() {
-    if (ListedCount == 0) return TextRef(SelectedName.Chars, 0);
-    const DirEntry& entry = Catalogue[SlotAt(CursorIndex)];
-    uint8_t length = entry.Kind == SauceFile ? SauceTitleLength : 0;
+    if (Browser.ListedCount == 0) return TextRef(Browser.SelectedName.Chars, 0);
+    const DirEntry& entry = Catalogue.Entries[SlotAt(Browser.CursorIndex)];
+    uint8_t length = entry.Kind == EntryKind::SauceFile ? SauceTitleLength : 0;
     return TextRef(entry.TailBytes + SauceTitleOffset, length);
 }

@@ -8,12 +8,7 @@
 #include "platform/dos_files.h"
 #include "platform/program.h"
 
-BoundedText<14> FileMask;
-uint8_t LastDrive;
-DirEntry* Catalogue;
-uint16_t CatalogueSlots;
-uint16_t EntryCount;
-bool CatalogueCut;
+CatalogueState Catalogue;
 
 static DirEntry WorkingEntry;
 static LongFacts WorkingFacts;
@@ -22,7 +17,7 @@ static uint32_t NameBytesUsed;  // of the room's NameBytes, in this build
 LongFacts& FactsOf(uint16_t slot) { return reinterpret_cast<LongFacts*>(CatalogueRoom.LongRecords)[slot]; }
 
 TextRef ShownNameOf(uint16_t slot) {
-    const DirEntry& entry = Catalogue[slot];
+    const DirEntry& entry = Catalogue.Entries[slot];
     if (!LongNamesKept() || FactsOf(slot).NameAt == NoLongName) return TextRef(entry.Name);
     const uint8_t* at = CatalogueRoom.NameBytes + FactsOf(slot).NameAt;
     return TextRef(at + 1, at[0]);
@@ -51,8 +46,8 @@ static void TakeLongFacts() {
 // the last; the last slot's content is dropped if it was filled.
 void MakeRoomAt(uint16_t p) {
     uint16_t end = p;
-    while (end < CatalogueSlots - 1 && Catalogue[end].Kind != EmptySlot) end++;
-    for (uint16_t i = end; i > p; i--) Catalogue[i] = Catalogue[i - 1];
+    while (end < Catalogue.Slots - 1 && Catalogue.Entries[end].Kind != EntryKind::EmptySlot) end++;
+    for (uint16_t i = end; i > p; i--) Catalogue.Entries[i] = Catalogue.Entries[i - 1];
     if (LongNamesKept()) {
         for (uint16_t i = end; i > p; i--) FactsOf(i) = FactsOf(static_cast<uint16_t>(i - 1));
     }
@@ -66,7 +61,7 @@ static uint16_t PlaceAmong(uint16_t first, uint16_t count) {
     uint16_t low = first, high = count;
     while (low < high) {
         uint16_t middle = static_cast<uint16_t>(low + (high - low) / 2);
-        if (CompareText(WorkingEntry.Name, Catalogue[middle].Name) > 0) {
+        if (CompareText(WorkingEntry.Name, Catalogue.Entries[middle].Name) > 0) {
             low = static_cast<uint16_t>(middle + 1);
         } else {
             high = middle;
@@ -81,13 +76,13 @@ static uint16_t PlaceAmong(uint16_t first, uint16_t count) {
 static void Hold(uint16_t first, uint16_t& count) {
     uint16_t p = PlaceAmong(first, count);
     if (count == CatalogueRoom.MostEntries) {
-        CatalogueCut = true;
+        Catalogue.Cut = true;
         if (p == count) return;
         count--;
-        Catalogue[count].Kind = EmptySlot;
+        Catalogue.Entries[count].Kind = EntryKind::EmptySlot;
     }
     if (count > 0) MakeRoomAt(p);
-    Catalogue[p] = WorkingEntry;
+    Catalogue.Entries[p] = WorkingEntry;
     if (LongNamesKept()) FactsOf(p) = WorkingFacts;
     count++;
 }
@@ -98,7 +93,7 @@ static void CollectDirectories(uint16_t& count) {
         if (SearchRecord.Attribute & AttrDirectory) {
             MatchName(WorkingEntry.Name);
             if (!IsDot(WorkingEntry.Name)) {
-                WorkingEntry.Kind = Directory;
+                WorkingEntry.Kind = EntryKind::Directory;
                 TakeLongFacts();
                 Hold(0, count);
             }
@@ -109,10 +104,10 @@ static void CollectDirectories(uint16_t& count) {
 
 static void CollectFiles(uint16_t& count) {
     uint16_t directories = count;
-    FindFirstMatch(FileMask, FileSearchMask);
+    FindFirstMatch(Browser.FileMask, FileSearchMask);
     while (LastFindError == 0) {
         MatchName(WorkingEntry.Name);
-        WorkingEntry.Kind = PlainFile;
+        WorkingEntry.Kind = EntryKind::PlainFile;
         WorkingEntry.SauceProbed = 0;
         TakeLongFacts();
         Hold(directories, count);
@@ -121,39 +116,39 @@ static void CollectFiles(uint16_t& count) {
 }
 
 void UseCatalogueRoom() {
-    Catalogue = reinterpret_cast<DirEntry*>(CatalogueRoom.Records);
-    CatalogueSlots = static_cast<uint16_t>(CatalogueRoom.MostEntries + CatalogueDriveEntries);
+    Catalogue.Entries = reinterpret_cast<DirEntry*>(CatalogueRoom.Records);
+    Catalogue.Slots = static_cast<uint16_t>(CatalogueRoom.MostEntries + CatalogueDriveEntries);
 }
 
 void BuildCatalogue() {
     UseCatalogueRoom();
-    CatalogueCut = false;
+    Catalogue.Cut = false;
     NameBytesUsed = 0;
     uint16_t count = 0;
-    for (uint16_t i = 0; i < CatalogueSlots; i++) Catalogue[i].Kind = EmptySlot;
+    for (uint16_t i = 0; i < Catalogue.Slots; i++) Catalogue.Entries[i].Kind = EntryKind::EmptySlot;
 
     FindFirstMatch("*.*", DirectorySearchMask);
     // A search never sets the pending code: one found here was left by the
     // directory change before this build, which nobody has queried.
     if (PendingIoError() > 0) {
         ChangeDirectory(StartDirectory);
-        FindFirstMatch(FileMask, DirectorySearchMask);
+        FindFirstMatch(Browser.FileMask, DirectorySearchMask);
     }
     CollectDirectories(count);
     CollectFiles(count);
 
-    for (uint8_t letter = 'A'; letter <= LastDrive; letter++) {
-        DirEntry& drive = Catalogue[count];
+    for (uint8_t letter = 'A'; letter <= Browser.LastDrive; letter++) {
+        DirEntry& drive = Catalogue.Entries[count];
         drive.Name.Length = 2;
         drive.Name.Chars[0] = letter;
         drive.Name.Chars[1] = ':';
-        drive.Kind = Drive;
+        drive.Kind = EntryKind::Drive;
         if (LongNamesKept()) {
             FactsOf(count) = LongFacts{};
             FactsOf(count).NameAt = NoLongName;
         }
         count++;
     }
-    EntryCount = count;
+    Catalogue.EntryCount = count;
     ArrangeList();
 }

@@ -9,10 +9,6 @@
 
 #include "platform/sauce_record.h"
 
-uint8_t ListSort;
-BoundedText<40> ListFilter;
-uint16_t ListedCount;
-
 static uint8_t Folded(uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 32) : c; }
 
 // Case-folded first, then byte for byte, so that names differing only in case keep
@@ -32,15 +28,15 @@ static int CompareFolded(TextRef a, TextRef b) {
 // A field of the slot's SAUCE record without the spaces and zero bytes that pad
 // it; empty for an entry without a record.
 static TextRef RecordField(uint16_t slot, uint8_t offset, uint8_t length) {
-    const DirEntry& entry = Catalogue[slot];
-    if (entry.Kind != SauceFile) return TextRef(entry.TailBytes, 0);
+    const DirEntry& entry = Catalogue.Entries[slot];
+    if (entry.Kind != EntryKind::SauceFile) return TextRef(entry.TailBytes, 0);
     const uint8_t* field = entry.TailBytes + offset;
     while (length > 0 && (field[length - 1] == ' ' || field[length - 1] == 0)) length--;
     return TextRef(field, length);
 }
 
 static TextRef SortField(uint16_t slot) {
-    switch (ListSort) {
+    switch (Browser.ListSort) {
         case ByTitle:
             return RecordField(slot, SauceTitleOffset, SauceTitleLength);
         case ByAuthor:
@@ -53,8 +49,8 @@ static TextRef SortField(uint16_t slot) {
 // CCYYMMDD as a number: the record's date where it holds eight digits, else the
 // file's own date.
 static uint32_t DateOf(uint16_t slot) {
-    const DirEntry& entry = Catalogue[slot];
-    if (entry.Kind == SauceFile) {
+    const DirEntry& entry = Catalogue.Entries[slot];
+    if (entry.Kind == EntryKind::SauceFile) {
         uint32_t date = 0;
         uint8_t i = 0;
         for (; i < SauceDateLength; i++) {
@@ -69,22 +65,24 @@ static uint32_t DateOf(uint16_t slot) {
 }
 
 static bool IsDotDot(uint16_t slot) {
-    const DirEntry& entry = Catalogue[slot];
-    return entry.Kind == Directory && entry.Name.Length == 2 && entry.Name.Chars[0] == '.' &&
+    const DirEntry& entry = Catalogue.Entries[slot];
+    return entry.Kind == EntryKind::Directory && entry.Name.Length == 2 && entry.Name.Chars[0] == '.' &&
            entry.Name.Chars[1] == '.';
 }
 
-static uint8_t GroupOf(uint16_t slot) { return IsDotDot(slot) ? 0 : Catalogue[slot].Kind == Directory ? 1 : 2; }
+static uint8_t GroupOf(uint16_t slot) {
+    return IsDotDot(slot) ? 0 : Catalogue.Entries[slot].Kind == EntryKind::Directory ? 1 : 2;
+}
 
 // Negative when slot a is shown before slot b.
 static int CompareSlots(uint16_t a, uint16_t b) {
     uint8_t groupA = GroupOf(a), groupB = GroupOf(b);
     if (groupA != groupB) return groupA < groupB ? -1 : 1;
-    if (groupA == 2 && ListSort != ByName) {
+    if (groupA == 2 && Browser.ListSort != ByName) {
         int order = 0;
-        if (ListSort == ByDate || ListSort == BySize) {
-            uint32_t x = ListSort == ByDate ? DateOf(a) : FactsOf(a).Size;
-            uint32_t y = ListSort == ByDate ? DateOf(b) : FactsOf(b).Size;
+        if (Browser.ListSort == ByDate || Browser.ListSort == BySize) {
+            uint32_t x = Browser.ListSort == ByDate ? DateOf(a) : FactsOf(a).Size;
+            uint32_t y = Browser.ListSort == ByDate ? DateOf(b) : FactsOf(b).Size;
             order = x == y ? 0 : x < y ? -1 : 1;
         } else {
             TextRef x = SortField(a), y = SortField(b);
@@ -133,30 +131,30 @@ static bool Contains(TextRef text, TextRef part) {
 }
 
 static bool Kept(uint16_t slot) {
-    const DirEntry& entry = Catalogue[slot];
-    if (entry.Kind == Drive || entry.Kind == EmptySlot) return false;
-    if (IsDotDot(slot) || ListFilter.Length == 0) return true;
-    if (Contains(ShownNameOf(slot), ListFilter)) return true;
-    if (entry.Kind == Directory) return false;
+    const DirEntry& entry = Catalogue.Entries[slot];
+    if (entry.Kind == EntryKind::Drive || entry.Kind == EntryKind::EmptySlot) return false;
+    if (IsDotDot(slot) || Browser.ListFilter.Length == 0) return true;
+    if (Contains(ShownNameOf(slot), Browser.ListFilter)) return true;
+    if (entry.Kind == EntryKind::Directory) return false;
     ProbeSlot(slot);
-    return Contains(RecordField(slot, SauceTitleOffset, SauceTitleLength), ListFilter) ||
-           Contains(RecordField(slot, SauceAuthorOffset, SauceAuthorLength), ListFilter) ||
-           Contains(RecordField(slot, SauceGroupOffset, SauceGroupLength), ListFilter);
+    return Contains(RecordField(slot, SauceTitleOffset, SauceTitleLength), Browser.ListFilter) ||
+           Contains(RecordField(slot, SauceAuthorOffset, SauceAuthorLength), Browser.ListFilter) ||
+           Contains(RecordField(slot, SauceGroupOffset, SauceGroupLength), Browser.ListFilter);
 }
 
 void ArrangeList() {
     if (!LongNamesKept()) {
-        ListedCount = EntryCount;
+        Browser.ListedCount = Catalogue.EntryCount;
         return;
     }
     uint16_t* order = CatalogueRoom.Order;
     uint16_t count = 0;
-    for (uint16_t slot = 0; slot < EntryCount; slot++) {
-        if (ListSort != ByName && ListSort != BySize) ProbeSlot(slot);
+    for (uint16_t slot = 0; slot < Catalogue.EntryCount; slot++) {
+        if (Browser.ListSort != ByName && Browser.ListSort != BySize) ProbeSlot(slot);
         if (Kept(slot)) order[count++] = slot;
     }
     SortOrder(order, count);
-    ListedCount = count;
+    Browser.ListedCount = count;
 }
 
 static bool BeginsWith(TextRef text, TextRef start) {
@@ -169,7 +167,7 @@ static bool BeginsWith(TextRef text, TextRef start) {
 
 int16_t FindListed(TextRef text) {
     for (int pass = 0; pass < 2; pass++) {
-        for (uint16_t i = 0; i < ListedCount; i++) {
+        for (uint16_t i = 0; i < Browser.ListedCount; i++) {
             uint16_t slot = SlotAt(static_cast<int16_t>(i));
             TextRef field = pass == 0 ? ShownNameOf(slot) : RecordField(slot, SauceTitleOffset, SauceTitleLength);
             if (BeginsWith(field, text)) return static_cast<int16_t>(i);
@@ -179,7 +177,7 @@ int16_t FindListed(TextRef text) {
 }
 
 int16_t ListIndexOf(uint16_t slot) {
-    for (uint16_t i = 0; i < ListedCount; i++) {
+    for (uint16_t i = 0; i < Browser.ListedCount; i++) {
         if (SlotAt(static_cast<int16_t>(i)) == slot) return static_cast<int16_t>(i);
     }
     return -1;

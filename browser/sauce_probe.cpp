@@ -33,7 +33,7 @@ static void Probe(DirEntry& entry, LongFacts* facts) {
         // read TailBytes may still hold the record of the file this slot held in
         // an earlier build, whose title and author are not this file's.
         uint16_t read = ReadBytes(file, entry.TailBytes, SauceRecordBytes, ShortReadIsError);
-        if (read == SauceRecordBytes && IsSauceRecord(entry.TailBytes)) entry.Kind = SauceFile;
+        if (read == SauceRecordBytes && IsSauceRecord(entry.TailBytes)) entry.Kind = EntryKind::SauceFile;
     }
     CloseFile(file);
 }
@@ -41,7 +41,7 @@ static void Probe(DirEntry& entry, LongFacts* facts) {
 void ProbeSauce(DirEntry& entry) { Probe(entry, nullptr); }
 
 void ProbeSlot(uint16_t slot) {
-    DirEntry& entry = Catalogue[slot];
-    if (entry.Kind != PlainFile || entry.SauceProbed != 0) return;
+    DirEntry& entry = Catalogue.Entries[slot];
+    if (entry.Kind != EntryKind::PlainFile || entry.SauceProbed != 0) return;
     Probe(entry, LongNamesKept() ? &FactsOf(slot) : nullptr);
 }

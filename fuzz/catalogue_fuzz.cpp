@@ -88,15 +88,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     SimSetCurrentDirectory(inSubdirectory ? "C:\\D" : "C:\\");
 
-    AssignText(FileMask, mask);
+    AssignText(Browser.FileMask, mask);
     AssignText(StartDirectory, unusableStart ? "Q:\\" : "C:\\");
-    LastDrive = lastDrive;
+    Browser.LastDrive = lastDrive;
     // Drive Q: is never there: the change fails whatever the directory holds.
     if (codePending) ChangeDirectory("Q:\\");
     if (staleSlots) {
         DirEntry* slots = reinterpret_cast<DirEntry*>(CatalogueRoom.Records);
         for (uint16_t i = 0; i < CatalogueRoom.MostEntries + CatalogueDriveEntries; i++) {
-            slots[i].Kind = static_cast<uint8_t>(choices.Below(256));
+            slots[i].Kind = static_cast<EntryKind>(choices.Below(256));
             slots[i].SauceProbed = static_cast<uint8_t>(choices.Below(256));
             slots[i].Name.Length = static_cast<uint8_t>(choices.Below(13));
         }
@@ -120,31 +120,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::sort(directories.begin(), directories.end());
     std::sort(files.begin(), files.end());
     size_t most = CatalogueRoom.MostEntries;
-    FUZZ_CHECK(CatalogueCut == (directories.size() + files.size() > most));
+    FUZZ_CHECK(Catalogue.Cut == (directories.size() + files.size() > most));
     if (directories.size() > most) directories.resize(most);
     if (directories.size() + files.size() > most) files.resize(most - directories.size());
 
     size_t count = directories.size() + files.size() + (lastDrive - 'A' + 1);
-    FUZZ_CHECK(EntryCount == count);
-    FUZZ_CHECK(EntryCount >= 2 && EntryCount <= 251);
+    FUZZ_CHECK(Catalogue.EntryCount == count);
+    FUZZ_CHECK(Catalogue.EntryCount >= 2 && Catalogue.EntryCount <= 251);
     size_t slot = 0;
     for (const std::string& name : directories) {
-        FUZZ_CHECK(Catalogue[slot].Kind == Directory);
-        FUZZ_CHECK(Text(Catalogue[slot].Name) == name);
+        FUZZ_CHECK(Catalogue.Entries[slot].Kind == EntryKind::Directory);
+        FUZZ_CHECK(Text(Catalogue.Entries[slot].Name) == name);
         slot++;
     }
     for (const std::string& name : files) {
-        FUZZ_CHECK(Catalogue[slot].Kind == PlainFile);
-        FUZZ_CHECK(Catalogue[slot].SauceProbed == 0);
-        FUZZ_CHECK(Text(Catalogue[slot].Name) == name);
+        FUZZ_CHECK(Catalogue.Entries[slot].Kind == EntryKind::PlainFile);
+        FUZZ_CHECK(Catalogue.Entries[slot].SauceProbed == 0);
+        FUZZ_CHECK(Text(Catalogue.Entries[slot].Name) == name);
         slot++;
     }
     for (char letter = 'A'; letter <= static_cast<char>(lastDrive); letter++) {
-        FUZZ_CHECK(Catalogue[slot].Kind == Drive);
-        FUZZ_CHECK(Text(Catalogue[slot].Name) == std::string(1, letter) + ":");
+        FUZZ_CHECK(Catalogue.Entries[slot].Kind == EntryKind::Drive);
+        FUZZ_CHECK(Text(Catalogue.Entries[slot].Name) == std::string(1, letter) + ":");
         slot++;
     }
-    for (; slot < CatalogueSlots; slot++) FUZZ_CHECK(Catalogue[slot].Kind == EmptySlot);
+    for (; slot < Catalogue.Slots; slot++) FUZZ_CHECK(Catalogue.Entries[slot].Kind == EntryKind::EmptySlot);
     EndRun();
     return 0;
 }

@@ -30,9 +30,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     LoadPicture(name.c_str());
     FUZZ_CHECK(SimOpenHandles() == 0);
     FUZZ_CHECK(PendingIoError() == 0);
-    FUZZ_CHECK(LoadedFormat <= NotArtFormat);
-    FUZZ_CHECK(PictureNotice.Length <= 80);
-    if (LoadedFormat != AnsiFormat && LoadedFormat != PcBoardFormat) FUZZ_CHECK(Interpreter.MaxRow <= Canvas.RowLimit);
+    FUZZ_CHECK(Loader.LoadedFormat <= NotArtFormat);
+    FUZZ_CHECK(Loader.PictureNotice.Length <= 80);
+    if (Loader.LoadedFormat != AnsiFormat && Loader.LoadedFormat != PcBoardFormat)
+        FUZZ_CHECK(Interpreter.MaxRow <= Canvas.RowLimit);
     CheckInterpreterState();
     CheckCanvasStores(costly);
     EndRun();

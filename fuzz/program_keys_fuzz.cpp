@@ -207,20 +207,20 @@ bool ScheduleKey(FuzzBytes& input, bool& breakTyped) {
 }
 
 void CheckBrowserIndices() {
-    FUZZ_CHECK(EntryCount >= 2 && EntryCount <= 251);
-    FUZZ_CHECK(TopIndex >= 0);
-    FUZZ_CHECK(TopIndex <= CursorIndex && CursorIndex <= BottomIndex);
-    FUZZ_CHECK(BottomIndex <= EntryCount - 1 && BottomIndex <= TopIndex + 6);
+    FUZZ_CHECK(Catalogue.EntryCount >= 2 && Catalogue.EntryCount <= 251);
+    FUZZ_CHECK(Browser.TopIndex >= 0);
+    FUZZ_CHECK(Browser.TopIndex <= Browser.CursorIndex && Browser.CursorIndex <= Browser.BottomIndex);
+    FUZZ_CHECK(Browser.BottomIndex <= Catalogue.EntryCount - 1 && Browser.BottomIndex <= Browser.TopIndex + 6);
 }
 
 // Between two frames of a glide, and whenever else the display's retrace is
 // polled: within the limits of the picture last loaded.
 void CheckViewerPosition() {
-    FUZZ_CHECK(ScrollPosition >= 0);
-    FUZZ_CHECK(static_cast<uint32_t>(ScrollPosition) <= ScrollLimit());
-    FUZZ_CHECK(SidewaysPosition >= 0);
-    FUZZ_CHECK(static_cast<uint32_t>(SidewaysPosition) <= SidewaysLimit());
-    FUZZ_CHECK(FrictionPhase <= 2);
+    FUZZ_CHECK(Viewer.ScrollPosition >= 0);
+    FUZZ_CHECK(static_cast<uint32_t>(Viewer.ScrollPosition) <= ScrollLimit());
+    FUZZ_CHECK(Viewer.SidewaysPosition >= 0);
+    FUZZ_CHECK(static_cast<uint32_t>(Viewer.SidewaysPosition) <= SidewaysLimit());
+    FUZZ_CHECK(Viewer.FrictionPhase <= 2);
     FUZZ_CHECK(Canvas.ViewColumns >= 1 && Canvas.ViewColumns <= Canvas.Columns);
 }
 
@@ -250,7 +250,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bool browsing = false;
     SimOnKeyWait([&browsing] {
         // Before the first catalogue is built the indices mean nothing yet.
-        if (EntryCount != 0) browsing = true;
+        if (Catalogue.EntryCount != 0) browsing = true;
         if (browsing) CheckBrowserIndices();
     });
     SimOnFrame(CheckViewerPosition);

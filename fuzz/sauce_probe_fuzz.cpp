@@ -48,9 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (earlierCode) ChangeDirectory("Q:\\");  // drive Q: is never there
 
     UseCatalogueRoom();
-    DirEntry& entry = Catalogue[0];
+    DirEntry& entry = Catalogue.Entries[0];
     AssignText(entry.Name, "PIC.ANS");
-    entry.Kind = PlainFile;
+    entry.Kind = EntryKind::PlainFile;
     entry.SauceProbed = 0;
     memcpy(entry.TailBytes, before.data(), 128);
 
@@ -58,20 +58,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     FUZZ_CHECK(entry.SauceProbed == 1);
     FUZZ_CHECK(entry.Name.Length == 7 && memcmp(entry.Name.Chars, "PIC.ANS", 7) == 0);
-    FUZZ_CHECK(entry.Kind == PlainFile || entry.Kind == SauceFile);
+    FUZZ_CHECK(entry.Kind == EntryKind::PlainFile || entry.Kind == EntryKind::SauceFile);
     FUZZ_CHECK(SimOpenHandles() == 0);
 
     bool longEnough = length > 128;
     std::string last = longEnough ? file.substr(length - 128) : std::string();
     bool isSauce = longEnough && last.compare(0, 5, "SAUCE") == 0;
-    if (entry.Kind == SauceFile) {
+    if (entry.Kind == EntryKind::SauceFile) {
         FUZZ_CHECK(longEnough);
         FUZZ_CHECK(memcmp(entry.TailBytes, last.data(), 128) == 0);
         FUZZ_CHECK(isSauce);
     }
     bool readWorks = !readFails || (longEnough && length - 128 < failAt);
     if (!openFails && !earlierCode && readWorks) {
-        FUZZ_CHECK((entry.Kind == SauceFile) == isSauce);
+        FUZZ_CHECK((entry.Kind == EntryKind::SauceFile) == isSauce);
         if (longEnough) FUZZ_CHECK(memcmp(entry.TailBytes, last.data(), 128) == 0);
     }
     EndRun();

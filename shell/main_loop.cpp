@@ -1,5 +1,5 @@
 // The loop between browser and viewer. The browser and the viewer never call each
-// other; they meet only in SelectedName.
+// other; they meet only in Browser.SelectedName, the file the browser picked.
 
 #include "shell/shell.h"
 
@@ -16,10 +16,10 @@ const uint8_t NoticeColumns = 79;
 // The last view's notice (a file drift does not draw) on the row the browser
 // leaves as the view left it.
 static void ShowViewNotice() {
-    if (PictureNotice.Length == 0) return;
-    AssignText(BrowserNotice, PictureNotice);  // for a browser that draws row 25 itself
+    if (Loader.PictureNotice.Length == 0) return;
+    AssignText(Browser.Notice, Loader.PictureNotice);  // for a browser that draws row 25 itself
     BoundedText<NoticeColumns> line = {};
-    AppendText(line, PictureNotice);
+    AppendText(line, Loader.PictureNotice);
     while (line.Length < NoticeColumns) AppendByte(line, ' ');
     CurrentAttribute = DosTextAttribute;
     MoveConsoleCursor(1, NoticeRow);
@@ -29,11 +29,10 @@ static void ShowViewNotice() {
 void RunMainLoop() {
     BuildCatalogue();
     for (;;) {
-        RunBrowser();
-        if (SameText(SelectedName, "*")) return;
+        if (RunBrowser() == BrowserResult::Left) return;
         ClearVideoMemory();
         NamePictureShown(PickedName(), PickedTitle());
-        ViewPicture(SelectedName);
+        ViewPicture(Browser.SelectedName);
         NamePictureShown("", "");
         ShowViewNotice();
         // A code the view left pending (a file that would not open) is stale for

@@ -1,6 +1,7 @@
 // The application shell: program entry, start-up, the loop between browser and
-// viewer, and shutdown. It hands the browser its inputs (FileMask, LastDrive, the
-// indices) at start-up and takes its result (SelectedName) in the main loop; what
+// viewer, and shutdown. It hands the browser its inputs (Browser.FileMask,
+// Browser.LastDrive, the indices) at start-up and takes its result (RunBrowser's,
+// and Browser.SelectedName) in the main loop; what
 // the end puts back is recorded through the platform (StartDirectory,
 // SavedVideoMode in program.h).
 #pragma once

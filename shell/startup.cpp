@@ -48,16 +48,16 @@ static bool NamesDirectory(const BoundedText<255>& argument) {
 
 void StartUp() {
     ClearVideoMemory();
-    AssignText(FileMask, "*.*");
+    AssignText(Browser.FileMask, "*.*");
     SetCursorShape(CursorHidden, 0);
 
     // Stops at the first absent letter from C: on; A: and B: are always listed.
-    LastDrive = 'C';
-    while (DriveExists(LastDrive)) LastDrive++;
-    LastDrive--;
+    Browser.LastDrive = 'C';
+    while (DriveExists(Browser.LastDrive)) Browser.LastDrive++;
+    Browser.LastDrive--;
 
-    TopIndex = 0;
-    CursorIndex = 0;
+    Browser.TopIndex = 0;
+    Browser.CursorIndex = 0;
 
     if (ArgumentCount() == 0) return;
     BoundedText<255> argument;
@@ -81,8 +81,8 @@ void StartUp() {
     SplitPath(argument, directory, name, extension);
     if (name.Length == 0) AssignText(name, "*");
     if (extension.Length == 0) AssignText(extension, ".*");
-    AssignText(FileMask, name);
-    AppendText(FileMask, extension);
+    AssignText(Browser.FileMask, name);
+    AppendText(Browser.FileMask, extension);
     // Its outcome is not looked at here: a failure stays pending until the first
     // catalogue build, which then goes back to StartDirectory.
     ChangeDirectory(directory);

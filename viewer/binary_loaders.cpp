@@ -31,7 +31,7 @@ const uint16_t BinaryTextUsualColumns = 160;
 void LoadBinaryText() {
     uint16_t columns = RecordedColumns();
     StartCells(columns == 0 ? BinaryTextUsualColumns : columns);
-    PutPairs(TextBytes);
+    PutPairs(Reader.TextBytes);
 }
 
 // ---- ArtWorx ----
@@ -48,7 +48,8 @@ static const uint8_t EgaPaletteRegisters[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57,
 
 // The version byte, the 64 colours all within six bits, and room for the font.
 bool HasArtWorxMagic(const uint8_t* bytes, uint16_t count) {
-    if (count < 1 + 3 * ArtWorxEgaColours || bytes[0] != ArtWorxVersion || TextBytes < ArtWorxHeaderBytes) return false;
+    if (count < 1 + 3 * ArtWorxEgaColours || bytes[0] != ArtWorxVersion || Reader.TextBytes < ArtWorxHeaderBytes)
+        return false;
     for (uint16_t i = 1; i <= 3 * ArtWorxEgaColours; i++) {
         if (bytes[i] > 63) return false;
     }
@@ -56,8 +57,8 @@ bool HasArtWorxMagic(const uint8_t* bytes, uint16_t count) {
 }
 
 void LoadArtWorx() {
-    FormatLook.NonBlink = true;
-    FormatLook.CellWidth = 8;
+    Loader.FormatLook.NonBlink = true;
+    Loader.FormatLook.CellWidth = 8;
     uint8_t version, ega[3 * ArtWorxEgaColours];
     bool whole = ReadPictureBytes(&version, 1) == 1 && ReadPictureBytes(ega, sizeof ega) == sizeof ega;
     if (whole) {
@@ -69,7 +70,7 @@ void LoadArtWorx() {
         whole = TakeFont(256, FontHeight);
     }
     StartCells(ArtWorxColumns);
-    PutPairs(TextBytes);
+    PutPairs(Reader.TextBytes);
     if (!whole) SayNotDrawn("Not an ArtWorx picture: its header is cut short");
 }
 
@@ -108,8 +109,8 @@ static void PutIceDrawCells(uint32_t bytes) {
 }
 
 void LoadIceDraw() {
-    FormatLook.NonBlink = true;
-    FormatLook.CellWidth = 8;
+    Loader.FormatLook.NonBlink = true;
+    Loader.FormatLook.CellWidth = 8;
     uint8_t header[IceDrawHeaderBytes];
     uint16_t x1 = 0, x2 = 0;
     bool whole = ReadPictureBytes(header, IceDrawHeaderBytes) == IceDrawHeaderBytes;
@@ -124,13 +125,13 @@ void LoadIceDraw() {
         return;
     }
     // Without room for the font and palette, the data runs to the end of the file.
-    uint32_t data = TextBytes - IceDrawHeaderBytes;
+    uint32_t data = Reader.TextBytes - IceDrawHeaderBytes;
     bool trailer = data >= IceDrawTrailerBytes;
     if (trailer) data -= IceDrawTrailerBytes;
     StartCells(static_cast<uint16_t>(x2 - x1 + 1));
     PutIceDrawCells(data);
     if (!trailer) return;
-    uint32_t fontStart = TextBytes - IceDrawTrailerBytes;
+    uint32_t fontStart = Reader.TextBytes - IceDrawTrailerBytes;
     if (TextConsumed() > fontStart || !SkipPictureBytes(fontStart - TextConsumed())) return;
     if (!TakeFont(256, FontHeight)) return;
     uint8_t rgb[PaletteBytes];

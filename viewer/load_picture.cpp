@@ -20,8 +20,6 @@
 #include "viewer/picture_formats.h"
 #include "viewer/text_reader.h"
 
-BoundedText<255> PieceText;
-
 const uint8_t PieceBytes = 255;
 
 // How each byte bears on the piece it is read into.
@@ -49,7 +47,7 @@ static void NextRow() {
 
 static void Keep(const uint8_t* bytes, uint16_t count) {
     for (uint16_t i = 0; i < count; i++) {
-        if (bytes[i] != FormFeed) PieceText.Chars[PieceText.Length++] = bytes[i];
+        if (bytes[i] != FormFeed) Loader.PieceText.Chars[Loader.PieceText.Length++] = bytes[i];
     }
 }
 
@@ -97,7 +95,7 @@ static void FeedRestOfPiece(const uint8_t* bytes, uint16_t ahead, uint16_t taken
             uint16_t room = static_cast<uint16_t>(PieceBytes - kept);
             uint16_t run = PlainKeptRun(bytes + taken, ahead - taken < room ? ahead - taken : room);
             if (gathered) {
-                for (uint16_t k = 0; k < run; k++) PieceText.Chars[PieceText.Length++] = bytes[taken + k];
+                for (uint16_t k = 0; k < run; k++) Loader.PieceText.Chars[Loader.PieceText.Length++] = bytes[taken + k];
             }
             taken = static_cast<uint16_t>(taken + run);
             kept = static_cast<uint16_t>(kept + run);
@@ -116,13 +114,13 @@ static void FeedRestOfPiece(const uint8_t* bytes, uint16_t ahead, uint16_t taken
             gathered = true;
             continue;
         }
-        if (gathered) PieceText.Chars[PieceText.Length++] = b;
+        if (gathered) Loader.PieceText.Chars[Loader.PieceText.Length++] = b;
         kept++;
         if (role == EndsPiece || kept == PieceBytes) break;
     }
     ConsumeText(taken);
     if (gathered) {
-        FeedText(PieceText);
+        FeedText(Loader.PieceText);
     } else {
         FeedText(TextRef(bytes, static_cast<uint8_t>(taken)));
     }
@@ -133,14 +131,14 @@ static void FeedRestOfPiece(const uint8_t* bytes, uint16_t ahead, uint16_t taken
 static void FeedPiece(const uint8_t* bytes, uint16_t ahead) {
     uint16_t kept = 1;  // in the piece, 0Ch not counted
     bool gathered = false;
-    PieceText.Length = 0;
+    Loader.PieceText.Length = 0;
     uint8_t last = bytes[0];
     ByteRole role = RoleOf(last);
-    if (last == LineFeed && LineEnds == LineEndsAtLf) {
+    if (last == LineFeed && Reader.LineEnds == LineEndRule::AtLf) {
         // An LF read as CR LF: the CR is the piece's first byte, the LF follows it.
-        PieceText.Chars[0] = CarriageReturn;
-        PieceText.Chars[1] = LineFeed;
-        PieceText.Length = 2;
+        Loader.PieceText.Chars[0] = CarriageReturn;
+        Loader.PieceText.Chars[1] = LineFeed;
+        Loader.PieceText.Length = 2;
         kept = 2;
         gathered = true;
     } else if (role == Dropped) {
@@ -245,7 +243,7 @@ static bool FeedOneStretch(const uint8_t* bytes, uint16_t ahead) {
     ConsumeText(fed);
     uint16_t kept = static_cast<uint16_t>((fed - pieceStart) % PieceBytes);
     if (kept != 0 && (fed == ahead || RoleOf(bytes[fed]) != Boundary)) {
-        PieceText.Length = 0;
+        Loader.PieceText.Length = 0;
         FeedRestOfPiece(bytes + fed, static_cast<uint16_t>(ahead - fed), 0, kept, bytes[fed - 1], false);
     }
     return true;
@@ -280,7 +278,7 @@ static bool FeedStretches(const uint8_t* bytes, uint16_t ahead) {
 // ---- what was left out, said ----
 
 static void Say(const char* text) {
-    for (; *text; text++) AppendByte(PictureNotice, static_cast<uint8_t>(*text));
+    for (; *text; text++) AppendByte(Loader.PictureNotice, static_cast<uint8_t>(*text));
 }
 
 static void SayNumber(uint32_t number) {
@@ -289,13 +287,13 @@ static void SayNumber(uint32_t number) {
         digits[count++] = static_cast<uint8_t>('0' + number % 10);
         number /= 10;
     } while (number > 0);
-    while (count > 0) AppendByte(PictureNotice, digits[--count]);
+    while (count > 0) AppendByte(Loader.PictureNotice, digits[--count]);
 }
 
 // After the loading loop, on a canvas of the whole picture: a width the canvas
 // would not take, or a bound the loading stopped at with text still to come.
 static void SayWhatWasLeftOut(bool moreText) {
-    if (!Canvas.WholePicture || PictureNotice.Length != 0) return;
+    if (!Canvas.WholePicture || Loader.PictureNotice.Length != 0) return;
     uint16_t asked = RecordedColumns();
     if (asked != 0 && asked != Canvas.Columns) {
         Say("SAUCE width ");
@@ -318,13 +316,12 @@ static void SayWhatWasLeftOut(bool moreText) {
 
 // The columns the picture asked for when it started.
 static uint16_t AskedColumns;
-bool ColumnsLeftOut;
 
 // A loader's cells past the canvas's columns set ColumnsLeftOut; ANSI text, which
 // the interpreter wraps at them, is wider where its record says so.
 void SayColumnsLeftOut() {
-    if (LoadedFormat == AnsiFormat && AskedColumns > Canvas.Columns) ColumnsLeftOut = true;
-    if (Canvas.WholePicture || PictureNotice.Length != 0 || !ColumnsLeftOut) return;
+    if (Loader.LoadedFormat == AnsiFormat && AskedColumns > Canvas.Columns) Loader.ColumnsLeftOut = true;
+    if (Canvas.WholePicture || Loader.PictureNotice.Length != 0 || !Loader.ColumnsLeftOut) return;
     Say("The picture is ");
     SayNumber(AskedColumns);
     Say(" columns wide: its first ");
@@ -334,11 +331,12 @@ void SayColumnsLeftOut() {
 
 void StartPicture(uint16_t columns) {
     AskedColumns = columns;
-    ColumnsLeftOut = false;
+    Loader.ColumnsLeftOut = false;
     ShowAsRecorded();
     OpenCanvas(columns);
     // Said on row 25 after the view: the picture shown is not all of it.
-    if (Canvas.Reduced) AssignText(PictureNotice, "No memory for the whole picture: only the VGA's 255 rows shown");
+    if (Canvas.Reduced)
+        AssignText(Loader.PictureNotice, "No memory for the whole picture: only the VGA's 255 rows shown");
     SetForeground(7);
     SetBackground(0);
     Interpreter.ForegroundColour = 0;
@@ -363,5 +361,5 @@ void LoadAnsiText() {
     SayWhatWasLeftOut(ahead > 0 && bytes[0] != EndOfText);
     // The picture's own ESC [ ? 33 h or l has switched the display over what the
     // record asked: the last one read is what the view starts with.
-    if (Interpreter.StreamIceColours != IceNotAsked) BlinkShown = Interpreter.StreamIceColours == IceColoursOff;
+    if (Interpreter.StreamIceColours != IceNotAsked) Viewer.BlinkShown = Interpreter.StreamIceColours == IceColoursOff;
 }

@@ -14,11 +14,7 @@
 #include "viewer/text_reader.h"
 #include "viewer/viewer.h"
 
-uint8_t LoadedFormat;
-BoundedText<80> PictureNotice;
-bool NoticeOnly;
-LoaderLook FormatLook;
-uint16_t PenColumn, PenRow, PenColumns;
+LoaderState Loader;
 
 TextRef FormatName(uint8_t format) {
     switch (format) {
@@ -103,8 +99,9 @@ uint8_t ChooseFormat(TextRef name) {
     NotArtReason = 0;
     NotArtSignature = 0;
     bool textRecorded = false;
-    if (PictureHasRecord) {
-        uint8_t dataType = PictureRecord[SauceDataTypeOffset], fileType = PictureRecord[SauceFileTypeOffset];
+    if (Reader.PictureHasRecord) {
+        uint8_t dataType = Reader.PictureRecord[SauceDataTypeOffset],
+                fileType = Reader.PictureRecord[SauceFileTypeOffset];
         NotArtReason = OtherKindRecorded(dataType, fileType);
         if (NotArtReason) return NotArtFormat;
         if (dataType == SauceBinaryTextData) return BinaryTextFormat;
@@ -140,26 +137,27 @@ uint8_t ChooseFormat(TextRef name) {
 
 void StartCells(uint16_t columns) {
     StartPicture(columns);
-    PenColumn = 0;
-    PenRow = 0;
-    PenColumns = columns == 0 ? 1 : columns;
+    Loader.PenColumn = 0;
+    Loader.PenRow = 0;
+    Loader.PenColumns = columns == 0 ? 1 : columns;
 }
 
-bool PictureFull() { return PenRow >= Canvas.RowLimit; }
+bool PictureFull() { return Loader.PenRow >= Canvas.RowLimit; }
 
 void PutCell(uint8_t character, uint8_t attribute) {
-    if (PenColumn >= Canvas.Columns) {
-        ColumnsLeftOut = true;
-    } else if (PenRow < Canvas.RowLimit) {
-        uint32_t offset = CellOffset(static_cast<int16_t>(PenColumn + 1), static_cast<int16_t>(PenRow + 1));
+    if (Loader.PenColumn >= Canvas.Columns) {
+        Loader.ColumnsLeftOut = true;
+    } else if (Loader.PenRow < Canvas.RowLimit) {
+        uint32_t offset =
+            CellOffset(static_cast<int16_t>(Loader.PenColumn + 1), static_cast<int16_t>(Loader.PenRow + 1));
         StoreCanvasCell(offset, character, attribute);
         if (Interpreter.ColoursInUse)
             FillCanvasColours(offset, 1, Interpreter.ForegroundColour, Interpreter.BackgroundColour);
-        if (PenRow + 1 > Interpreter.MaxRow) Interpreter.MaxRow = static_cast<uint16_t>(PenRow + 1);
+        if (Loader.PenRow + 1 > Interpreter.MaxRow) Interpreter.MaxRow = static_cast<uint16_t>(Loader.PenRow + 1);
     }
-    if (++PenColumn == PenColumns) {
-        PenColumn = 0;
-        if (PenRow < Canvas.RowLimit) PenRow++;
+    if (++Loader.PenColumn == Loader.PenColumns) {
+        Loader.PenColumn = 0;
+        if (Loader.PenRow < Canvas.RowLimit) Loader.PenRow++;
     }
 }
 
@@ -231,9 +229,9 @@ void TakeFontHeight(uint8_t height) {
 }
 
 void SayNotDrawn(TextRef why) {
-    AssignText(PictureNotice, why);
+    AssignText(Loader.PictureNotice, why);
     if (Interpreter.MaxRow != 0) return;
-    NoticeOnly = true;
+    Loader.NoticeOnly = true;
     SetForeground(7);
     SetBackground(0);
     CursorTo(1, 1);
@@ -259,11 +257,11 @@ static void SayWhatItIs() {
 void LoadPicture(TextRef name) {
     ResetPictureLook();
     OpenTextReader(name);
-    PictureNotice.Length = 0;
-    NoticeOnly = false;
-    FormatLook = LoaderLook{};
-    LoadedFormat = ChooseFormat(name);
-    switch (LoadedFormat) {
+    Loader.PictureNotice.Length = 0;
+    Loader.NoticeOnly = false;
+    Loader.FormatLook = LoaderLook{};
+    Loader.LoadedFormat = ChooseFormat(name);
+    switch (Loader.LoadedFormat) {
         case XBinFormat:
             LoadXBin();
             break;

@@ -44,8 +44,8 @@ static int8_t HexDigit(uint8_t c) {
 
 // The text between codes and line ends is gathered in PieceText.
 static void FeedHeldText() {
-    FeedText(PieceText);
-    PieceText.Length = 0;
+    FeedText(Loader.PieceText);
+    Loader.PieceText.Length = 0;
 }
 
 // The code after an "@" in look[0 .. count), carried out; how many of its bytes it
@@ -75,7 +75,7 @@ static uint8_t RunCode(const uint8_t* look, uint8_t count) {
 
 void LoadPcBoard() {
     HeldCount = 0;
-    PieceText.Length = 0;
+    Loader.PieceText.Length = 0;
     StartPicture(RecordedColumns());
     while (Interpreter.MaxRow < Canvas.RowLimit && !PastPictureByteLimit()) {
         int16_t b = NextByte();
@@ -102,8 +102,8 @@ void LoadPcBoard() {
             HoldAgain(look + taken, static_cast<uint8_t>(count - taken));
             if (taken > 0) continue;
         }
-        AppendByte(PieceText, static_cast<uint8_t>(b));
-        if (PieceText.Length == 255) FeedHeldText();
+        AppendByte(Loader.PieceText, static_cast<uint8_t>(b));
+        if (Loader.PieceText.Length == 255) FeedHeldText();
     }
     FeedHeldText();
 }

@@ -26,18 +26,8 @@ enum PictureFormat : uint8_t {
     NotArtFormat,  // a file drift does not draw
 };
 
-// The format of the picture loaded last, and its name as the user knows it.
-extern uint8_t LoadedFormat;
+// The name of a format as the user knows it.
 TextRef FormatName(uint8_t format);
-
-// One line about the picture loaded last, for row 25 after the view: what the file
-// is when it is not drawn, or that it is not what its header says and nothing of
-// it could be drawn; on a canvas of the whole picture, what a picture cut at the
-// canvas's row or byte limit left out, or that its record asks for more columns
-// than the canvas takes (drawn 80 wide). Empty when there is nothing to say.
-extern BoundedText<80> PictureNotice;
-// True when the picture shows nothing but the notice.
-extern bool NoticeOnly;
 
 // The format of the file the TextReader has just opened: its SAUCE record's data
 // and file type first, then the magic its first bytes carry, then the name's
@@ -53,7 +43,28 @@ struct LoaderLook {
     uint8_t CellWidth;
     bool NonBlink;
 };
-extern LoaderLook FormatLook;
+
+// The loading of a picture, whatever its format.
+struct LoaderState {
+    // The pen of PutCell (below): its column and row from 0, and the columns of a row.
+    uint16_t PenColumn, PenRow, PenColumns;
+    uint8_t LoadedFormat;  // the format of the picture loaded last
+    // True when the picture shows nothing but the notice.
+    bool NoticeOnly;
+    // On a canvas of a screen's width (the VGA's 80 columns), a picture with cells
+    // past its columns: SayColumnsLeftOut says that only its first are shown.
+    bool ColumnsLeftOut;
+    LoaderLook FormatLook;
+    // One line about the picture loaded last, for row 25 after the view: what the
+    // file is when it is not drawn, or that it is not what its header says and
+    // nothing of it could be drawn; on a canvas of the whole picture, what a
+    // picture cut at the canvas's row or byte limit left out, or that its record
+    // asks for more columns than the canvas takes (drawn 80 wide). Empty when
+    // there is nothing to say.
+    BoundedText<80> PictureNotice;
+    BoundedText<255> PieceText;  // one piece of the file being loaded, when it is gathered
+};
+extern LoaderState Loader;
 
 // ---- what the loaders share ----
 
@@ -65,7 +76,6 @@ void StartCells(uint16_t columns);
 // colours), then the pen one column on, to the next row after columns. Cells past
 // the canvas's width or row limit are dropped; MaxRow counts the rows written.
 void PutCell(uint8_t character, uint8_t attribute);
-extern uint16_t PenColumn, PenRow, PenColumns;
 // True once the pen is past the rows the canvas takes.
 bool PictureFull();
 
@@ -94,9 +104,7 @@ void SayNotDrawn(TextRef why);
 
 // ---- the loaders: each reads the open file from its start ----
 void LoadAnsiText();
-// On a canvas of a screen's width (the VGA's 80 columns), a picture with cells
-// past its columns (ColumnsLeftOut): a notice that only its first are shown.
-extern bool ColumnsLeftOut;
+// A notice that only the first columns of a picture with ColumnsLeftOut are shown.
 void SayColumnsLeftOut();
 void LoadXBin();
 void LoadBinaryText();

@@ -12,19 +12,18 @@
 #include "viewer/picture_formats.h"
 #include "viewer/text_reader.h"
 
-bool BlinkShown;
 static bool CellWidthChanged;
 static bool AspectChanged;
 
-static uint8_t RecordedType() { return PictureHasRecord ? PictureRecord[SauceDataTypeOffset] : 0; }
-static uint8_t RecordedFileType() { return PictureRecord[SauceFileTypeOffset]; }
+static uint8_t RecordedType() { return Reader.PictureHasRecord ? Reader.PictureRecord[SauceDataTypeOffset] : 0; }
+static uint8_t RecordedFileType() { return Reader.PictureRecord[SauceFileTypeOffset]; }
 
 static bool IsCharacterArt() {
     return RecordedType() == SauceCharacterData && RecordedFileType() <= SauceLastTextFileType;
 }
 
 static uint8_t RecordedFlags() {
-    return IsCharacterArt() || RecordedType() == SauceBinaryTextData ? PictureRecord[SauceFlagsOffset] : 0;
+    return IsCharacterArt() || RecordedType() == SauceBinaryTextData ? Reader.PictureRecord[SauceFlagsOffset] : 0;
 }
 
 uint16_t RecordedColumns() {
@@ -33,7 +32,8 @@ uint16_t RecordedColumns() {
                      (RecordedType() == SauceCharacterData &&
                       (RecordedFileType() == SaucePcBoardFileType || RecordedFileType() == SauceTundraDrawFileType));
     if (!widthKept) return 0;
-    return static_cast<uint16_t>(PictureRecord[SauceWidthOffset] | (PictureRecord[SauceWidthOffset + 1] << 8));
+    return static_cast<uint16_t>(Reader.PictureRecord[SauceWidthOffset] |
+                                 (Reader.PictureRecord[SauceWidthOffset + 1] << 8));
 }
 
 // The font names a record may give for the fonts drift has built in, in the order
@@ -83,7 +83,7 @@ static bool IsCodePage(TextRef text) {
 
 // The name as the record holds it, without the NULs or spaces that pad it.
 static TextRef RecordedFontName() {
-    const uint8_t* field = PictureRecord + SauceTypeInfoTextOffset;
+    const uint8_t* field = Reader.PictureRecord + SauceTypeInfoTextOffset;
     uint8_t length = 0;
     while (length < SauceTypeInfoTextLength && field[length] != 0) length++;
     while (length > 0 && field[length - 1] == ' ') length--;
@@ -108,7 +108,7 @@ BuiltInFont RecordedFont() {
 }
 
 uint8_t RecordedCellWidth() {
-    if (FormatLook.CellWidth != 0) return FormatLook.CellWidth;
+    if (Loader.FormatLook.CellWidth != 0) return Loader.FormatLook.CellWidth;
     if (IsAmigaFont(RecordedFont())) return 8;  // the Amiga's letter spacing
     uint8_t spacing = RecordedFlags() & SauceLetterSpacingMask;
     if (spacing == SauceLetterSpacing8) return 8;
@@ -116,7 +116,7 @@ uint8_t RecordedCellWidth() {
     return 0;
 }
 
-bool RecordedNonBlink() { return FormatLook.NonBlink || (RecordedFlags() & SauceNonBlink) != 0; }
+bool RecordedNonBlink() { return Loader.FormatLook.NonBlink || (RecordedFlags() & SauceNonBlink) != 0; }
 
 bool RecordedStretch() { return (RecordedFlags() & SauceAspectMask) == SauceAspectStretch; }
 
@@ -124,10 +124,10 @@ bool RecordedStretch() { return (RecordedFlags() & SauceAspectMask) == SauceAspe
 // put back.
 void ShowAsRecorded() {
     if (RecordedFont() != BuiltInFont::Vga) UsePictureFont(RecordedFont());
-    BlinkShown = true;
+    Viewer.BlinkShown = true;
     if (RecordedNonBlink()) {
         SetBlinking(false);
-        BlinkShown = false;
+        Viewer.BlinkShown = false;
     }
     CellWidthChanged = RecordedCellWidth() != 0 && RecordedCellWidth() != UsualCellDots;
     if (CellWidthChanged) SetCellWidth(RecordedCellWidth());
@@ -136,8 +136,8 @@ void ShowAsRecorded() {
 }
 
 void ShowAsUsual() {
-    if (!BlinkShown) SetBlinking(true);
-    BlinkShown = true;
+    if (!Viewer.BlinkShown) SetBlinking(true);
+    Viewer.BlinkShown = true;
     if (CellWidthChanged) SetCellWidth(UsualCellDots);
     CellWidthChanged = false;
     if (AspectChanged) ShowPixelAspect(false);

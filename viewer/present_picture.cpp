@@ -11,13 +11,7 @@
 #include "platform/display.h"
 #include "platform/keyboard.h"
 
-int32_t ScrollPosition;
-int8_t ScrollVelocity;
-int32_t SidewaysPosition;
-int8_t SidewaysVelocity;
-uint8_t FrictionPhase;
-uint8_t LastKey;
-uint8_t ExtendedKey;
+ViewerState Viewer;
 
 const uint16_t PageDownSlowRows = 5;      // within this many rows of the bottom, PgDn glides slowly
 const int32_t PageUpSlowScanLines = 160;  // within ten rows of the top, PgUp glides slowly
@@ -83,59 +77,60 @@ static bool IsToggleKey(uint8_t key) { return key == KeyToggleBlink || key == Ke
 static bool IsLeaveKey(uint8_t key) { return key == KeyEsc || (HostKeys() && (key == 'q' || key == 'Q')); }
 
 static void ToggleBlink() {
-    BlinkShown = !BlinkShown;
-    SetBlinking(BlinkShown);
+    Viewer.BlinkShown = !Viewer.BlinkShown;
+    SetBlinking(Viewer.BlinkShown);
 }
 
 void ScrollPicture() {
     for (;;) {
-        SetScrollOrigin(static_cast<uint32_t>(ScrollPosition), static_cast<uint16_t>(SidewaysPosition));
-        ExtendedKey = 0;
+        SetScrollOrigin(static_cast<uint32_t>(Viewer.ScrollPosition), static_cast<uint16_t>(Viewer.SidewaysPosition));
+        Viewer.ExtendedKey = 0;
         bool keyRead = KeyWaiting();
         if (keyRead) {
-            LastKey = ReadKeyByte();
-            if (LastKey == 0) ExtendedKey = ReadKeyByte();
+            Viewer.LastKey = ReadKeyByte();
+            if (Viewer.LastKey == 0) Viewer.ExtendedKey = ReadKeyByte();
         }
         // Enter and Space brake in every frame until another key is read.
-        if (LastKey == KeyEnter || LastKey == KeySpace) {
-            ScrollVelocity = 0;
-            SidewaysVelocity = 0;
+        if (Viewer.LastKey == KeyEnter || Viewer.LastKey == KeySpace) {
+            Viewer.ScrollVelocity = 0;
+            Viewer.SidewaysVelocity = 0;
         }
-        if (ExtendedKey == ScanHome) {
-            ScrollVelocity = 0;
-            ScrollPosition = 0;
+        if (Viewer.ExtendedKey == ScanHome) {
+            Viewer.ScrollVelocity = 0;
+            Viewer.ScrollPosition = 0;
         }
-        if (ExtendedKey == ScanEnd) {
-            ScrollVelocity = 0;
-            ScrollPosition = static_cast<int32_t>(ScrollLimit());
+        if (Viewer.ExtendedKey == ScanEnd) {
+            Viewer.ScrollVelocity = 0;
+            Viewer.ScrollPosition = static_cast<int32_t>(ScrollLimit());
         }
-        if (ExtendedKey == ScanUp) Accelerate(ScrollVelocity, -KeyStep);
-        if (ExtendedKey == ScanPgUp) {
-            Accelerate(ScrollVelocity, ScrollPosition > PageUpSlowScanLines ? -PageStep : -PageStepNearEnd);
+        if (Viewer.ExtendedKey == ScanUp) Accelerate(Viewer.ScrollVelocity, -KeyStep);
+        if (Viewer.ExtendedKey == ScanPgUp) {
+            Accelerate(Viewer.ScrollVelocity,
+                       Viewer.ScrollPosition > PageUpSlowScanLines ? -PageStep : -PageStepNearEnd);
         }
-        if (ExtendedKey == ScanDown) Accelerate(ScrollVelocity, KeyStep);
-        if (ExtendedKey == ScanPgDn) {
-            bool far = static_cast<uint32_t>(ScrollPosition) < PageDownLimit();
-            Accelerate(ScrollVelocity, far ? PageStep : PageStepNearEnd);
+        if (Viewer.ExtendedKey == ScanDown) Accelerate(Viewer.ScrollVelocity, KeyStep);
+        if (Viewer.ExtendedKey == ScanPgDn) {
+            bool far = static_cast<uint32_t>(Viewer.ScrollPosition) < PageDownLimit();
+            Accelerate(Viewer.ScrollVelocity, far ? PageStep : PageStepNearEnd);
         }
         if (SidewaysLimit() > 0) {
-            if (ExtendedKey == ScanLeft) Accelerate(SidewaysVelocity, -KeyStep);
-            if (ExtendedKey == ScanRight) Accelerate(SidewaysVelocity, KeyStep);
+            if (Viewer.ExtendedKey == ScanLeft) Accelerate(Viewer.SidewaysVelocity, -KeyStep);
+            if (Viewer.ExtendedKey == ScanRight) Accelerate(Viewer.SidewaysVelocity, KeyStep);
         }
-        if (keyRead && IsToggleKey(LastKey) && !ScanCodeAhead) ToggleBlink();
-        bool leave = keyRead && IsLeaveKey(LastKey) && !ScanCodeAhead;
+        if (keyRead && IsToggleKey(Viewer.LastKey) && !ScanCodeAhead) ToggleBlink();
+        bool leave = keyRead && IsLeaveKey(Viewer.LastKey) && !ScanCodeAhead;
         if (keyRead) ScanCodeAhead = false;
 
-        ScrollPosition += ScrollVelocity;
-        SidewaysPosition += SidewaysVelocity;
-        if (++FrictionPhase == FramesPerFrictionStep) {
-            FrictionPhase = 0;
-            Slow(ScrollVelocity);
-            Slow(SidewaysVelocity);
+        Viewer.ScrollPosition += Viewer.ScrollVelocity;
+        Viewer.SidewaysPosition += Viewer.SidewaysVelocity;
+        if (++Viewer.FrictionPhase == FramesPerFrictionStep) {
+            Viewer.FrictionPhase = 0;
+            Slow(Viewer.ScrollVelocity);
+            Slow(Viewer.SidewaysVelocity);
         }
-        Bounce(ScrollPosition, ScrollVelocity, ScrollLimit());
-        Bounce(SidewaysPosition, SidewaysVelocity, SidewaysLimit());
-        if (LastKey == KeyEsc || leave) return;
+        Bounce(Viewer.ScrollPosition, Viewer.ScrollVelocity, ScrollLimit());
+        Bounce(Viewer.SidewaysPosition, Viewer.SidewaysVelocity, SidewaysLimit());
+        if (Viewer.LastKey == KeyEsc || leave) return;
     }
 }
 
@@ -154,16 +149,16 @@ static void WaitForEsc() {
 
 void ViewPicture(TextRef name) {
     LoadPicture(name);
-    ScrollPosition = 0;
-    ScrollVelocity = 0;
-    SidewaysPosition = 0;
-    SidewaysVelocity = 0;
-    FrictionPhase = 0;
+    Viewer.ScrollPosition = 0;
+    Viewer.ScrollVelocity = 0;
+    Viewer.SidewaysPosition = 0;
+    Viewer.SidewaysVelocity = 0;
+    Viewer.FrictionPhase = 0;
     // One byte only: of an extended key typed ahead just its 0; the scan code stays.
     bool typedAhead = KeyWaiting();
-    LastKey = typedAhead ? ReadKeyByte() : 0;
-    ExtendedKey = 0;
-    ScanCodeAhead = typedAhead && LastKey == 0;
+    Viewer.LastKey = typedAhead ? ReadKeyByte() : 0;
+    Viewer.ExtendedKey = 0;
+    ScanCodeAhead = typedAhead && Viewer.LastKey == 0;
     if (Interpreter.MaxRow > Canvas.ViewRows || SidewaysLimit() > 0) {
         ScrollPicture();
     } else {

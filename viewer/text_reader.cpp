@@ -3,15 +3,7 @@
 
 #include "platform/dos_files.h"
 
-uint8_t PictureRecord[SauceRecordBytes];
-bool PictureHasRecord;
-uint8_t LineEnds;
-
-uint8_t ReaderBlock[ReaderBlockSize];
-uint16_t ReaderBlockLength;
-uint16_t ReaderBlockPosition;
-uint32_t TextRead;
-uint32_t TextBytes;
+ReaderState Reader;
 
 static FileHandle ReaderFile;
 static bool ReaderOpen;
@@ -24,16 +16,16 @@ static uint32_t TextLeftInFile;  // bytes of the text not yet in a block
 // read as if the file had no record, and the same failure, should it recur where
 // the text lies, ends the text there.
 static uint32_t TextLength(uint32_t fileLength) {
-    PictureHasRecord = false;
+    Reader.PictureHasRecord = false;
     if (fileLength <= SauceRecordBytes) return fileLength;
     uint32_t text = fileLength;
     SeekTo(ReaderFile, fileLength - SauceRecordBytes);
-    uint16_t read = ReadBytes(ReaderFile, PictureRecord, SauceRecordBytes, ShortReadCounted);
-    if (!IoErrorPending() && read == SauceRecordBytes && IsSauceRecord(PictureRecord)) {
-        PictureHasRecord = true;
+    uint16_t read = ReadBytes(ReaderFile, Reader.PictureRecord, SauceRecordBytes, ShortReadCounted);
+    if (!IoErrorPending() && read == SauceRecordBytes && IsSauceRecord(Reader.PictureRecord)) {
+        Reader.PictureHasRecord = true;
         text = fileLength - SauceRecordBytes;
-        uint32_t block = SauceCommentIdBytes + SauceCommentLineBytes * PictureRecord[SauceCommentsOffset];
-        if (PictureRecord[SauceCommentsOffset] > 0 && block <= text) {
+        uint32_t block = SauceCommentIdBytes + SauceCommentLineBytes * Reader.PictureRecord[SauceCommentsOffset];
+        if (Reader.PictureRecord[SauceCommentsOffset] > 0 && block <= text) {
             uint8_t id[SauceCommentIdBytes];
             SeekTo(ReaderFile, text - block);
             read = ReadBytes(ReaderFile, id, SauceCommentIdBytes, ShortReadCounted);
@@ -42,7 +34,7 @@ static uint32_t TextLength(uint32_t fileLength) {
     }
     if (IoErrorPending()) {
         PendingIoError();
-        PictureHasRecord = false;
+        Reader.PictureHasRecord = false;
         text = fileLength;
     }
     SeekTo(ReaderFile, 0);
@@ -52,51 +44,51 @@ static uint32_t TextLength(uint32_t fileLength) {
 void OpenTextReader(TextRef name) {
     ReaderFile = OpenFile(name, ReadOnlyAccess);
     ReaderOpen = ReaderFile != NoFile;
-    ReaderBlockLength = 0;
-    ReaderBlockPosition = 0;
+    Reader.BlockLength = 0;
+    Reader.BlockPosition = 0;
     TextLeftInFile = 0;
-    TextRead = 0;
-    TextBytes = 0;
-    PictureHasRecord = false;
-    LineEnds = LineEndsUndecided;
+    Reader.TextRead = 0;
+    Reader.TextBytes = 0;
+    Reader.PictureHasRecord = false;
+    Reader.LineEnds = LineEndRule::Undecided;
     // A code already pending ends the text at once; the file is not looked at.
     ReaderEnded = !ReaderOpen || IoErrorPending();
     if (ReaderEnded) return;
     uint32_t length = FileLength(ReaderFile);
     ReaderEnded = IoErrorPending();
     if (!ReaderEnded) TextLeftInFile = TextLength(length);
-    TextBytes = TextLeftInFile;
+    Reader.TextBytes = TextLeftInFile;
     ReaderEnded = IoErrorPending();
 }
 
 // A failing read leaves its error pending and ends the text.
 bool FetchTextBlock() {
     if (ReaderEnded) return false;
-    TextRead += ReaderBlockLength;
-    ReaderBlockLength = 0;
-    ReaderBlockPosition = 0;
+    Reader.TextRead += Reader.BlockLength;
+    Reader.BlockLength = 0;
+    Reader.BlockPosition = 0;
     uint16_t wanted = TextLeftInFile < ReaderBlockSize ? static_cast<uint16_t>(TextLeftInFile) : ReaderBlockSize;
-    if (wanted > 0) ReaderBlockLength = ReadBytes(ReaderFile, ReaderBlock, wanted, ShortReadCounted);
+    if (wanted > 0) Reader.BlockLength = ReadBytes(ReaderFile, Reader.Block, wanted, ShortReadCounted);
     // A file that became shorter than it was ends where it ends now.
-    TextLeftInFile = ReaderBlockLength < wanted ? 0 : TextLeftInFile - ReaderBlockLength;
-    if (IoErrorPending()) ReaderBlockLength = 0;
-    ReaderEnded = ReaderBlockLength == 0;
+    TextLeftInFile = Reader.BlockLength < wanted ? 0 : TextLeftInFile - Reader.BlockLength;
+    if (IoErrorPending()) Reader.BlockLength = 0;
+    ReaderEnded = Reader.BlockLength == 0;
     return !ReaderEnded;
 }
 
-// True when a byte is available at ReaderBlockPosition, fetching the next block
+// True when a byte is available at BlockPosition, fetching the next block
 // when the current one is used up.
-static bool ByteAvailable() { return ReaderBlockPosition < ReaderBlockLength || FetchTextBlock(); }
+static bool ByteAvailable() { return Reader.BlockPosition < Reader.BlockLength || FetchTextBlock(); }
 
-bool AtTextEnd() { return !ByteAvailable() || ReaderBlock[ReaderBlockPosition] == EndOfText; }
+bool AtTextEnd() { return !ByteAvailable() || Reader.Block[Reader.BlockPosition] == EndOfText; }
 
-static void SkipByte() { ReaderBlockPosition++; }
+static void SkipByte() { Reader.BlockPosition++; }
 
 void SkipLineEnd() {
     if (AtTextEnd()) return;
-    uint8_t b = ReaderBlock[ReaderBlockPosition];
+    uint8_t b = Reader.Block[Reader.BlockPosition];
     SkipByte();
-    if (b == CarriageReturn && ByteAvailable() && ReaderBlock[ReaderBlockPosition] == LineFeed) SkipByte();
+    if (b == CarriageReturn && ByteAvailable() && Reader.Block[Reader.BlockPosition] == LineFeed) SkipByte();
 }
 
 void CloseTextReader() {

@@ -14,17 +14,28 @@
 
 const uint16_t ReaderBlockSize = 4096;
 
-// The last 128 bytes of the file opened last, when they are a SAUCE record.
-extern uint8_t PictureRecord[SauceRecordBytes];
-extern bool PictureHasRecord;
-
 // How the file's lines end, decided at its first CR or LF.
-enum LineEndRule : uint8_t {
-    LineEndsUndecided,  // no CR or LF met yet
-    LineEndsAtCr,       // the first was a CR: LFs are ordinary bytes
-    LineEndsAtLf,       // the first was an LF: every LF ends a line too
+enum class LineEndRule : uint8_t {
+    Undecided,  // no CR or LF met yet
+    AtCr,       // the first was a CR: LFs are ordinary bytes
+    AtLf,       // the first was an LF: every LF ends a line too
 };
-extern uint8_t LineEnds;
+
+// The file being read. Nothing but the reader's own reads can leave an I/O error
+// pending while a picture loads, so the pending code is looked at only when a
+// block is fetched (and at the open).
+struct ReaderState {
+    uint32_t TextRead;       // bytes of the text read before the current block
+    uint32_t TextBytes;      // bytes of the file before its record and comment block (all of it without them)
+    uint16_t BlockLength;    // the bytes of Block the last fetch gave
+    uint16_t BlockPosition;  // the read position in Block
+    LineEndRule LineEnds;
+    bool PictureHasRecord;
+    // The last 128 bytes of the file opened last, when they are a SAUCE record.
+    uint8_t PictureRecord[SauceRecordBytes];
+    uint8_t Block[ReaderBlockSize];  // the block read ahead
+};
+extern ReaderState Reader;
 
 // Opens the file, reads its record (read-only: a failure there only means the
 // file has none) and goes back to the start of its text.
@@ -36,16 +47,6 @@ void SkipLineEnd();
 // Closing a reader that never opened leaves 103 pending.
 void CloseTextReader();
 
-// The block read ahead and the read position in it. Nothing but the reader's own
-// reads can leave an I/O error pending while a picture loads, so the pending code
-// is looked at only when a block is fetched (and at the open).
-extern uint8_t ReaderBlock[ReaderBlockSize];
-extern uint16_t ReaderBlockLength;
-extern uint16_t ReaderBlockPosition;
-extern uint32_t TextRead;  // bytes of the text read before the current block
-// Bytes of the file before its record and comment block (all of it without them).
-extern uint32_t TextBytes;
-
 // Fetches the next block once the current one is used up; false at the end of the
 // text (the end of the file, a read error, a pending code).
 bool FetchTextBlock();
@@ -55,19 +56,20 @@ bool FetchTextBlock();
 // has ended at the end of the file, a read error or a pending code (a 1Ah or the
 // trailer may still follow among them: 1Ah ends the text where it stands).
 inline uint16_t TextAhead(const uint8_t*& bytes) {
-    if (ReaderBlockPosition == ReaderBlockLength && !FetchTextBlock()) return 0;
-    bytes = ReaderBlock + ReaderBlockPosition;
-    return static_cast<uint16_t>(ReaderBlockLength - ReaderBlockPosition);
+    if (Reader.BlockPosition == Reader.BlockLength && !FetchTextBlock()) return 0;
+    bytes = Reader.Block + Reader.BlockPosition;
+    return static_cast<uint16_t>(Reader.BlockLength - Reader.BlockPosition);
 }
 // The next count bytes of TextAhead's are read.
-inline void ConsumeText(uint16_t count) { ReaderBlockPosition = static_cast<uint16_t>(ReaderBlockPosition + count); }
+inline void ConsumeText(uint16_t count) { Reader.BlockPosition = static_cast<uint16_t>(Reader.BlockPosition + count); }
 // Bytes of the text read so far.
-inline uint32_t TextConsumed() { return TextRead + ReaderBlockPosition; }
+inline uint32_t TextConsumed() { return Reader.TextRead + Reader.BlockPosition; }
 
 // True for a byte that ends a line where it stands; the first CR or LF this is
 // asked about decides LineEnds.
 inline bool EndsLine(uint8_t b) {
     if (b > CarriageReturn || (b != CarriageReturn && b != LineFeed)) return false;
-    if (LineEnds == LineEndsUndecided) LineEnds = b == CarriageReturn ? LineEndsAtCr : LineEndsAtLf;
-    return b == CarriageReturn || LineEnds == LineEndsAtLf;
+    if (Reader.LineEnds == LineEndRule::Undecided)
+        Reader.LineEnds = b == CarriageReturn ? LineEndRule::AtCr : LineEndRule::AtLf;
+    return b == CarriageReturn || Reader.LineEnds == LineEndRule::AtLf;
 }

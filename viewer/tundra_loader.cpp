@@ -62,8 +62,8 @@ static uint8_t NearestVgaColour(uint32_t rgb) {
 }
 
 void LoadTundraDraw() {
-    FormatLook.NonBlink = true;
-    FormatLook.CellWidth = 8;
+    Loader.FormatLook.NonBlink = true;
+    Loader.FormatLook.CellWidth = 8;
     uint8_t bytes[TundraHeaderBytes];
     if (ReadPictureBytes(bytes, TundraHeaderBytes) < TundraHeaderBytes ||
         !HasTundraDrawMagic(bytes, TundraHeaderBytes)) {
@@ -85,9 +85,9 @@ void LoadTundraDraw() {
             if (ReadPictureBytes(bytes, 8) < 8) break;
             uint32_t row = BigEndian(bytes), column = BigEndian(bytes + 4);
             // A place past the canvas puts the pen where nothing is drawn.
-            bool inside = row < Canvas.RowLimit && column < PenColumns;
-            PenRow = inside ? static_cast<uint16_t>(row) : Canvas.RowLimit;
-            PenColumn = inside ? static_cast<uint16_t>(column) : 0;
+            bool inside = row < Canvas.RowLimit && column < Loader.PenColumns;
+            Loader.PenRow = inside ? static_cast<uint16_t>(row) : Canvas.RowLimit;
+            Loader.PenColumn = inside ? static_cast<uint16_t>(column) : 0;
             continue;
         }
         if (b == TundraForeground || b == TundraBackground || b == TundraBothColours) {

@@ -9,16 +9,18 @@
 #include "platform/bounded_text.h"
 #include "platform/picture_look.h"
 
-extern BoundedText<255> PieceText;  // one piece of the file being loaded, when it is gathered
-
-extern int32_t ScrollPosition;    // scan lines from the picture's top to the display's
-extern int8_t ScrollVelocity;     // scan lines added to ScrollPosition each frame
-extern int32_t SidewaysPosition;  // pixel columns from the picture's left edge to the display's
-extern int8_t SidewaysVelocity;   // pixel columns added to SidewaysPosition each frame
-extern uint8_t FrictionPhase;     // frames since the last friction step, 0 to 2
-extern uint8_t LastKey;           // the last ordinary key byte read; kept until another
-extern uint8_t ExtendedKey;       // scan code of an extended key read this frame, else 0
-extern bool BlinkShown;           // attribute bit 7 blinks now (else it brightens the background)
+// The glide through the picture shown.
+struct ViewerState {
+    int32_t ScrollPosition;    // scan lines from the picture's top to the display's
+    int32_t SidewaysPosition;  // pixel columns from the picture's left edge to the display's
+    int8_t ScrollVelocity;     // scan lines added to ScrollPosition each frame
+    int8_t SidewaysVelocity;   // pixel columns added to SidewaysPosition each frame
+    uint8_t FrictionPhase;     // frames since the last friction step, 0 to 2
+    uint8_t LastKey;           // the last ordinary key byte read; kept until another
+    uint8_t ExtendedKey;       // scan code of an extended key read this frame, else 0
+    bool BlinkShown;           // attribute bit 7 blinks now (else it brightens the background)
+};
+extern ViewerState Viewer;
 
 // The key that switches a picture between blinking and bright backgrounds.
 const uint8_t KeyToggleBlink = 'b';

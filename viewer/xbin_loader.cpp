@@ -107,8 +107,8 @@ void LoadXBin() {
         // meaning nothing without a second 256.
         TakeFontHeight(fontHeightKnown ? fontHeight : XBinUsualFontHeight);
     }
-    FormatLook.NonBlink = (flags & XBinNonBlinkFlag) != 0;
-    FormatLook.CellWidth = 8;
+    Loader.FormatLook.NonBlink = (flags & XBinNonBlinkFlag) != 0;
+    Loader.FormatLook.CellWidth = 8;
     if (width == 0 || height == 0) {
         StartCells(0);
         SayNotDrawn("An XBin of no cells: its width or height is 0");

@@ -62,11 +62,11 @@ TEST_P(DemoPicture, LoadsToTheHeightItsRecordGivesAndShowsItsTitle) {
     SimAddFile("C:\\PIC.ANS", bytes);
     LoadPicture("PIC.ANS");
     EXPECT_EQ(Interpreter.MaxRow, rows);
-    AssignText(FileMask, "*.*");
-    LastDrive = 'C';
+    AssignText(Browser.FileMask, "*.*");
+    Browser.LastDrive = 'C';
     BuildCatalogue();
-    ProbeSauce(Catalogue[0]);
-    EXPECT_EQ(Catalogue[0].Kind, SauceFile);
+    ProbeSauce(Catalogue.Entries[0]);
+    EXPECT_EQ(Catalogue.Entries[0].Kind, EntryKind::SauceFile);
 }
 
 INSTANTIATE_TEST_SUITE_P(Art, DemoPicture, ::testing::ValuesIn(DemoPictures()),

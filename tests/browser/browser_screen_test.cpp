@@ -23,12 +23,12 @@ class BrowserScreen : public SystemTest {
 
     void SetUp() override {
         SystemTest::SetUp();
-        AssignText(FileMask, "*.*");
+        AssignText(Browser.FileMask, "*.*");
         AssignText(StartDirectory, "C:\\");
-        LastDrive = 'C';
+        Browser.LastDrive = 'C';
         Screens.clear();
         SimOnKeyWait([this] {
-            Screen s{TopIndex, CursorIndex, {}, {}};
+            Screen s{Browser.TopIndex, Browser.CursorIndex, {}, {}};
             for (int row = 15; row <= 21; row++) {
                 s.Lines.push_back(SimRowText(row, 4, 77));
                 s.Colours.push_back(SimAttr(4, row));
@@ -40,7 +40,7 @@ class BrowserScreen : public SystemTest {
     // A catalogue of count entries: directories D00, D01, ... and the drives A: to C:.
     void MakeCatalogue(int count) {
         if (count > 228) {
-            LastDrive = 'Z';
+            Browser.LastDrive = 'Z';
             count -= 26;
         } else {
             count -= 3;
@@ -55,8 +55,10 @@ class BrowserScreen : public SystemTest {
     SimRun Browse(const std::vector<std::vector<int>>& keys) {
         uint32_t frame = 1;
         for (const std::vector<int>& key : keys) SimKeys(frame++, key);
-        return SimCall([] { RunBrowser(); });
+        return SimCall([this] { Result = RunBrowser(); });
     }
+
+    BrowserResult Result = BrowserResult::Left;  // what the last Browse's RunBrowser returned
 };
 
 const std::vector<int>&Up = SimUp, &Down = SimDown, &PgUp = SimPgUp, &PgDn = SimPgDn, &Home = SimHome, &End = SimEnd;
@@ -91,9 +93,9 @@ class IndexRules : public BrowserScreen, public ::testing::WithParamInterface<In
 TEST_P(IndexRules, MoveTheHighlightAndTheWindow) {
     const IndexCase& c = GetParam();
     MakeCatalogue(c.Entries);
-    ASSERT_EQ(EntryCount, c.Entries);
-    TopIndex = 0;
-    CursorIndex = 0;
+    ASSERT_EQ(Catalogue.EntryCount, c.Entries);
+    Browser.TopIndex = 0;
+    Browser.CursorIndex = 0;
     SimRun run = Browse(c.Keys);
     EXPECT_EQ(run.End, SimKeysExhausted);
     ASSERT_EQ(Screens.size(), c.Keys.size() + 1);
@@ -108,8 +110,8 @@ INSTANTIATE_TEST_SUITE_P(Keys, IndexRules, ::testing::ValuesIn(IndexCases),
 
 TEST_F(BrowserScreen, ShowsTheLastOf251EntriesAloneOnTheFirstLine) {
     MakeCatalogue(251);
-    TopIndex = 243;
-    CursorIndex = 246;
+    Browser.TopIndex = 243;
+    Browser.CursorIndex = 246;
     Browse({PgDn});
     const Screen& s = Screens.back();
     EXPECT_EQ(s.Top, 250);
@@ -138,8 +140,8 @@ TEST_F(BrowserScreen, LaysOutNamesKindsTitlesAndAuthors) {
 
 TEST_F(BrowserScreen, ColoursTheHighlightItsNeighboursAndTheRest) {
     MakeCatalogue(20);
-    TopIndex = 0;
-    CursorIndex = 3;
+    Browser.TopIndex = 0;
+    Browser.CursorIndex = 3;
     Browse({});
     EXPECT_EQ(Screens.back().Colours, (std::vector<uint8_t>{0x08, 0x08, 0x07, 0x2F, 0x07, 0x08, 0x08}));
     // The whole line is in its colour, columns 4 to 77 only.
@@ -150,7 +152,7 @@ TEST_F(BrowserScreen, ColoursTheHighlightItsNeighboursAndTheRest) {
 
 TEST_F(BrowserScreen, ColoursBlankLinesBeyondTheEndByIndexToo) {
     MakeCatalogue(3);
-    CursorIndex = 2;
+    Browser.CursorIndex = 2;
     Browse({});
     EXPECT_EQ(Screens.back().Colours, (std::vector<uint8_t>{0x08, 0x07, 0x2F, 0x07, 0x08, 0x08, 0x08}));
     EXPECT_EQ(Screens.back().Lines[4], std::string(74, ' '));
@@ -202,15 +204,18 @@ TEST_F(BrowserScreen, EnterOnAFilePicksIt) {
     BuildCatalogue();
     SimRun run = Browse({Down, {SimEnter}});
     EXPECT_EQ(run.End, SimExited);  // RunBrowser returned
-    EXPECT_EQ(Text(SelectedName), "TWO.ANS");
+    EXPECT_EQ(Result, BrowserResult::Picked);
+    EXPECT_EQ(Text(Browser.SelectedName), "TWO.ANS");
 }
 
-TEST_F(BrowserScreen, EscLeavesWithAStar) {
+TEST_F(BrowserScreen, EscLeavesPickingNothing) {
     SimAddFile("C:\\ONE.ANS", "1");
     BuildCatalogue();
+    Result = BrowserResult::Picked;
     SimRun run = Browse({{SimEsc}});
     EXPECT_EQ(run.End, SimExited);  // RunBrowser returned
-    EXPECT_EQ(Text(SelectedName), "*");
+    EXPECT_EQ(Result, BrowserResult::Left);
+    EXPECT_EQ(Text(Browser.SelectedName), "");
 }
 
 TEST_F(BrowserScreen, EnterOnADirectoryListsItFromTheTop) {
@@ -232,7 +237,7 @@ TEST_F(BrowserScreen, EnterOnADriveListsItsCurrentDirectoryOrFallsBack) {
     SimAddDirectory("C:\\HOME");
     SimSetCurrentDirectory("C:\\HOME");
     AssignText(StartDirectory, "C:\\HOME");
-    LastDrive = 'D';
+    Browser.LastDrive = 'D';
     BuildCatalogue();  // .., A:, B:, C:, D:
     Browse({End, {SimEnter}, Home, Down, Down, {SimEnter}});
     EXPECT_EQ(Screens[2].Lines[1].substr(0, 5), "G.ANS");  // D:'s own current directory
@@ -267,7 +272,7 @@ TEST_F(BrowserScreen, DrawsNoLineWhileACodeIsPendingUntilAProbeTakesIt) {
     EXPECT_EQ(s.Lines[0], underneath);
     // ...B's probe takes the code, so B counts as not openable, and from B on
     // the lines are drawn again.
-    EXPECT_EQ(Catalogue[1].Kind, PlainFile);
+    EXPECT_EQ(Catalogue.Entries[1].Kind, EntryKind::PlainFile);
     EXPECT_EQ(s.Lines[1], "B.ANS" + std::string(69, ' '));
     EXPECT_EQ(s.Lines[2].substr(0, 2), "A:");
 }
@@ -361,9 +366,9 @@ TEST(RecordScreen, SaysEveryFieldInWords) {
 TEST_F(BrowserScreen, F2ShowsTheRecordInFullWithItsComments) {
     for (int comments : {0, 3, 255}) {
         SimReset();
-        AssignText(FileMask, "*.*");
+        AssignText(Browser.FileMask, "*.*");
         AssignText(StartDirectory, "C:\\");
-        LastDrive = 'C';
+        Browser.LastDrive = 'C';
         std::string block = "COMNT";
         for (int i = 0; i < comments; i++) {
             block += ("Comment " + std::to_string(i) + " \xB0\x01" + std::string(64, ' ')).substr(0, 64);
@@ -372,8 +377,8 @@ TEST_F(BrowserScreen, F2ShowsTheRecordInFullWithItsComments) {
         record[SauceCommentsOffset] = static_cast<char>(comments);
         SimAddFile("C:\\TIDES.ANS", "art\x1A" + (comments ? block : "") + record);
         BuildCatalogue();
-        TopIndex = 0;
-        CursorIndex = 0;
+        Browser.TopIndex = 0;
+        Browser.CursorIndex = 0;
         std::vector<std::vector<std::string>> waits;  // the screen at every wait for a key
         SimOnKeyWait([&waits] {
             waits.emplace_back();

@@ -14,40 +14,41 @@ class CatalogueListing : public SystemTest {
   protected:
     void SetUp() override {
         SystemTest::SetUp();
-        AssignText(FileMask, "*.*");
+        AssignText(Browser.FileMask, "*.*");
         AssignText(StartDirectory, "C:\\");
-        LastDrive = 'C';
+        Browser.LastDrive = 'C';
     }
 
     std::vector<std::string> Names() {
         std::vector<std::string> names;
-        for (int i = 0; i < EntryCount; i++) names.push_back(Text(Catalogue[i].Name));
+        for (int i = 0; i < Catalogue.EntryCount; i++) names.push_back(Text(Catalogue.Entries[i].Name));
         return names;
     }
 
     // What every build must leave, whatever the directory held.
     void ExpectInvariants() {
-        ASSERT_GE(EntryCount, 2);
+        ASSERT_GE(Catalogue.EntryCount, 2);
         int i = 0;
-        for (; i < EntryCount && Catalogue[i].Kind == Directory; i++) {
+        for (; i < Catalogue.EntryCount && Catalogue.Entries[i].Kind == EntryKind::Directory; i++) {
             if (i > 0) {
-                EXPECT_LT(CompareText(Catalogue[i - 1].Name, Catalogue[i].Name), 0);
+                EXPECT_LT(CompareText(Catalogue.Entries[i - 1].Name, Catalogue.Entries[i].Name), 0);
             }
         }
         int firstFile = i;
-        for (; i < EntryCount && Catalogue[i].Kind == PlainFile; i++) {
-            EXPECT_EQ(Catalogue[i].SauceProbed, 0);
+        for (; i < Catalogue.EntryCount && Catalogue.Entries[i].Kind == EntryKind::PlainFile; i++) {
+            EXPECT_EQ(Catalogue.Entries[i].SauceProbed, 0);
             if (i > firstFile) {
-                EXPECT_LT(CompareText(Catalogue[i - 1].Name, Catalogue[i].Name), 0);
+                EXPECT_LT(CompareText(Catalogue.Entries[i - 1].Name, Catalogue.Entries[i].Name), 0);
             }
         }
         EXPECT_LE(i, CatalogueRoom.MostEntries);
-        for (char letter = 'A'; i < EntryCount; i++, letter++) {
-            EXPECT_EQ(Catalogue[i].Kind, Drive);
-            EXPECT_EQ(Text(Catalogue[i].Name), std::string(1, letter) + ":");
-            EXPECT_LE(letter, LastDrive);
+        for (char letter = 'A'; i < Catalogue.EntryCount; i++, letter++) {
+            EXPECT_EQ(Catalogue.Entries[i].Kind, EntryKind::Drive);
+            EXPECT_EQ(Text(Catalogue.Entries[i].Name), std::string(1, letter) + ":");
+            EXPECT_LE(letter, Browser.LastDrive);
         }
-        for (int slot = EntryCount; slot < CatalogueSlots; slot++) EXPECT_EQ(Catalogue[slot].Kind, EmptySlot) << slot;
+        for (int slot = Catalogue.EntryCount; slot < Catalogue.Slots; slot++)
+            EXPECT_EQ(Catalogue.Entries[slot].Kind, EntryKind::EmptySlot) << slot;
     }
 };
 
@@ -61,7 +62,7 @@ TEST_F(CatalogueListing, SortsByByteOrderWithDotDotAmongTheDirectories) {
     std::vector<std::string> expected = {"!FIRST", "-DASH", "..",    "0DIGIT", "MIDDLE", "ZETA", "_UNDER", "!.ANS",
                                          "10.ANS", "A.ANS", "Z.ANS", "_X.ANS", "A:",     "B:",   "C:"};
     EXPECT_EQ(Names(), expected);
-    EXPECT_EQ(Catalogue[2].Kind, Directory);
+    EXPECT_EQ(Catalogue.Entries[2].Kind, EntryKind::Directory);
     ExpectInvariants();
 }
 
@@ -83,7 +84,7 @@ TEST_F(CatalogueListing, NeverListsHiddenOrSystemEntries) {
 
 TEST_F(CatalogueListing, ARootWithNothingMatchingListsOnlyTheDrives) {
     SimAddFile("C:\\README.TXT", "r");
-    AssignText(FileMask, "*.ANS");
+    AssignText(Browser.FileMask, "*.ANS");
     BuildCatalogue();
     EXPECT_EQ(Names(), (std::vector<std::string>{"A:", "B:", "C:"}));  // no "." or ".." at a root
     ExpectInvariants();
@@ -92,15 +93,15 @@ TEST_F(CatalogueListing, ARootWithNothingMatchingListsOnlyTheDrives) {
 TEST_F(CatalogueListing, ListsADirectoryMatchingTheMaskOnceAsADirectory) {
     SimAddDirectory("C:\\PICS.ANS");
     SimAddFile("C:\\ONE.ANS", "1");
-    AssignText(FileMask, "*.ANS");
+    AssignText(Browser.FileMask, "*.ANS");
     BuildCatalogue();
     EXPECT_EQ(Names(), (std::vector<std::string>{"PICS.ANS", "ONE.ANS", "A:", "B:", "C:"}));
-    EXPECT_EQ(Catalogue[0].Kind, Directory);
+    EXPECT_EQ(Catalogue.Entries[0].Kind, EntryKind::Directory);
 }
 
 TEST_F(CatalogueListing, ListsTheDrivesFromAToLastDrive) {
     for (char last : {'B', 'E', 'Z'}) {
-        LastDrive = static_cast<uint8_t>(last);
+        Browser.LastDrive = static_cast<uint8_t>(last);
         BuildCatalogue();
         std::vector<std::string> drives;
         for (char d = 'A'; d <= last; d++) drives.push_back(std::string(1, d) + ":");
@@ -119,8 +120,8 @@ TEST_F(CatalogueListing, Keeps225DirectoriesFirstByNameAndNoFilesWhen300AreThere
     }
     SimAddFile("C:\\PIC.ANS", "p");
     BuildCatalogue();
-    EXPECT_EQ(EntryCount, 225 + 3);
-    EXPECT_TRUE(CatalogueCut);
+    EXPECT_EQ(Catalogue.EntryCount, 225 + 3);
+    EXPECT_TRUE(Catalogue.Cut);
     std::vector<std::string> kept;
     for (int i = 0; i < 225; i++) {
         char name[9];
@@ -137,11 +138,11 @@ TEST_F(CatalogueListing, Keeps10DirectoriesAnd215FilesOf300) {
     for (int i = 0; i < 10; i++) SimAddDirectory("C:\\DIR" + std::to_string(i));
     for (int i = 0; i < 300; i++) SimAddFile("C:\\F" + std::to_string(299 - i) + ".ANS", "f");
     BuildCatalogue();
-    EXPECT_EQ(EntryCount, 10 + 215 + 3);
-    EXPECT_EQ(Catalogue[9].Kind, Directory);
-    EXPECT_EQ(Catalogue[10].Kind, PlainFile);
-    EXPECT_EQ(Catalogue[224].Kind, PlainFile);
-    EXPECT_EQ(Catalogue[225].Kind, Drive);
+    EXPECT_EQ(Catalogue.EntryCount, 10 + 215 + 3);
+    EXPECT_EQ(Catalogue.Entries[9].Kind, EntryKind::Directory);
+    EXPECT_EQ(Catalogue.Entries[10].Kind, EntryKind::PlainFile);
+    EXPECT_EQ(Catalogue.Entries[224].Kind, EntryKind::PlainFile);
+    EXPECT_EQ(Catalogue.Entries[225].Kind, EntryKind::Drive);
     // The files kept are the first 215 by name, not the first the search returned.
     std::vector<std::string> all;
     for (int i = 0; i < 300; i++) all.push_back("F" + std::to_string(i) + ".ANS");
@@ -149,7 +150,7 @@ TEST_F(CatalogueListing, Keeps10DirectoriesAnd215FilesOf300) {
     std::vector<std::string> names = Names();
     EXPECT_EQ(std::vector<std::string>(names.begin() + 10, names.begin() + 225),
               std::vector<std::string>(all.begin(), all.begin() + 215));
-    EXPECT_TRUE(CatalogueCut);
+    EXPECT_TRUE(Catalogue.Cut);
     ExpectInvariants();
 }
 
@@ -161,7 +162,7 @@ TEST_F(CatalogueListing, GoesBackToTheStartDirectoryAfterAFailedStartUpChange) {
     SimAddFile("C:\\HOME\\A.ANS", "a");
     SimSetCurrentDirectory("C:\\HOME");
     AssignText(StartDirectory, "C:\\HOME");
-    AssignText(FileMask, "A*.*");
+    AssignText(Browser.FileMask, "A*.*");
     ChangeDirectory("NOWHERE\\");  // the start-up change that failed: 3 pending
     BuildCatalogue();
     EXPECT_EQ(SimCurrentDirectory(), "C:\\HOME");
@@ -175,7 +176,7 @@ TEST_F(CatalogueListing, EndsAPassOnASearchThatFails) {
     SimSetCurrentDirectory("C:\\");
     ChangeDirectory("D:");  // selected, but without a medium every search fails with 152
     DiscardPendingIoError();
-    LastDrive = 'D';
+    Browser.LastDrive = 'D';
     BuildCatalogue();
     EXPECT_EQ(Names(), (std::vector<std::string>{"A:", "B:", "C:", "D:"}));
     ExpectInvariants();
@@ -185,8 +186,8 @@ TEST_F(CatalogueListing, RebuildsFromScratch) {
     SimAddFile("C:\\ONE\\A.ANS", "a");
     SimAddDirectory("C:\\TWO");
     BuildCatalogue();
-    EXPECT_EQ(EntryCount, 5);
-    Catalogue[2].SauceProbed = 1;
+    EXPECT_EQ(Catalogue.EntryCount, 5);
+    Catalogue.Entries[2].SauceProbed = 1;
     ChangeDirectory("TWO");
     BuildCatalogue();
     EXPECT_EQ(Names(), (std::vector<std::string>{"..", "A:", "B:", "C:"}));
@@ -195,18 +196,18 @@ TEST_F(CatalogueListing, RebuildsFromScratch) {
 
 TEST_F(CatalogueListing, MakeRoomAtMovesWholeRecordsUpOnePlace) {
     BuildCatalogue();
-    for (int i = 0; i < CatalogueSlots; i++) Catalogue[i].Kind = EmptySlot;
+    for (int i = 0; i < Catalogue.Slots; i++) Catalogue.Entries[i].Kind = EntryKind::EmptySlot;
     for (int i = 0; i < 4; i++) {
-        Catalogue[i].Kind = PlainFile;
-        Catalogue[i].TailBytes[0] = static_cast<uint8_t>(i);
-        AssignText(Catalogue[i].Name, std::to_string(i).c_str());
+        Catalogue.Entries[i].Kind = EntryKind::PlainFile;
+        Catalogue.Entries[i].TailBytes[0] = static_cast<uint8_t>(i);
+        AssignText(Catalogue.Entries[i].Name, std::to_string(i).c_str());
     }
     MakeRoomAt(1);
-    EXPECT_EQ(Text(Catalogue[1].Name), "1");  // slot 1 keeps its content
-    EXPECT_EQ(Text(Catalogue[2].Name), "1");
-    EXPECT_EQ(Catalogue[2].TailBytes[0], 1);
-    EXPECT_EQ(Text(Catalogue[4].Name), "3");
-    EXPECT_EQ(Catalogue[5].Kind, EmptySlot);
+    EXPECT_EQ(Text(Catalogue.Entries[1].Name), "1");  // slot 1 keeps its content
+    EXPECT_EQ(Text(Catalogue.Entries[2].Name), "1");
+    EXPECT_EQ(Catalogue.Entries[2].TailBytes[0], 1);
+    EXPECT_EQ(Text(Catalogue.Entries[4].Name), "3");
+    EXPECT_EQ(Catalogue.Entries[5].Kind, EntryKind::EmptySlot);
 }
 
 // A machine with more room lists more: the Linux program's 10,000 directories and
@@ -215,8 +216,8 @@ TEST_F(CatalogueListing, ListsAsManyEntriesAsTheMachineHasRoomFor) {
     SetCatalogueEntries(MostListedEntries);
     for (int i = 0; i < 3000; i++) SimAddFile("C:\\P" + std::to_string(2999 - i) + ".ANS", "p");
     BuildCatalogue();
-    EXPECT_EQ(EntryCount, 3000 + 3);
-    EXPECT_FALSE(CatalogueCut);
+    EXPECT_EQ(Catalogue.EntryCount, 3000 + 3);
+    EXPECT_FALSE(Catalogue.Cut);
     ExpectInvariants();
 }
 

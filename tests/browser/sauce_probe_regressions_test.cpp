@@ -20,14 +20,14 @@ class SauceProbeRegressions : public SystemTest {};
 TEST_F(SauceProbeRegressions, AFailedReadNeverShowsTheRecordOfTheFileProbedBefore) {
     SimAddFile("C:\\PIC.ANS", std::string(200, 'x'));
     SimFailRead("C:\\PIC.ANS", 152);
-    DirEntry& entry = Catalogue[0];
+    DirEntry& entry = Catalogue.Entries[0];
     AssignText(entry.Name, "PIC.ANS");
-    entry.Kind = PlainFile;
+    entry.Kind = EntryKind::PlainFile;
     entry.SauceProbed = 0;
     memcpy(entry.TailBytes, SauceRecord("Another picture", "Someone else").data(), 128);
 
     ProbeSauce(entry);
-    EXPECT_EQ(entry.Kind, PlainFile);
+    EXPECT_EQ(entry.Kind, EntryKind::PlainFile);
     EXPECT_EQ(entry.SauceProbed, 1);
     EXPECT_EQ(SimOpenHandles(), 0);
     EXPECT_EQ(PendingIoError(), 152);  // the failure stays pending for the next query

@@ -14,14 +14,14 @@ class SauceProbe : public SystemTest {
   protected:
     void SetUp() override {
         SystemTest::SetUp();
-        AssignText(FileMask, "*.*");
-        LastDrive = 'C';
+        AssignText(Browser.FileMask, "*.*");
+        Browser.LastDrive = 'C';
     }
 
     // Builds the catalogue of C:\ and probes its first file.
     DirEntry& ProbeFirstFile() {
         BuildCatalogue();
-        DirEntry& entry = Catalogue[0];
+        DirEntry& entry = Catalogue.Entries[0];
         memset(entry.TailBytes, 0xEE, sizeof entry.TailBytes);
         ProbeSauce(entry);
         return entry;
@@ -32,21 +32,23 @@ struct ProbeCase {
     const char* Name;
     std::string Bytes;
     uint8_t Attributes;
-    uint8_t Kind;
+    EntryKind Kind;
     bool TailRead;
 };
 
 const std::string Record = SauceRecord("Title", "Author");
 
 const ProbeCase ProbeCases[] = {
-    {"a file of 129 bytes holds its record from byte 1", "x" + Record, 0, SauceFile, true},
-    {"a file of exactly 128 bytes is not read", Record, 0, PlainFile, false},
-    {"an empty file is not read", "", 0, PlainFile, false},
-    {"a file of 100,000 bytes ending with a record", std::string(100000 - 128, 'a') + Record, 0, SauceFile, true},
-    {"lower-case letters are not the identifier", "xx" + std::string("sauce") + Record.substr(5), 0, PlainFile, true},
-    {"a record followed by one more byte is not the last 128", "xx" + Record + "\x1a", 0, PlainFile, true},
-    {"a read-only file shows its record", "x" + Record, AttrReadOnly, SauceFile, true},
-    {"a plain file keeps its tail bytes too", std::string(300, 'q'), 0, PlainFile, true},
+    {"a file of 129 bytes holds its record from byte 1", "x" + Record, 0, EntryKind::SauceFile, true},
+    {"a file of exactly 128 bytes is not read", Record, 0, EntryKind::PlainFile, false},
+    {"an empty file is not read", "", 0, EntryKind::PlainFile, false},
+    {"a file of 100,000 bytes ending with a record", std::string(100000 - 128, 'a') + Record, 0, EntryKind::SauceFile,
+     true},
+    {"lower-case letters are not the identifier", "xx" + std::string("sauce") + Record.substr(5), 0,
+     EntryKind::PlainFile, true},
+    {"a record followed by one more byte is not the last 128", "xx" + Record + "\x1a", 0, EntryKind::PlainFile, true},
+    {"a read-only file shows its record", "x" + Record, AttrReadOnly, EntryKind::SauceFile, true},
+    {"a plain file keeps its tail bytes too", std::string(300, 'q'), 0, EntryKind::PlainFile, true},
 };
 
 class Probe : public SauceProbe, public ::testing::WithParamInterface<ProbeCase> {};
@@ -76,7 +78,7 @@ TEST_F(SauceProbe, OpensForReadingOnlySoReadOnlyMediaShowTheirRecords) {
     SimSetReadOnlyMedium('C', true);
     SimAddFile("C:\\PIC.ANS", "x" + Record);
     DirEntry& entry = ProbeFirstFile();
-    EXPECT_EQ(entry.Kind, SauceFile);
+    EXPECT_EQ(entry.Kind, EntryKind::SauceFile);
     ASSERT_EQ(SimOpens().size(), 1u);
     EXPECT_EQ(SimOpens()[0].Access, ReadOnlyAccess);
 }
@@ -84,7 +86,7 @@ TEST_F(SauceProbe, OpensForReadingOnlySoReadOnlyMediaShowTheirRecords) {
 TEST_F(SauceProbe, KeepsZeroBytesOfTheTitle) {
     SimAddFile("C:\\PIC.ANS", "x" + SauceRecord("Zero", "Pad", '\0'));
     DirEntry& entry = ProbeFirstFile();
-    EXPECT_EQ(entry.Kind, SauceFile);
+    EXPECT_EQ(entry.Kind, EntryKind::SauceFile);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(entry.TailBytes + 7), 35), "Zero" + std::string(31, '\0'));
 }
 
@@ -92,20 +94,20 @@ TEST_F(SauceProbe, TakesAFileThatWillNotOpenAsPlainUntilTheNextBuild) {
     SimAddFile("C:\\PIC.ANS", "x" + Record);
     SimFailOpen("C:\\PIC.ANS", DosAccessDenied);
     DirEntry& entry = ProbeFirstFile();
-    EXPECT_EQ(entry.Kind, PlainFile);
+    EXPECT_EQ(entry.Kind, EntryKind::PlainFile);
     EXPECT_EQ(entry.SauceProbed, 1);
     EXPECT_EQ(PendingIoError(), 0);  // the probe's own query took the code
     SimFailOpen("C:\\PIC.ANS", 0);
     DirEntry& again = ProbeFirstFile();  // a new build probes it again
-    EXPECT_EQ(again.Kind, SauceFile);
+    EXPECT_EQ(again.Kind, EntryKind::SauceFile);
 }
 
 TEST_F(SauceProbe, TakesACodeLeftPendingElsewhereAsAFailedOpenAndClosesTheFile) {
     SimAddFile("C:\\PIC.ANS", "x" + Record);
     BuildCatalogue();
     OpenFile("MISSING", ReadOnlyAccess);  // 2 pending
-    ProbeSauce(Catalogue[0]);
-    EXPECT_EQ(Catalogue[0].Kind, PlainFile);
+    ProbeSauce(Catalogue.Entries[0]);
+    EXPECT_EQ(Catalogue.Entries[0].Kind, EntryKind::PlainFile);
     EXPECT_EQ(SimOpenHandles(), 0);
     EXPECT_EQ(PendingIoError(), 0);
 }
@@ -114,7 +116,7 @@ TEST_F(SauceProbe, LeavesAReadFailurePendingForTheNextQuery) {
     SimAddFile("C:\\PIC.ANS", "x" + Record);
     SimFailRead("C:\\PIC.ANS", 30);
     DirEntry& entry = ProbeFirstFile();
-    EXPECT_EQ(entry.Kind, PlainFile);
+    EXPECT_EQ(entry.Kind, EntryKind::PlainFile);
     EXPECT_EQ(SimOpenHandles(), 0);
     EXPECT_EQ(PendingIoError(), 30);
 }

@@ -404,22 +404,22 @@ void Pictures() {
 }
 
 void RecordCatalogue() {
-    RecordByte(EntryCount);
-    for (uint16_t i = 0; i < EntryCount; i++) {
-        RecordByte(Catalogue[i].Kind);
-        RecordText(Catalogue[i].Name);
+    RecordByte(Catalogue.EntryCount);
+    for (uint16_t i = 0; i < Catalogue.EntryCount; i++) {
+        RecordByte(static_cast<uint8_t>(Catalogue.Entries[i].Kind));
+        RecordText(Catalogue.Entries[i].Name);
     }
     RecordCurrentDirectory();
 }
 
 void SetUpShell(const char* mask) {
-    AssignText(FileMask, mask);
+    AssignText(Browser.FileMask, mask);
     AssignText(StartDirectory, "C:\\DIFF");
-    LastDrive = 'C';
-    while (DriveExists(LastDrive)) LastDrive++;
-    LastDrive--;
-    TopIndex = 0;
-    CursorIndex = 0;
+    Browser.LastDrive = 'C';
+    while (DriveExists(Browser.LastDrive)) Browser.LastDrive++;
+    Browser.LastDrive--;
+    Browser.TopIndex = 0;
+    Browser.CursorIndex = 0;
 }
 
 void Catalogues() {
@@ -455,13 +455,13 @@ void Sauce() {
     for (const char* name : Names) {
         static DirEntry entry;
         AssignText(entry.Name, name);
-        entry.Kind = PlainFile;
+        entry.Kind = EntryKind::PlainFile;
         entry.SauceProbed = 0;
         for (uint8_t i = 0; i < 128; i++) entry.TailBytes[i] = 0;
         DiscardPendingIoError();
         ProbeSauce(entry);
         RecordText(entry.Name);
-        RecordByte(entry.Kind);
+        RecordByte(static_cast<uint8_t>(entry.Kind));
         RecordByte(entry.SauceProbed);
         RecordBytes(entry.TailBytes, 128);
         RecordByte(PendingIoError());
@@ -469,7 +469,7 @@ void Sauce() {
     ChangeDirectory("C:\\");
 }
 
-void Browser() {
+void Browsing() {
     struct Run {
         const char* Name;
         uint16_t Keys[8];
@@ -489,12 +489,13 @@ void Browser() {
         SetUpShell("*.*");
         BuildCatalogue();
         for (uint8_t i = 0; i < 8 && run.Keys[i] != 0; i++) TypeKey(run.Keys[i]);
-        RunBrowser();
+        BrowserResult result = RunBrowser();
         while (KeyWaiting()) ReadKeyByte();
         RecordVideo(0, 25 * 160);
-        RecordText(SelectedName);
-        RecordWord(static_cast<uint16_t>(CursorIndex));
-        RecordWord(static_cast<uint16_t>(TopIndex));
+        RecordByte(static_cast<uint8_t>(result));
+        RecordText(Browser.SelectedName);
+        RecordWord(static_cast<uint16_t>(Browser.CursorIndex));
+        RecordWord(static_cast<uint16_t>(Browser.TopIndex));
         RecordCatalogue();
     }
 }
@@ -515,7 +516,7 @@ void RunScenarios() {
     Pictures();
     Catalogues();
     Sauce();
-    Browser();
+    Browsing();
     ChangeDirectory("C:\\DIFF");
     EndScenarios();
     // Ends the program with 255, back in the start directory.

@@ -25,8 +25,8 @@ class WholeProgram : public SystemTest {
         SystemTest::SetUp();
         Waits.clear();
         SimOnKeyWait([this] {
-            Waits.push_back(Wait{SimFrame(), TopIndex, CursorIndex, SimRowText(1), SimRowText(15, 4, 77),
-                                 SimRowText(16, 4, 77), SimAttr(4, 16)});
+            Waits.push_back(Wait{SimFrame(), Browser.TopIndex, Browser.CursorIndex, SimRowText(1),
+                                 SimRowText(15, 4, 77), SimRowText(16, 4, 77), SimAttr(4, 16)});
         });
         // C:\ART holds two pictures (one taller than the screen) and a directory.
         std::string tall;
@@ -154,10 +154,10 @@ TEST_F(WholeProgram, AFileThatWouldNotOpenLeavesTheBrowserWorking) {
     ASSERT_EQ(Waits.size(), 6u);
     EXPECT_EQ(Waits[4].Row15, DirectoryLine(".."));  // the list is drawn after the view
     bool found = false;
-    for (int i = 0; i < EntryCount; i++) {
-        if (Text(Catalogue[i].Name) != "ZZ.ANS") continue;
+    for (int i = 0; i < Catalogue.EntryCount; i++) {
+        if (Text(Catalogue.Entries[i].Name) != "ZZ.ANS") continue;
         found = true;
-        EXPECT_EQ(Catalogue[i].Kind, SauceFile);
+        EXPECT_EQ(Catalogue.Entries[i].Kind, EntryKind::SauceFile);
     }
     EXPECT_TRUE(found);
 }

@@ -44,11 +44,11 @@ TEST_F(ProgramStart, PreparesTheScreenAndRecordsWhatShutdownPutsBack) {
     Pc.VideoMemory[0] = 'x';
     EXPECT_FALSE(RunStartUp());
     EXPECT_EQ(Text(StartDirectory), "C:\\ART");
-    EXPECT_EQ(Text(FileMask), "*.*");
+    EXPECT_EQ(Text(Browser.FileMask), "*.*");
     EXPECT_EQ(SavedVideoMode, 3);
     EXPECT_EQ(Pc.CursorStart, 0x20);  // bit 5: no cursor
     EXPECT_EQ(Pc.CursorEnd, 0);
-    EXPECT_EQ(LastDrive, 'C');
+    EXPECT_EQ(Browser.LastDrive, 'C');
     for (int offset : {0, 1, 3999, 32767, 65535}) EXPECT_EQ(Pc.VideoMemory[offset], 0) << offset;
 }
 
@@ -143,7 +143,7 @@ TEST_P(DriveProbe, GoesUpToTheFirstAbsentLetter) {
         SimSetCurrentDirectory("A:\\");
     }
     RunStartUp();
-    EXPECT_EQ(LastDrive, c.LastDrive);
+    EXPECT_EQ(Browser.LastDrive, c.LastDrive);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drives, DriveProbe, ::testing::ValuesIn(DriveCases),
@@ -154,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(Drives, DriveProbe, ::testing::ValuesIn(DriveCases),
 TEST_F(ProgramStart, CountsADriveReporting0BytesAsAbsent) {
     SimSetDrive('D', SimDrivePresent, 0);
     RunStartUp();
-    EXPECT_EQ(LastDrive, 'C');
+    EXPECT_EQ(Browser.LastDrive, 'C');
 }
 
 struct MaskCase {
@@ -199,7 +199,7 @@ TEST_P(ArgumentMask, GivesTheMaskAndTheDirectory) {
     SimSetCurrentDirectory("C:\\WORK");
     SimSetCommandLine(std::string(" ") + c.Argument);
     EXPECT_FALSE(RunStartUp());
-    EXPECT_EQ(Text(FileMask), c.FileMask);
+    EXPECT_EQ(Text(Browser.FileMask), c.FileMask);
     EXPECT_EQ(SimCurrentDirectory(), c.Directory);
 }
 
@@ -212,7 +212,7 @@ TEST_F(ProgramStart, LeavesTheFailedChangeOfAnUnusableDrivePending) {
     SimSetDrive('D', SimDriveNotReady);
     SimSetCommandLine(" Q:");
     RunStartUp();
-    EXPECT_EQ(Text(FileMask), "*.*");
+    EXPECT_EQ(Text(Browser.FileMask), "*.*");
     EXPECT_EQ(PendingIoError(), DosInvalidDrive);
     SimSetCommandLine(" D:\\ART\\");
     RunStartUp();
@@ -224,7 +224,7 @@ TEST_F(ProgramStart, UsesOnlyTheFirstArgument) {
     SimAddFile("C:\\B.ANS", "b");
     SimSetCommandLine("  \tNONE.ANS  B.ANS ");
     RunStartUp();
-    EXPECT_EQ(Text(FileMask), "NONE.ANS");
+    EXPECT_EQ(Text(Browser.FileMask), "NONE.ANS");
 }
 
 // The argument names exactly one file: it is viewed, and the program ends after
@@ -260,7 +260,7 @@ TEST_P(SingleFile, IsViewedAndTheProgramEnds) {
     EXPECT_EQ(run.ExitCode, 0);
     EXPECT_EQ(FirstWaitRow1.substr(0, strlen(c.Shown)), c.Shown);
     EXPECT_NE(FirstWaitRow23, std::string(80, '\xDB'));  // no browser
-    EXPECT_EQ(EntryCount, 0);
+    EXPECT_EQ(Catalogue.EntryCount, 0);
     EXPECT_EQ(SimCurrentDirectory(), "C:\\WORK");
 }
 

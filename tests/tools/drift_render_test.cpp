@@ -1125,7 +1125,7 @@ TEST_F(DriftRender, DrawsEveryFormatAndSaysWhichFormatAndFont) {
     for (const FormatSample& sample : FormatSamples()) {
         SCOPED_TRACE(sample.Name);
         LoadOnSimulatedPc(sample.Bytes, false, sample.Name);
-        TextRef format = FormatName(LoadedFormat);
+        TextRef format = FormatName(Loader.LoadedFormat);
         std::string path = PictureFile(sample.Bytes, sample.Name);
         paths.push_back(path);
         std::string dump = Scratch + "/dump";
@@ -1133,7 +1133,7 @@ TEST_F(DriftRender, DrawsEveryFormatAndSaysWhichFormatAndFont) {
         ASSERT_EQ(run.ExitCode, 0) << run.Err;
         EXPECT_EQ(run.Out.substr(0, run.Out.find('\n')),
                   "format: " + std::string(reinterpret_cast<const char*>(format.Chars), format.Length));
-        EXPECT_NE(LoadedFormat, AnsiFormat);
+        EXPECT_NE(Loader.LoadedFormat, AnsiFormat);
         uint32_t bytes = PicturesOwnRows() * Canvas.Columns * 2u;
         EXPECT_EQ(DumpCells(dump, "columns: " + std::to_string(Canvas.Columns) +
                                       ", rows: " + std::to_string(PicturesOwnRows())),

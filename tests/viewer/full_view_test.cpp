@@ -111,7 +111,7 @@ TEST_F(View, HoldsTenThousandRowsAtMost) {
 TEST_F(View, GlidesAcrossAWidePictureByPixelColumns) {
     SimUseFullCanvas();
     std::vector<int32_t> positions;
-    SimOnFrame([&] { positions.push_back(SidewaysPosition); });
+    SimOnFrame([&] { positions.push_back(Viewer.SidewaysPosition); });
     for (int f = 1; f < 80; f++) SimKeys(static_cast<uint32_t>(f), {0, 77});  // Right, held
     SimKeys(300, {SimEsc});
     std::vector<Origin> frames = Run(Picture(30, 132));
@@ -151,7 +151,7 @@ TEST_F(View, PansTheRestOfACellInTheRetrace) {
 TEST_F(View, GlidesSidewaysThroughAWidePictureThatIsNotTall) {
     SimUseFullCanvas();
     std::vector<int32_t> positions;
-    SimOnFrame([&] { positions.push_back(SidewaysPosition); });
+    SimOnFrame([&] { positions.push_back(Viewer.SidewaysPosition); });
     SimKeys(1, {0, 77});
     SimKeys(20, {SimEsc});
     Run(Picture(10, 200));
@@ -194,7 +194,7 @@ TEST_F(View, CountsAViewInPixelsInTheCellsTheRecordAsksFor) {
         int32_t furthest = 0;
         SimOnFrame([&] {
             shown = Canvas;
-            furthest = std::max(furthest, SidewaysPosition);
+            furthest = std::max(furthest, Viewer.SidewaysPosition);
         });
         for (int f = 1; f < 200; f++) SimKeys(static_cast<uint32_t>(f), {0, 77});  // Right, held
         SimKeys(400, {SimEsc});
@@ -276,7 +276,7 @@ TEST_F(View, SaysWhatThePictureLeftOutAtTheCanvasBounds) {
         if (c.Full) SimUseFullCanvas(80, 25, c.Budget);
         SimAddFile("C:\\PIC.ANS", c.File);
         SimCall([] { LoadPicture("PIC.ANS"); });
-        EXPECT_EQ(Text(PictureNotice), c.Notice) << c.Name;
+        EXPECT_EQ(Text(Loader.PictureNotice), c.Notice) << c.Name;
         if (c.Full) {
             EXPECT_LE(ShownRows(), Canvas.RowLimit) << c.Name;
         }

@@ -297,10 +297,10 @@ TEST_F(Loading, StopsSoonAfterRow255InAFileWithoutLineEnds) {
 
 TEST_F(Loading, ReadsTheRecordOfTheFileItOpens) {
     Load("PIC" + Record(1));
-    EXPECT_TRUE(PictureHasRecord);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(PictureRecord) + 7, 5), "Title");
+    EXPECT_TRUE(Reader.PictureHasRecord);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(Reader.PictureRecord) + 7, 5), "Title");
     Load("PIC\r\n");
-    EXPECT_FALSE(PictureHasRecord);
+    EXPECT_FALSE(Reader.PictureHasRecord);
 }
 
 // A record that cannot be read (here the last bytes fail) only means the file
@@ -310,7 +310,7 @@ TEST_F(Loading, DrawsTheTextWhenTheRecordCannotBeRead) {
     SimAddFile("C:\\TAIL.ANS", file);
     SimFailRead("C:\\TAIL.ANS", 30, static_cast<uint32_t>(file.size() - 128));
     LoadPicture("TAIL.ANS");
-    EXPECT_FALSE(PictureHasRecord);
+    EXPECT_FALSE(Reader.PictureHasRecord);
     EXPECT_EQ(SimChar(1, 63), 'x');
     EXPECT_EQ(SimChar(40, 63), 'x');             // 5000 cells end at column 40 of row 63
     EXPECT_EQ(SimRowText(63, 41, 45), "SAUCE");  // the record is text when it cannot be recognised
@@ -344,7 +344,7 @@ TEST_F(Loading, StopsAfterTheFullCanvasByteLimit) {
     EXPECT_GE(TextConsumed(), Canvas.ByteLimit);
     EXPECT_LT(TextConsumed(), Canvas.ByteLimit + 512);
     EXPECT_EQ(Interpreter.MaxRow, 0);
-    EXPECT_EQ(Text(PictureNotice), "Cut after 32 MB of the file: drift reads no more of it");
+    EXPECT_EQ(Text(Loader.PictureNotice), "Cut after 32 MB of the file: drift reads no more of it");
 }
 
 }  // namespace

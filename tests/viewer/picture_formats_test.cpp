@@ -30,7 +30,7 @@ class Formats : public SystemTest {
         SimAddFile("C:\\" + name, bytes);
         LoadPicture(name.c_str());
     }
-    static std::string Notice() { return Text(PictureNotice); }
+    static std::string Notice() { return Text(Loader.PictureNotice); }
     void RunCases(const std::vector<struct LoadCase>& cases);
 };
 
@@ -313,7 +313,7 @@ void Formats::RunCases(const std::vector<LoadCase>& cases) {
         EXPECT_EQ(Interpreter.MaxRow, c.Rows) << c.Name;
         EXPECT_EQ(Canvas.Columns, c.Columns) << c.Name;
         ExpectCells(c.Cells, c.Name);
-        EXPECT_EQ(Text(PictureNotice), c.Notice) << c.Name;
+        EXPECT_EQ(Text(Loader.PictureNotice), c.Notice) << c.Name;
         EXPECT_EQ(SimOpenHandles(), 0) << c.Name;
     }
 }
@@ -456,13 +456,13 @@ std::vector<ChoiceCase> ChoiceCases() {
 TEST_F(Formats, ChoosesByRecordThenMagicThenExtension) {
     for (const ChoiceCase& c : ChoiceCases()) {
         Load(c.File, c.Bytes);
-        EXPECT_EQ(LoadedFormat, c.Format) << c.Name;
-        if (c.Format == NotArtFormat || LoadedFormat == NotArtFormat) {
+        EXPECT_EQ(Loader.LoadedFormat, c.Format) << c.Name;
+        if (c.Format == NotArtFormat || Loader.LoadedFormat == NotArtFormat) {
             EXPECT_EQ(Notice(), c.Notice) << c.Name;
         }
         // A file not drawn shows the notice in its first row, and nothing else.
         if (c.Format == NotArtFormat) {
-            EXPECT_TRUE(NoticeOnly) << c.Name;
+            EXPECT_TRUE(Loader.NoticeOnly) << c.Name;
             EXPECT_EQ(SimCanvasRowText(1, 1, static_cast<int>(Notice().size())), Notice()) << c.Name;
             EXPECT_EQ(Interpreter.MaxRow, 1) << c.Name;
         }

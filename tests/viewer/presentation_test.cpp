@@ -22,10 +22,10 @@ class Presentation : public SystemTest {
         SetUp();
         SimAddFile("C:\\PIC.ANS", NumberedRows(rows));
         LoadPicture("PIC.ANS");
-        ScrollPosition = position;
-        ScrollVelocity = static_cast<int8_t>(velocity);
-        FrictionPhase = static_cast<uint8_t>(phase);
-        LastKey = 0;
+        Viewer.ScrollPosition = position;
+        Viewer.ScrollVelocity = static_cast<int8_t>(velocity);
+        Viewer.FrictionPhase = static_cast<uint8_t>(phase);
+        Viewer.LastKey = 0;
         keys.push_back(SimEsc);
         SimKeys(1, keys);
         SimCall([] { ScrollPicture(); });
@@ -136,8 +136,8 @@ TEST_F(Presentation, BouncesAtBothEndsWithHalfTheVelocityReversed) {
     };
     for (const auto& c : cases) {
         GlideFrom(c.Rows, c.Position, c.Velocity, c.Phase, {});
-        EXPECT_EQ(ScrollPosition, c.AfterPosition) << c.Position << " " << c.Velocity;
-        EXPECT_EQ(ScrollVelocity, c.AfterVelocity) << c.Position << " " << c.Velocity;
+        EXPECT_EQ(Viewer.ScrollPosition, c.AfterPosition) << c.Position << " " << c.Velocity;
+        EXPECT_EQ(Viewer.ScrollVelocity, c.AfterVelocity) << c.Position << " " << c.Velocity;
     }
 }
 
@@ -162,8 +162,8 @@ TEST_F(Presentation, VelocityStopsAt127AndMinus128) {
     for (const auto& c : cases) {
         GlideFrom(255, 2000, c.Velocity, 0, c.Key);
         // Two frames of motion: the key's, and the Esc's.
-        EXPECT_EQ(ScrollVelocity, c.After) << c.Velocity;
-        EXPECT_EQ(ScrollPosition, 2000 + 2 * c.After);
+        EXPECT_EQ(Viewer.ScrollVelocity, c.After) << c.Velocity;
+        EXPECT_EQ(Viewer.ScrollPosition, 2000 + 2 * c.After);
     }
 }
 
@@ -182,7 +182,7 @@ TEST_F(Presentation, PgUpAndPgDnAccelerateLessNearTheEnds) {
         int limit = (c.Rows - 25) * 16;
         if (expected > limit) expected = limit;
         if (expected < 0) expected = 0;
-        EXPECT_EQ(ScrollPosition, expected) << c.Position << " in " << c.Rows << " rows";
+        EXPECT_EQ(Viewer.ScrollPosition, expected) << c.Position << " in " << c.Rows << " rows";
     }
 }
 

@@ -114,12 +114,12 @@ void LoadPictureFile(int fd, const char* name, bool vga, LoadedPicture& picture)
     picture.Vga = vga;
     picture.Columns = Canvas.Columns;
     picture.RecordedCellWidth = RecordedCellWidth();
-    picture.NonBlink = !BlinkShown;  // as the record or the picture's own ESC [ ? 33 h asks
-    TextRef format = FormatName(LoadedFormat);
+    picture.NonBlink = !Viewer.BlinkShown;  // as the record or the picture's own ESC [ ? 33 h asks
+    TextRef format = FormatName(Loader.LoadedFormat);
     picture.Format.assign(reinterpret_cast<const char*>(format.Chars), format.Length);
     picture.Font = FontDescription(vga);
-    picture.Notice.assign(reinterpret_cast<const char*>(PictureNotice.Chars), PictureNotice.Length);
-    picture.NoticeOnly = NoticeOnly;
+    picture.Notice.assign(reinterpret_cast<const char*>(Loader.PictureNotice.Chars), Loader.PictureNotice.Length);
+    picture.NoticeOnly = Loader.NoticeOnly;
     // The VGA's canvas is drawn as DRIFT.EXE shows it, in the VGA's font and colours.
     picture.Look = vga || IsVgaLook(Pc.Look) ? nullptr : std::make_shared<const PictureLookState>(Pc.Look);
     picture.CellCopy.clear();

@@ -31,11 +31,11 @@ class LinuxBrowser : public LinuxDiskTest {
         ResetScriptedClock();
         SetCatalogueEntries(MostListedEntries);
         UseHostFace(true);
-        ListSort = ByName;
-        ListFilter.Length = 0;
-        AssignText(FileMask, "*.*");
+        Browser.ListSort = ByName;
+        Browser.ListFilter.Length = 0;
+        AssignText(Browser.FileMask, "*.*");
         AssignText(StartDirectory, "C:\\");
-        LastDrive = 'C';
+        Browser.LastDrive = 'C';
         DiscardPendingIoError();
     }
 
@@ -43,19 +43,21 @@ class LinuxBrowser : public LinuxDiskTest {
     void List(const std::string& path) {
         Enter(path);
         BuildCatalogue();
-        TopIndex = 0;
-        CursorIndex = 0;
+        Browser.TopIndex = 0;
+        Browser.CursorIndex = 0;
     }
 
     // Runs the browser with keys (strings are typed, SimDown and the like as they
     // are) until it waits for more or returns.
     void Browse(const std::vector<std::vector<int>>& keys) {
         for (const std::vector<int>& key : keys) SimKeysLater(1, key);
-        SimCall([] {
+        SimCall([this] {
             StartConsole();
-            RunBrowser();
+            Result = RunBrowser();
         });
     }
+
+    BrowserResult Result = BrowserResult::Picked;  // what the last Browse's RunBrowser returned
 };
 
 std::vector<int> Typed(const std::string& text) {
@@ -66,7 +68,7 @@ std::vector<int> Typed(const std::string& text) {
 
 std::string ListedNames() {
     std::string names;
-    for (uint16_t i = 0; i < ListedCount; i++) names += (i ? "|" : "") + Text(ShownNameOf(SlotAt(i)));
+    for (uint16_t i = 0; i < Browser.ListedCount; i++) names += (i ? "|" : "") + Text(ShownNameOf(SlotAt(i)));
     return names;
 }
 
@@ -79,7 +81,7 @@ std::string Row(int row, int first = 1, int last = 80) {
 
 uint8_t RowAttribute(int row, int column) { return Pc.VideoMemory[(row - 1) * 160 + (column - 1) * 2 + 1]; }
 
-std::string Highlighted() { return Text(ShownNameOf(SlotAt(CursorIndex))); }
+std::string Highlighted() { return Text(ShownNameOf(SlotAt(Browser.CursorIndex))); }
 
 std::string Trimmed(std::string text) {
     while (!text.empty() && text.back() == ' ') text.pop_back();
@@ -108,11 +110,11 @@ TEST_F(LinuxBrowser, ListsRealNamesAndHandsOnTheirAliases) {
     // The two Star Wars names share a start; each hands on its own alias.
     std::vector<std::string> opened;
     for (int i = 2; i <= 3; i++) {
-        CursorIndex = static_cast<int16_t>(i);
-        TopIndex = 0;
+        Browser.CursorIndex = static_cast<int16_t>(i);
+        Browser.TopIndex = 0;
         Browse({{SimEnter}});
         uint8_t code;
-        opened.push_back(ReadDosFile(Text(SelectedName), ReadOnlyAccess, code));
+        opened.push_back(ReadDosFile(Text(Browser.SelectedName), ReadOnlyAccess, code));
         EXPECT_EQ(code, 0);
     }
     EXPECT_EQ(opened, (std::vector<std::string>{"b", "c"}));
@@ -161,16 +163,16 @@ TEST_F(LinuxBrowser, SortsByEveryKey) {
         {ByDate, "..|zdir|b.ans|a.ans|c.ans|d.ans"},  // c.ans by its file's date   {BySize, "..|zdir|a.ans|d.ans|c.ans|b.ans"},
     };
     for (const Case& c : cases) {
-        ListSort = c.Key;
+        Browser.ListSort = c.Key;
         List("S");
         EXPECT_EQ(ListedNames(), c.Order) << int(c.Key);
     }
     // Tab cycles the keys, the highlight staying on its entry.
-    ListSort = ByName;
+    Browser.ListSort = ByName;
     List("S");
-    CursorIndex = 3;  // b.ans
+    Browser.CursorIndex = 3;  // b.ans
     Browse({{KeyTab}});
-    EXPECT_EQ(ListSort, ByTitle);
+    EXPECT_EQ(Browser.ListSort, ByTitle);
     EXPECT_EQ(Highlighted(), "b.ans");
     EXPECT_NE(Row(25).find("by title"), std::string::npos) << Row(25);
 }
@@ -200,18 +202,19 @@ TEST_F(LinuxBrowser, FindsAndFiltersByTypedText) {
         {{Typed("/zzz")}, "..", ".."},  // the way up stays
     };
     for (const Case& c : cases) {
-        ListFilter.Length = 0;
+        Browser.ListFilter.Length = 0;
         List("F");
         Browse(c.Keys);
         EXPECT_EQ(ListedNames(), c.Listed);
         EXPECT_EQ(Highlighted(), c.Highlight);
-        ListFilter.Length = 0;
+        Browser.ListFilter.Length = 0;
     }
     // The filter is dropped by Esc before Esc leaves.
     List("F");
+    Result = BrowserResult::Picked;
     Browse({Typed("/ans"), {SimEnter}, {SimEsc}, {SimEsc}});
-    EXPECT_EQ(Text(SelectedName), "*");
-    EXPECT_EQ(ListFilter.Length, 0);
+    EXPECT_EQ(Result, BrowserResult::Left);
+    EXPECT_EQ(Browser.ListFilter.Length, 0);
 }
 
 // Going up, by ".." or Backspace, puts the highlight on the folder left.
@@ -219,7 +222,7 @@ TEST_F(LinuxBrowser, GoingUpHighlightsTheFolderLeft) {
     for (const char* folder : {"a1", "b2", "Long Folder Name", "zz"}) MakeDirectory(std::string("U/") + folder);
     MakeFile("U/Long Folder Name/inside.ans", "x");
     List("U");
-    CursorIndex = 3;
+    Browser.CursorIndex = 3;
     Browse({{SimEnter}});
     EXPECT_EQ(ListedNames(), "..|inside.ans");
     Browse({{SimEnter}});  // on ".."
@@ -265,19 +268,19 @@ TEST_F(LinuxBrowser, SaysWhyAnEntryCannotBeShown) {
     if (geteuid() != 0) cases.push_back({"locked.ans", "locked.ans cannot be read: no permission"});
     unlink((Root + "/M/vanishing.ans").c_str());
     for (const Case& c : cases) {
-        AssignText(SelectedName, "");
-        CursorIndex = 0;
-        TopIndex = 0;
+        AssignText(Browser.SelectedName, "");
+        Browser.CursorIndex = 0;
+        Browser.TopIndex = 0;
         Browse({Typed(c.Name), {SimEnter}});
         EXPECT_EQ(Trimmed(Row(25)), c.Message);
-        EXPECT_EQ(Text(SelectedName), "") << c.Name;  // still browsing
+        EXPECT_EQ(Text(Browser.SelectedName), "") << c.Name;  // still browsing
         EXPECT_EQ(RowAttribute(25, 1), 0x0E);
     }
     // Dimmed: the highlight in grey rather than white, with what the file is.
-    CursorIndex = 0;
-    TopIndex = 0;
+    Browser.CursorIndex = 0;
+    Browser.TopIndex = 0;
     Browse({Typed("photo")});
-    int line = 15 + CursorIndex - TopIndex;
+    int line = 15 + Browser.CursorIndex - Browser.TopIndex;
     EXPECT_EQ(RowAttribute(line, 4), 0x27);
     EXPECT_EQ(Trimmed(Row(line, 20, 60)), "PNG image");
 }
@@ -325,19 +328,19 @@ TEST_F(LinuxBrowser, ClicksSelectAndDoubleClicksOpen) {
     Browse({{0, ScanClick}});
     EXPECT_EQ(Highlighted(), "b.ans");
     SetClickedCell(40, 18);
-    AssignText(SelectedName, "");
+    AssignText(Browser.SelectedName, "");
     Browse({{0, ScanDoubleClick}});
     EXPECT_EQ(Highlighted(), "c.ans");
-    EXPECT_FALSE(Text(SelectedName).empty());
+    EXPECT_FALSE(Text(Browser.SelectedName).empty());
     uint8_t code;
-    EXPECT_EQ(ReadDosFile(Text(SelectedName), ReadOnlyAccess, code), "x");
+    EXPECT_EQ(ReadDosFile(Text(Browser.SelectedName), ReadOnlyAccess, code), "x");
 }
 
 // q leaves a picture as Esc does on this machine.
 TEST_F(LinuxBrowser, QLeavesAPicture) {
     MakeFile("Q/pic.ans", "hello");
     List("Q");
-    CursorIndex = 1;
+    Browser.CursorIndex = 1;
     SimKeysLater(1, {SimEnter});
     SimKeysLater(50, {'q'});
     SimKeysLater(50, {SimEsc});

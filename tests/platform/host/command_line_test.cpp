@@ -122,7 +122,7 @@ TEST_F(CommandLine, StartUpGetsTheMaskAndDirectoryTheLinuxPathMeans) {
         ResetEmulatedPc(true);
         ResetScriptedClock();
         EXPECT_EQ(SimCall(StartTheSystem).ExitCode, -1) << c.Typed;  // returned: the browser's turn
-        EXPECT_EQ(Text(FileMask), c.FileMask) << c.Typed;
+        EXPECT_EQ(Text(Browser.FileMask), c.FileMask) << c.Typed;
         EXPECT_EQ(CurrentDos(), RootDos + c.Directory) << c.Typed;
         DiscardPendingIoError();
     }

@@ -70,8 +70,8 @@ TEST_F(LinuxDiskFiles, AFileOver4GbHasItsRecordAtItsTrueEnd) {
         Enter("");
         static const uint8_t Name[] = "BIG.ANS";
         OpenTextReader(TextRef(Name, 7));
-        ASSERT_TRUE(PictureHasRecord);
-        EXPECT_EQ(std::string(reinterpret_cast<const char*>(PictureRecord), 26), "SAUCE00Past four gigabytes");
+        ASSERT_TRUE(Reader.PictureHasRecord);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(Reader.PictureRecord), 26), "SAUCE00Past four gigabytes");
         const uint8_t* bytes = nullptr;
         ASSERT_GE(TextAhead(bytes), 9);
         EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes), 9), "FIRST ROW");
