@@ -21,10 +21,6 @@ void SimReset(bool fullVideoMemory = true);
 // to empty; false, and an empty disk, when it has none.
 bool SimResetToMarkedDisks(bool fullVideoMemory = true);
 
-// Every global of the system (core and platform services) back to zero, as the
-// provider's start-up leaves them.
-void SimZeroSystemState();
-
 // The whole machine as the next run would find it, part by part: a check that
 // SimReset makes a machine that has run anything the same as one that never ran.
 struct SimMachineState {

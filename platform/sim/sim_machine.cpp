@@ -11,34 +11,7 @@
 #include "platform/emulated/canvas_memory.h"
 #include "platform/machine.h"
 #include "platform/program.h"
-
-// Every global of the system lives in the section "drift_state": the build moves
-// the zero-initialised data of the core and of platform/common/ there.
-extern "C" char __start_drift_state[] __attribute__((weak));
-extern "C" char __stop_drift_state[] __attribute__((weak));
-
-// Not instrumented: the section also holds the address sanitizer's red zones
-// between globals, which may be written but not checked. Volatile, so that the
-// compiler makes no call to memset of the loops, which the sanitizer would check:
-// bytes up to a 32-byte boundary, then 32 bytes a store, then the last few.
-typedef char ThirtyTwoBytes __attribute__((vector_size(32)));
-
-__attribute__((no_sanitize("address", "undefined"))) void SimZeroSystemState() {
-    volatile char* at = __start_drift_state;
-    volatile char* end = __stop_drift_state;
-    for (; at < end && reinterpret_cast<uintptr_t>(at) % sizeof(ThirtyTwoBytes) != 0; at++) *at = 0;
-    for (; end - at >= static_cast<ptrdiff_t>(sizeof(ThirtyTwoBytes)); at += sizeof(ThirtyTwoBytes)) {
-        *reinterpret_cast<volatile ThirtyTwoBytes*>(at) = ThirtyTwoBytes{};
-    }
-    for (; at < end; at++) *at = 0;
-}
-
-// Read a byte at a time, past the sanitizer's checks, for the same red zones.
-__attribute__((no_sanitize("address"))) static std::string SystemStateBytes() {
-    std::string bytes;
-    for (const volatile char* p = __start_drift_state; p < __stop_drift_state; p++) bytes += *p;
-    return bytes;
-}
+#include "platform/sim/system_state.h"
 
 static std::string CanvasStateText() {
     CanvasState c = CurrentCanvasState();
@@ -79,14 +52,14 @@ std::string SimStateDifference(const SimMachineState& before, const SimMachineSt
 
 void SimReset(bool fullVideoMemory) {
     ResetEmulatedPc(fullVideoMemory);
-    SimZeroSystemState();
+    ZeroSystemState();
     ResetScriptedClock();
     ResetSimDisks();
 }
 
 bool SimResetToMarkedDisks(bool fullVideoMemory) {
     ResetEmulatedPc(fullVideoMemory);
-    SimZeroSystemState();
+    ZeroSystemState();
     ResetScriptedClock();
     return SimRewindDisks();
 }

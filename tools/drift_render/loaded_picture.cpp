@@ -15,23 +15,11 @@
 #include "platform/host/linux_disk/archive.h"
 #include "platform/host/linux_disk/one_file_disk.h"
 #include "platform/picture_look.h"
+#include "platform/sim/system_state.h"
 #include "platform/vga_text/vga_font.h"
 #include "shell/shell.h"
 #include "viewer/picture_formats.h"
 #include "viewer/viewer.h"
-
-// Every global of the system lives in the section "drift_state", into which the
-// build moves the zero-initialised data of the core and of platform/common/.
-extern "C" char __start_drift_state[] __attribute__((weak));
-extern "C" char __stop_drift_state[] __attribute__((weak));
-
-// Each picture is loaded as if drift-render had just started: nothing the last one
-// left (a sequence cut off at its end, a saved cursor, a pending error) reaches it.
-// Not instrumented: the section also holds the address sanitizer's red zones
-// between globals, which may be written but not checked.
-__attribute__((no_sanitize("address"))) static void ZeroSystemState() {
-    for (volatile char* p = __start_drift_state; p < __stop_drift_state; p++) *p = 0;
-}
 
 // A path as the Linux disk's archives take it: absolute.
 static std::string Absolute(const std::string& path) {
@@ -100,7 +88,8 @@ static std::string FontDescription(bool vga) {
 
 void LoadPictureFile(int fd, const char* name, bool vga, LoadedPicture& picture) {
     // As the program starts and as it prepares every view: a fresh PC, the
-    // interpreter started, video memory cleared.
+    // interpreter started, video memory cleared. Nothing the last picture left (a
+    // sequence cut off at its end, a saved cursor, a pending error) reaches this one.
     ZeroSystemState();
     ResetEmulatedPc(true);
     if (!vga) ChooseCanvas(FullCanvas);
