@@ -34,7 +34,7 @@ void MakeDirectory(bool shuffled) {
     }
     SimSetCurrentDirectory("C:\\ART");
     AssignText(Browser.FileMask, "*.*");
-    AssignText(StartDirectory, "C:\\");
+    AssignText(ProgramStart.Directory, "C:\\");
     Browser.LastDrive = 'C';
 }
 

@@ -152,7 +152,7 @@ int main(int argc, char** argv) {
     ResetScriptedClock();
     InitInterpreter();
     AssignText(Browser.FileMask, "*.*");
-    AssignText(StartDirectory, "C:\\");
+    AssignText(ProgramStart.Directory, "C:\\");
     Browser.LastDrive = 'C';
     benchmark::RunSpecifiedBenchmarks();
 

@@ -131,7 +131,7 @@ void BuildCatalogue() {
     // A search never sets the pending code: one found here was left by the
     // directory change before this build, which nobody has queried.
     if (PendingIoError() > 0) {
-        ChangeDirectory(StartDirectory);
+        ChangeDirectory(ProgramStart.Directory);
         FindFirstMatch(Browser.FileMask, DirectorySearchMask);
     }
     CollectDirectories(count);

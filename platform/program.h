@@ -22,17 +22,21 @@ const uint8_t BreakExitCode = 255;  // after Ctrl-Break, or a Ctrl-C that DOS re
 // when DOS cannot tell), and the screen the user had: the video mode, the scan
 // lines chosen for text modes and the rows' height in scan lines (a 43- or 50-line
 // screen is mode 3 with the 8-line font).
-extern BoundedText<79> StartDirectory;
-extern uint8_t SavedVideoMode;
-extern uint8_t SavedScanLines;
-extern uint8_t SavedCellHeight;
+struct ProgramStartState {
+    uint8_t VideoMode;
+    uint8_t ScanLines;
+    uint8_t CellHeight;
+    bool Recorded;  // RecordStartState has run
+    BoundedText<79> Directory;
+};
+extern ProgramStartState ProgramStart;
 
 // Records the current drive and directory and the screen as the start. The program
 // entry calls it first, before the console's start-up changes the screen.
 void RecordStartState();
 // Puts the start back, in this order: the screen (the scan lines chosen, then
-// SavedVideoMode set again, which blanks the screen and puts the display start back
-// to the top, then in a text mode the font of SavedCellHeight lines when the mode
+// ProgramStart.VideoMode set again, which blanks the screen and puts the display start back
+// to the top, then in a text mode the font of ProgramStart.CellHeight lines when the mode
 // set gave another), the start drive and directory (a failure left pending), and a
 // visible cursor of lines 7 to 8. Before RecordStartState, only the cursor.
 // ShutDown and the end after Ctrl-Break both end with it.

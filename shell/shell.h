@@ -1,9 +1,8 @@
 // The application shell: program entry, start-up, the loop between browser and
 // viewer, and shutdown. It hands the browser its inputs (Browser.FileMask,
 // Browser.LastDrive, the indices) at start-up and takes its result (RunBrowser's,
-// and Browser.SelectedName) in the main loop; what
-// the end puts back is recorded through the platform (StartDirectory,
-// SavedVideoMode in program.h).
+// and Browser.SelectedName) in the main loop; what the end puts back is recorded
+// through the platform (ProgramStart in program.h).
 #pragma once
 
 #include <stdint.h>

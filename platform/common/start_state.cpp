@@ -12,30 +12,26 @@
 #include "platform/picture_look.h"
 #include "platform/speaker.h"
 
-BoundedText<79> StartDirectory;
-uint8_t SavedVideoMode;
-uint8_t SavedScanLines;
-uint8_t SavedCellHeight;
+ProgramStartState ProgramStart;
 
-static bool StartStateRecorded;
 static bool EndingAfterBreak;
 
 void RecordStartState() {
-    GetCurrentDirectory(0, StartDirectory);
-    SavedVideoMode = GetVideoMode();
-    SavedScanLines = BiosScanLines();
-    SavedCellHeight = BiosCellHeight();
-    StartStateRecorded = true;
+    GetCurrentDirectory(0, ProgramStart.Directory);
+    ProgramStart.VideoMode = GetVideoMode();
+    ProgramStart.ScanLines = BiosScanLines();
+    ProgramStart.CellHeight = BiosCellHeight();
+    ProgramStart.Recorded = true;
 }
 
 void RestoreStartState() {
     SilenceBell();       // a tone still sounding would outlast the program
     ResetPictureLook();  // the picture's font and colours gone before the mode's come back
-    if (StartStateRecorded) {
-        BiosSelectScanLines(SavedScanLines);
-        SetVideoMode(SavedVideoMode);  // also puts the display start back to the top
-        if (BiosCellHeight() != SavedCellHeight) BiosLoadRomFont(SavedCellHeight);
-        ChangeDirectory(StartDirectory);
+    if (ProgramStart.Recorded) {
+        BiosSelectScanLines(ProgramStart.ScanLines);
+        SetVideoMode(ProgramStart.VideoMode);  // also puts the display start back to the top
+        if (BiosCellHeight() != ProgramStart.CellHeight) BiosLoadRomFont(ProgramStart.CellHeight);
+        ChangeDirectory(ProgramStart.Directory);
     }
     SetCursorShape(VisibleCursorStart, VisibleCursorEnd);
 }

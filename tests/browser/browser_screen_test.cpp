@@ -24,7 +24,7 @@ class BrowserScreen : public SystemTest {
     void SetUp() override {
         SystemTest::SetUp();
         AssignText(Browser.FileMask, "*.*");
-        AssignText(StartDirectory, "C:\\");
+        AssignText(ProgramStart.Directory, "C:\\");
         Browser.LastDrive = 'C';
         Screens.clear();
         SimOnKeyWait([this] {
@@ -104,9 +104,7 @@ TEST_P(IndexRules, MoveTheHighlightAndTheWindow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, IndexRules, ::testing::ValuesIn(IndexCases),
-                         [](const ::testing::TestParamInfo<IndexCase>& info) {
-                             return CaseName(info.param.Name);
-                         });
+                         [](const ::testing::TestParamInfo<IndexCase>& info) { return CaseName(info.param.Name); });
 
 TEST_F(BrowserScreen, ShowsTheLastOf251EntriesAloneOnTheFirstLine) {
     MakeCatalogue(251);
@@ -236,7 +234,7 @@ TEST_F(BrowserScreen, EnterOnADriveListsItsCurrentDirectoryOrFallsBack) {
     SimSetCurrentDirectory("D:\\GAMES");
     SimAddDirectory("C:\\HOME");
     SimSetCurrentDirectory("C:\\HOME");
-    AssignText(StartDirectory, "C:\\HOME");
+    AssignText(ProgramStart.Directory, "C:\\HOME");
     Browser.LastDrive = 'D';
     BuildCatalogue();  // .., A:, B:, C:, D:
     Browse({End, {SimEnter}, Home, Down, Down, {SimEnter}});
@@ -367,7 +365,7 @@ TEST_F(BrowserScreen, F2ShowsTheRecordInFullWithItsComments) {
     for (int comments : {0, 3, 255}) {
         SimReset();
         AssignText(Browser.FileMask, "*.*");
-        AssignText(StartDirectory, "C:\\");
+        AssignText(ProgramStart.Directory, "C:\\");
         Browser.LastDrive = 'C';
         std::string block = "COMNT";
         for (int i = 0; i < comments; i++) {

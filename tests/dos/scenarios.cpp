@@ -414,7 +414,7 @@ void RecordCatalogue() {
 
 void SetUpShell(const char* mask) {
     AssignText(Browser.FileMask, mask);
-    AssignText(StartDirectory, "C:\\DIFF");
+    AssignText(ProgramStart.Directory, "C:\\DIFF");
     Browser.LastDrive = 'C';
     while (DriveExists(Browser.LastDrive)) Browser.LastDrive++;
     Browser.LastDrive--;

@@ -43,9 +43,9 @@ TEST_F(ProgramStart, PreparesTheScreenAndRecordsWhatShutdownPutsBack) {
     SimSetCurrentDirectory("C:\\ART");
     Pc.VideoMemory[0] = 'x';
     EXPECT_FALSE(RunStartUp());
-    EXPECT_EQ(Text(StartDirectory), "C:\\ART");
+    EXPECT_EQ(Text(ProgramStart.Directory), "C:\\ART");
     EXPECT_EQ(Text(Browser.FileMask), "*.*");
-    EXPECT_EQ(SavedVideoMode, 3);
+    EXPECT_EQ(ProgramStart.VideoMode, 3);
     EXPECT_EQ(Pc.CursorStart, 0x20);  // bit 5: no cursor
     EXPECT_EQ(Pc.CursorEnd, 0);
     EXPECT_EQ(Browser.LastDrive, 'C');
@@ -85,9 +85,9 @@ TEST_P(StartedIn, RunsIn80x25AndGivesTheScreenBackAtTheEnd) {
     ASSERT_EQ(BiosCellHeight(), c.CellHeight);
     size_t modesBefore = SimModesSet().size();
     RunStartUp();
-    EXPECT_EQ(SavedVideoMode, c.Mode);
-    EXPECT_EQ(SavedScanLines, c.ScanLines);
-    EXPECT_EQ(SavedCellHeight, c.CellHeight);
+    EXPECT_EQ(ProgramStart.VideoMode, c.Mode);
+    EXPECT_EQ(ProgramStart.ScanLines, c.ScanLines);
+    EXPECT_EQ(ProgramStart.CellHeight, c.CellHeight);
     EXPECT_EQ(GetVideoMode(), ColourTextMode);
     EXPECT_EQ(BiosScreenColumns(), 80);
     EXPECT_EQ(BiosScreenRows(), 25);
@@ -103,9 +103,7 @@ TEST_P(StartedIn, RunsIn80x25AndGivesTheScreenBackAtTheEnd) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, StartedIn, ::testing::ValuesIn(StartScreens),
-                         [](const ::testing::TestParamInfo<StartScreen>& info) {
-                             return CaseName(info.param.Name);
-                         });
+                         [](const ::testing::TestParamInfo<StartScreen>& info) { return CaseName(info.param.Name); });
 
 TEST_F(ProgramStart, TakesTheConsoleAttributeFromTheCellUnderTheCursorWithoutBlink) {
     Pc.VideoMemory[2 * (80 * 3 + 5) + 1] = 0x9E;
@@ -147,9 +145,7 @@ TEST_P(DriveProbe, GoesUpToTheFirstAbsentLetter) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Drives, DriveProbe, ::testing::ValuesIn(DriveCases),
-                         [](const ::testing::TestParamInfo<DriveCase>& info) {
-                             return CaseName(info.param.Name);
-                         });
+                         [](const ::testing::TestParamInfo<DriveCase>& info) { return CaseName(info.param.Name); });
 
 TEST_F(ProgramStart, CountsADriveReporting0BytesAsAbsent) {
     SimSetDrive('D', SimDrivePresent, 0);
@@ -204,9 +200,7 @@ TEST_P(ArgumentMask, GivesTheMaskAndTheDirectory) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AnyOtherArgument, ArgumentMask, ::testing::ValuesIn(MaskCases),
-                         [](const ::testing::TestParamInfo<MaskCase>& info) {
-                             return CaseName(info.param.Name);
-                         });
+                         [](const ::testing::TestParamInfo<MaskCase>& info) { return CaseName(info.param.Name); });
 
 TEST_F(ProgramStart, LeavesTheFailedChangeOfAnUnusableDrivePending) {
     SimSetDrive('D', SimDriveNotReady);
@@ -332,8 +326,6 @@ TEST_P(CtrlBreak, EndsWith255AndPutsTheScreenAndDirectoryBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Anywhere, CtrlBreak, ::testing::ValuesIn(BreakCases),
-                         [](const ::testing::TestParamInfo<BreakCase>& info) {
-                             return CaseName(info.param.Where);
-                         });
+                         [](const ::testing::TestParamInfo<BreakCase>& info) { return CaseName(info.param.Where); });
 
 }  // namespace

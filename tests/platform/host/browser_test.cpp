@@ -34,7 +34,7 @@ class LinuxBrowser : public LinuxDiskTest {
         Browser.ListSort = ByName;
         Browser.ListFilter.Length = 0;
         AssignText(Browser.FileMask, "*.*");
-        AssignText(StartDirectory, "C:\\");
+        AssignText(ProgramStart.Directory, "C:\\");
         Browser.LastDrive = 'C';
         DiscardPendingIoError();
     }
