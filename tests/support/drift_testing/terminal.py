@@ -23,9 +23,10 @@ import types
 import unittest
 
 from drift_testing.sauce import sauce_tail
+from drift_testing.screenshot import screenshot
 
 # The programs under test, set by main().
-TOOLS = types.SimpleNamespace(drift=None, sim_screen=None, render=None)
+TOOLS = types.SimpleNamespace(drift=None, screenshot=None, render=None)
 
 # Each wait is bounded; the whole case is bounded well below CTest's timeout.
 WAIT_SECONDS = 10
@@ -314,11 +315,11 @@ def dos_path(linux_path):
     return "C:" + linux_path.upper().replace("/", "\\")
 
 
-RGB_COLOUR = 0x1000000  # how sim_screen marks a 24-bit colour
+RGB_COLOUR = 0x1000000  # how drift-screenshot marks a 24-bit colour
 
 
 def expected_colour(value):
-    """A colour of sim_screen's as vga_colour() reads the terminal's."""
+    """A colour of drift-screenshot's as vga_colour() reads the terminal's."""
     if value is None or value < RGB_COLOUR:
         return value
     rgb = value & 0xFFFFFF
@@ -328,14 +329,8 @@ def expected_colour(value):
 def sim_screen(fixture, keys, args=(), view=None):
     """The view the simulated PC's display shows after the keys, as rows of cells;
     view (columns, rows): pictures on the full canvas, in a terminal that size."""
-    command = [TOOLS.sim_screen, fixture, dos_path(fixture)]
-    if view:
-        command += ["--view", "%dx%d" % view]
-    for a in args:
-        command += ["--arg", a]
-    result = subprocess.run(command + list(keys), capture_output=True, text=True, timeout=60)
-    check(result.returncode == 0, "sim_screen: " + result.stderr)
-    screen = json.loads(result.stdout)
+    screen = json.loads(screenshot(TOOLS.screenshot, fixture, keys, "json", dos_folder=dos_path(fixture), view=view,
+                                   args=args))
     columns, rows = screen["columns"], screen["rows"]
     cells = [(glyph, expected_colour(fg), expected_colour(bg)) for glyph, fg, bg in screen["cells"]]
     return [cells[row * columns:(row + 1) * columns] for row in range(rows)]
@@ -401,11 +396,11 @@ class TerminalCase(unittest.TestCase):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--drift", required=True)
-    parser.add_argument("--sim-screen", required=True)
+    parser.add_argument("--screenshot", required=True)
     parser.add_argument("--render")
     options, rest = parser.parse_known_args()
     TOOLS.drift = os.path.abspath(options.drift)
-    TOOLS.sim_screen = os.path.abspath(options.sim_screen)
+    TOOLS.screenshot = os.path.abspath(options.screenshot)
     TOOLS.render = os.path.abspath(options.render) if options.render else None
     signal.signal(signal.SIGTERM, lambda *_: sys.exit("terminated"))
     unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)

@@ -2,7 +2,7 @@
 """drift's browser in a terminal under tmux: the simulated PC's screen for the
 same files and keys, in 24-bit and in 16 colours, and a folder of real names.
 
-    terminal_browser_test.py --drift DRIFT --sim-screen SIM_SCREEN [--render DRIFT_RENDER] [unittest arguments]
+    terminal_browser_test.py --drift DRIFT --screenshot DRIFT_SCREENSHOT [--render DRIFT_RENDER] [unittest arguments]
 """
 
 import os

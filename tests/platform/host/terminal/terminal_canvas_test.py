@@ -3,7 +3,7 @@
 corner cell for cell as drift-render draws it, a picture's own palette and font,
 and the VGA's canvas when there is no memory for the full one.
 
-    terminal_canvas_test.py --drift DRIFT --sim-screen SIM_SCREEN [--render DRIFT_RENDER] [unittest arguments]
+    terminal_canvas_test.py --drift DRIFT --screenshot DRIFT_SCREENSHOT [--render DRIFT_RENDER] [unittest arguments]
 """
 
 import os

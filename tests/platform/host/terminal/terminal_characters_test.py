@@ -2,7 +2,7 @@
 """What drift writes to a terminal under tmux by the locale (ASCII without
 UTF-8), and the terminal chosen when no X server answers.
 
-    terminal_characters_test.py --drift DRIFT --sim-screen SIM_SCREEN [--render DRIFT_RENDER] [unittest arguments]
+    terminal_characters_test.py --drift DRIFT --screenshot DRIFT_SCREENSHOT [--render DRIFT_RENDER] [unittest arguments]
 """
 
 from drift_testing.terminal import check, expect_same_as_sim, main, Pane, TerminalCase

@@ -3,7 +3,7 @@
 continued with the terminal given back and taken over again, and started in the
 background.
 
-    terminal_jobs_test.py --drift DRIFT --sim-screen SIM_SCREEN [--render DRIFT_RENDER] [unittest arguments]
+    terminal_jobs_test.py --drift DRIFT --screenshot DRIFT_SCREENSHOT [--render DRIFT_RENDER] [unittest arguments]
 """
 
 import os

@@ -3,7 +3,7 @@
 Esc, Ctrl-C and every signal that ends it, in a terminal too small, and behind a
 flood of keys typed ahead.
 
-    terminal_restore_test.py --drift DRIFT --sim-screen SIM_SCREEN [--render DRIFT_RENDER] [unittest arguments]
+    terminal_restore_test.py --drift DRIFT --screenshot DRIFT_SCREENSHOT [--render DRIFT_RENDER] [unittest arguments]
 """
 
 import os

@@ -3,7 +3,7 @@
 screens, a picture of 500 bells, and a file of a gigabyte read only to the
 canvas's last row.
 
-    terminal_viewer_test.py --drift DRIFT --sim-screen SIM_SCREEN [--render DRIFT_RENDER] [unittest arguments]
+    terminal_viewer_test.py --drift DRIFT --screenshot DRIFT_SCREENSHOT [--render DRIFT_RENDER] [unittest arguments]
 """
 
 import os

@@ -7,7 +7,7 @@ reached. 9-dot cells of 80-column pictures are checked against the VGA's rule
 for the ninth column; the wide, tall and 24-bit pictures made here against
 drift-render's own 9-dot cells.
 
-usage: sdl_window_test.py --drift PATH --render PATH --sim-screen-art PATH
+usage: sdl_window_test.py --drift PATH --render PATH --screenshot PATH
                           --fixtures DIRECTORY --failures DIRECTORY
                           [unittest arguments]"""
 
@@ -23,6 +23,7 @@ import unittest
 
 from drift_testing.images import Image
 from drift_testing.sauce import ANSI, CHARACTER, EIGHT_DOT_CELLS, ICE_COLOURS, STRETCHED_PIXELS, sauce_tail
+from drift_testing.screenshot import screenshot
 from drift_testing.x_session import DriftWindow, XSession
 
 TOOLS = None
@@ -178,15 +179,14 @@ def render(scratch, name, path, vga=False):
         return Canvas(Image.from_file(png), memory.read(), rows, cells.get("columns", 80), wraps=vga)
 
 
-def sim_screen_art(scratch, directory, keys):
+def simulated_screen(scratch, directory, keys):
     """What the simulated PC shows for the files of directory after keys, as a
     Canvas of 25 rows (plus the row drift-render's wrap adds)."""
-    name = "sim-" + (keys.replace(",", "-") or "start")
-    cells, ansi = os.path.join(scratch, name + ".cells"), os.path.join(scratch, name + ".ans")
-    subprocess.run([TOOLS.sim_screen_art, directory, keys or "-", cells, ansi], check=True, timeout=30)
+    name = "sim-" + ("-".join(keys) or "start")
+    ansi = os.path.join(scratch, name + ".ans")
+    simulated = screenshot(TOOLS.screenshot, directory, keys, "cells", dos_folder="C:\\DRIFT")
+    screenshot(TOOLS.screenshot, directory, keys, "ansi", ansi, dos_folder="C:\\DRIFT")
     canvas = render(scratch, name, ansi, vga=True)
-    with open(cells, "rb") as screen:
-        simulated = screen.read()
     assert canvas.memory[:4000] == simulated, "drift-render does not reproduce the simulated screen"
     return canvas
 
@@ -249,16 +249,16 @@ class SdlWindowTest(unittest.TestCase):
         of the list selects it, a double click opens it; the window is called
         after the picture shown."""
         with XSession() as x, DriftWindow(x, TOOLS.drift, self.art) as window:
-            self.assert_shows(window, sim_screen_art(self.scratch, self.art, ""), 9, "the browser")
+            self.assert_shows(window, simulated_screen(self.scratch, self.art, []), 9, "the browser")
             window.click(100, 8)  # the pointer over the window, on no line
             window.wheel(-1)
-            self.assert_shows(window, sim_screen_art(self.scratch, self.art, "down,down,down"), 9,
+            self.assert_shows(window, simulated_screen(self.scratch, self.art, ["down", "down", "down"]), 9,
                               "the highlight three lines down")
             window.wheel(1)
-            self.assert_shows(window, sim_screen_art(self.scratch, self.art, ""), 9, "the highlight back")
+            self.assert_shows(window, simulated_screen(self.scratch, self.art, []), 9, "the highlight back")
             third_line = (17 - 1) * 16 + 8
             window.click(100, third_line)
-            self.assert_shows(window, sim_screen_art(self.scratch, self.art, "down,down"), 9,
+            self.assert_shows(window, simulated_screen(self.scratch, self.art, ["down", "down"]), 9,
                               "the highlight on the line clicked")
             self.assertEqual(window.title(), "drift")
             window.click(100, third_line, repeat=2)
@@ -277,15 +277,15 @@ class SdlWindowTest(unittest.TestCase):
         browser again, cell for cell as on the simulated PC."""
         with XSession() as x, DriftWindow(x, TOOLS.drift, self.art) as window:
             self.assertEqual(window.screenshot().width, 720)
-            self.assert_shows(window, sim_screen_art(self.scratch, self.art, ""), 9, "the browser")
+            self.assert_shows(window, simulated_screen(self.scratch, self.art, []), 9, "the browser")
             window.keys("Down", "Down")
-            self.assert_shows(window, sim_screen_art(self.scratch, self.art, "down,down"), 9,
+            self.assert_shows(window, simulated_screen(self.scratch, self.art, ["down", "down"]), 9,
                               "the highlight on PALETTE.ANS")
             window.keys("Return")
             self.assert_shows(window, render(self.scratch, "palette", os.path.join(self.art, "PALETTE.ANS")), 9,
                               "PALETTE.ANS")
             window.keys("Escape")
-            self.assert_shows(window, sim_screen_art(self.scratch, self.art, "down,down,enter,esc"), 9,
+            self.assert_shows(window, simulated_screen(self.scratch, self.art, ["down", "down", "enter", "esc"]), 9,
                               "the browser after the picture")
             window.keys("Escape")
             self.assertEqual(window.exit_code(), 0, window.stderr())
@@ -705,7 +705,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--drift", required=True)
     parser.add_argument("--render", required=True)
-    parser.add_argument("--sim-screen-art", required=True)
+    parser.add_argument("--screenshot", required=True)
     parser.add_argument("--fixtures", required=True)
     parser.add_argument("--failures", required=True, help="where screenshots of failures go")
     TOOLS, rest = parser.parse_known_args()
