@@ -158,6 +158,12 @@ static void FinalByte(uint8_t b) {
         Interpreter.ParserState = ParserEscape;
         return;
     }
+    // ESC [ | and ESC [ N (and ESC [ M where asked) without parameters: a tune.
+    if (!Interpreter.PrivateSequence && Interpreter.ParamText.Length == 0 && IntroducesMusic(b)) {
+        EndSequence();
+        StartMusic(b);
+        return;
+    }
     if (Interpreter.PrivateSequence && (b == 'h' || b == 'l')) {
         RunCommand(b == 'h' ? SetPrivateMode : ResetPrivateMode, Interpreter.ParamText.Chars,
                    Interpreter.ParamText.Length);
@@ -168,16 +174,24 @@ static void FinalByte(uint8_t b) {
     EndSequence();
 }
 
+static void TextByte(uint8_t b) {
+    if (b == Escape) {
+        Interpreter.ParserState = ParserEscape;
+    } else if (b == Tab) {
+        TabForward();
+    } else {
+        RenderByte(b);
+    }
+}
+
 void FeedByte(uint8_t b) {
     switch (Interpreter.ParserState) {
         case ParserText:
-            if (b == Escape) {
-                Interpreter.ParserState = ParserEscape;
-            } else if (b == Tab) {
-                TabForward();
-            } else {
-                RenderByte(b);
-            }
+            TextByte(b);
+            break;
+        case ParserMusic:
+            // A byte that is none of the tune's ends it and is text again.
+            if (!TakeMusicByte(b)) TextByte(b);
             break;
         case ParserEscape:
             if (b == '[') {
@@ -308,6 +322,7 @@ static uint8_t RunWholeSequence(const uint8_t* chars, uint8_t i, uint8_t length)
     uint8_t end = first;
     while (end < length && IsParameterByte(chars[end])) end++;
     if (end == length || chars[end] == '?' || EscapeRestarts(chars[end])) return i;
+    if (end == first && IntroducesMusic(chars[end])) return i;
     if (chars[end] == 'm') {
         ApplyRenditions(chars + first, static_cast<uint8_t>(end - first));
         return static_cast<uint8_t>(end + 1);

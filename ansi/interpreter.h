@@ -8,6 +8,7 @@
 
 #include <stdint.h>
 
+#include "ansi/music.h"
 #include "platform/bounded_text.h"
 #include "platform/canvas.h"
 
@@ -34,7 +35,7 @@ struct InterpreterState {
     uint16_t MaxRow;       // largest CursorRow after a rendered byte: the picture's height
     uint16_t SavedColumn;  // saved by ESC [ s, kept as CursorTo keeps a position
     uint16_t SavedRow;
-    uint8_t ParserState;  // ParserText, ParserEscape or ParserSequence
+    uint8_t ParserState;  // ParserText, ParserEscape, ParserSequence or ParserMusic
     // True inside an ESC [ sequence whose first byte after the "[" was "?": a
     // private mode, of which only 33 with "h" or "l" (iCE colours on, off) acts.
     bool PrivateSequence;
@@ -44,6 +45,10 @@ struct InterpreterState {
     uint8_t StreamIceColours;  // an IceRequest
     uint8_t CommandParameterLength;
     uint8_t CommandParametersTaken;
+    // Whether ESC [ M introduces music: set by the viewer for each picture, from
+    // the user's setting and the picture's record (an ANSiMation's).
+    bool MusicOnM;
+    MusicState Music;            // the picture's tunes (ansi/music.h)
     BoundedText<255> ParamText;  // digits and semicolons of the sequence being collected
 };
 extern InterpreterState Interpreter;
@@ -51,6 +56,7 @@ extern InterpreterState Interpreter;
 const uint8_t ParserText = 0;
 const uint8_t ParserEscape = 1;
 const uint8_t ParserSequence = 2;
+const uint8_t ParserMusic = 3;  // ANSI music (ansi/music.h) up to its 0Eh
 
 // The screen the cursor commands model, whatever the canvas's height: absolute
 // moves and cursor-down stop at its last row, erasing the screen blanks its rows.

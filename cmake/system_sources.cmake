@@ -17,6 +17,7 @@ set(DRIFT_CORE_SOURCES
     ansi/command_table.cpp
     ansi/cursor_commands.cpp
     ansi/rendition.cpp
+    ansi/music.cpp
     viewer/text_reader.cpp
     viewer/load_picture.cpp
     viewer/present_picture.cpp

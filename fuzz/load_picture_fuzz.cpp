@@ -8,10 +8,12 @@
 // as the canvas allows or the canvas's byte limit is passed; 0Ch is never fed; a
 // piece ends after a space or an "m", before a line end or the end of the text,
 // and at 255 kept bytes without losing any; an LF-only file reads as its CR LF
-// twin. The text reader reads in blocks, so the file's bytes reach it in an order
+// twin; a tune ends at a line end and at the end of the text, and plays the same
+// tones. The text reader reads in blocks, so the file's bytes reach it in an order
 // of reads the pieces never see.
 
 #include "ansi/interpreter.h"
+#include "ansi/music.h"
 #include "fuzz/support/fuzz_support.h"
 #include "platform/console.h"
 #include "platform/dos_files.h"
@@ -23,8 +25,9 @@
 
 namespace {
 
-// A sequence left open by the picture before, which the interpreter carries over.
-const char* const OpenSequences[] = {"", "\x1b", "\x1b[", "\x1b[12;", "\x1b[?7", "\x1b[1;200;10;"};
+// A sequence left open by the picture before, which the interpreter carries over
+// (a tune, which the next picture ends before it starts).
+const char* const OpenSequences[] = {"", "\x1b", "\x1b[", "\x1b[12;", "\x1b[?7", "\x1b[1;200;10;", "\x1b[|T200C#16"};
 
 // The width the file's record asks for, read as the viewer reads it, when the
 // record can be read.
@@ -68,13 +71,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     uint16_t rowLimit = Canvas.RowLimit;
+    bool musicOnM = Interpreter.MusicOnM;  // as the picture's record asked
     uint32_t byteLimit = Canvas.ByteLimit;
     static InterpreterSnapshot loaded, ruled;
     TakeInterpreterSnapshot(loaded, costly);
 
     StartCanvas(canvas, RecordedWidth(file, failing, failAt));
     FeedText(open);
-    LoadAsTheRulesSay(file, TextEndOf(file, failing, failAt, ReaderBlockSize), rowLimit, byteLimit);
+    LoadAsTheRulesSay(file, TextEndOf(file, failing, failAt, ReaderBlockSize), rowLimit, byteLimit, musicOnM);
     TakeInterpreterSnapshot(ruled, costly);
     FUZZ_CHECK(ruled == loaded);
     EndRun();

@@ -26,15 +26,48 @@ void StopTone();
 // Waits ms milliseconds.
 void PauseMs(uint16_t ms);
 
-// BEL: starts a tone of BellHz and returns at once; the tone ends BellMs later by
-// the machine's clock, at the first wait or key check after that (every wait for a
-// key ends it when it is due). A BEL while the tone sounds changes nothing.
+// The speaker's tones: a small queue of them played one after another without
+// blocking, by the machine's clock. A tone starts at once when the speaker is
+// idle, else when the one before it ends; each ends at the first wait or key check
+// after its time (every wait for a key wakes for it), and the next one then starts
+// where the one before was due to end, so that a tune keeps its tempo. The bell is
+// the tone of BellHz for BellMs; ANSI music queues its notes and rests.
+struct QueuedTone {
+    uint16_t Hz;          // 0: a rest
+    uint16_t Ms;          // the whole length
+    uint16_t SoundingMs;  // of which the tone sounds the first part, then silence
+};
+const uint8_t ToneQueueLength = 64;
+// Queues a tone; false, and nothing queued, when the queue is full.
+bool QueueTone(uint16_t hz, uint16_t ms, uint16_t soundingMs);
+// The number of tones queued behind the one under way.
+uint8_t QueuedTones();
+// The queued tone index places behind the one under way (0: the next).
+QueuedTone QueuedToneAt(uint8_t index);
+
+// BEL: when the speaker is idle, starts a tone of BellHz and returns at once; it
+// ends BellMs later by the clock. A BEL while any tone is under way or queued
+// changes nothing.
 void RingBell();
-// Ends the bell's tone once BellMs have passed since it began.
-void EndBellWhenDue();
-// Whether the bell's tone sounds, and the clock's time (machine.h's ClockMs) at
-// which it is due to end.
+// Ends the tone under way once it is due, and starts the next queued one.
+void PlayDueTones();
+// Whether a tone (or a rest) is under way, and the clock's time (machine.h's
+// ClockMs) at which it is next due to change: its sounding part's end, or its end.
+bool SpeakerBusy();
+uint32_t ToneChangeTime();
+// Whether the tone under way is the bell's.
 bool BellSounding();
-uint32_t BellEndTime();
-// Ends the bell's tone at once, as the program ends.
-void SilenceBell();
+// Ends the tone under way at once and empties the queue, as the program ends.
+void SilenceSpeaker();
+// Ends the music: the queue emptied and a tone under way ended unless it is the
+// bell's, as a view ends.
+void SilenceMusic();
+// While muted the tones keep their times but the speaker stays silent; muting
+// silences a tone under way, unmuting lets the next one sound. It lasts the run.
+void SetSpeakerMuted(bool muted);
+bool SpeakerMuted();
+
+// Whether the user asked ESC [ M to introduce ANSI music in every picture (it does
+// in an ANSiMation's anyway): the machine says so before the program runs.
+void AskMusicOnM(bool asked);
+bool MusicOnMAsked();

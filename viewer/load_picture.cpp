@@ -13,10 +13,12 @@
 #include "viewer/viewer.h"
 
 #include "ansi/interpreter.h"
+#include "ansi/music.h"
 #include "platform/canvas.h"
 #include "platform/console.h"
 #include "platform/control_bytes.h"
 #include "platform/picture_look.h"
+#include "platform/speaker.h"
 #include "viewer/picture_formats.h"
 #include "viewer/text_reader.h"
 
@@ -41,6 +43,7 @@ static ByteRole RoleOf(uint8_t b) {
 // through the interpreter, so that MaxRow and the colours stay as they are.
 static void NextRow() {
     SkipLineEnd();
+    if (Interpreter.ParserState == ParserMusic) EndMusic();  // a line end is none of a tune's bytes
     Interpreter.CursorRow++;
     Interpreter.CursorColumn = 1;
 }
@@ -343,6 +346,8 @@ void StartPicture(uint16_t columns) {
     Interpreter.BackgroundColour = 0;
     Interpreter.ColoursInUse = false;
     Interpreter.StreamIceColours = IceNotAsked;
+    ResetMusic();
+    Interpreter.MusicOnM = MusicOnMAsked() || RecordedAnsimation();
     Interpreter.MaxRow = 0;
     CursorTo(1, 1);
 }
@@ -358,6 +363,8 @@ void LoadAnsiText() {
         // byte with a line end next.
         TakeLineEnd();
     }
+    // A tune the text leaves open ends with it.
+    if (Interpreter.ParserState == ParserMusic) EndMusic();
     SayWhatWasLeftOut(ahead > 0 && bytes[0] != EndOfText);
     // The picture's own ESC [ ? 33 h or l has switched the display over what the
     // record asked: the last one read is what the view starts with.

@@ -22,6 +22,10 @@ static bool IsCharacterArt() {
     return RecordedType() == SauceCharacterData && RecordedFileType() <= SauceLastTextFileType;
 }
 
+bool RecordedAnsimation() {
+    return RecordedType() == SauceCharacterData && RecordedFileType() == SauceAnsimationFileType;
+}
+
 static uint8_t RecordedFlags() {
     return IsCharacterArt() || RecordedType() == SauceBinaryTextData ? Reader.PictureRecord[SauceFlagsOffset] : 0;
 }

@@ -10,6 +10,7 @@
 #include "platform/canvas.h"
 #include "platform/display.h"
 #include "platform/keyboard.h"
+#include "platform/speaker.h"
 
 ViewerState Viewer;
 
@@ -73,6 +74,11 @@ static bool ScanCodeAhead;
 
 static bool IsToggleKey(uint8_t key) { return key == KeyToggleBlink || key == KeyToggleBlinkUpper; }
 
+static bool IsMuteKey(uint8_t key) { return key == KeyToggleMute || key == KeyToggleMuteUpper; }
+
+// The picture's music and the bell fall silent, or sound again, for the rest of the run.
+static void ToggleMute() { SetSpeakerMuted(!SpeakerMuted()); }
+
 // Esc, and where the machine's users expect it, q as their programs take it.
 static bool IsLeaveKey(uint8_t key) { return key == KeyEsc || (HostKeys() && (key == 'q' || key == 'Q')); }
 
@@ -118,6 +124,7 @@ void ScrollPicture() {
             if (Viewer.ExtendedKey == ScanRight) Accelerate(Viewer.SidewaysVelocity, KeyStep);
         }
         if (keyRead && IsToggleKey(Viewer.LastKey) && !ScanCodeAhead) ToggleBlink();
+        if (keyRead && IsMuteKey(Viewer.LastKey) && !ScanCodeAhead) ToggleMute();
         bool leave = keyRead && IsLeaveKey(Viewer.LastKey) && !ScanCodeAhead;
         if (keyRead) ScanCodeAhead = false;
 
@@ -143,6 +150,7 @@ static void WaitForEsc() {
         if (key == KeyEsc) return;
         if (IsLeaveKey(key) && !scanCode) return;
         if (IsToggleKey(key) && !scanCode) ToggleBlink();
+        if (IsMuteKey(key) && !scanCode) ToggleMute();
         scanCode = key == 0;
     }
 }
@@ -166,6 +174,7 @@ void ViewPicture(TextRef name) {
     }
     // A key typed ahead of the viewer's end never reaches the browser.
     if (KeyWaiting()) ReadKeyByte();
+    SilenceMusic();  // a tune ends with its view
     SetScrollOrigin(0);
     CloseCanvas();
     ShowAsUsual();

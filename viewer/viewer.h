@@ -25,6 +25,9 @@ extern ViewerState Viewer;
 // The key that switches a picture between blinking and bright backgrounds.
 const uint8_t KeyToggleBlink = 'b';
 const uint8_t KeyToggleBlinkUpper = 'B';
+// The key that mutes and unmutes the speaker: the picture's music and the bell.
+const uint8_t KeyToggleMute = 'm';
+const uint8_t KeyToggleMuteUpper = 'M';
 
 void ViewPicture(TextRef name);
 // Opens the file, chooses its format (see picture_formats.h) and loads the
@@ -59,6 +62,8 @@ BuiltInFont RecordedFont();
 // The name a record gives a built-in font ("IBM VGA50", "Amiga Topaz 1"...).
 TextRef BuiltInFontName(BuiltInFont font);
 uint8_t RecordedCellWidth();
+// The record names the picture an ANSiMation (character art of file type 2).
+bool RecordedAnsimation();
 bool RecordedNonBlink();
 bool RecordedStretch();
 // Shows the picture as its record asks before it is drawn; puts the display back

@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "ansi/interpreter.h"
+#include "ansi/music.h"
 #include "platform/canvas.h"
 #include "platform/console.h"
 #include "platform/display.h"
@@ -82,7 +83,7 @@ bool InterpreterSnapshot::operator==(const InterpreterSnapshot& o) const {
            SavedColumn == o.SavedColumn && SavedRow == o.SavedRow && Attribute == o.Attribute &&
            Foreground == o.Foreground && Background == o.Background && ColoursInUse == o.ColoursInUse &&
            Speaker == o.Speaker && Pauses == o.Pauses && PrivateSequence == o.PrivateSequence &&
-           StreamIceColours == o.StreamIceColours;
+           StreamIceColours == o.StreamIceColours && Music == o.Music && Tones == o.Tones;
 }
 
 static bool IsSpeakerPort(uint16_t port) { return port == 0x42 || port == 0x43 || port == 0x61; }
@@ -117,10 +118,23 @@ void TakeInterpreterSnapshot(InterpreterSnapshot& s, bool whole) {
     s.Pauses = SimPauses();
     s.PrivateSequence = Interpreter.PrivateSequence;
     s.StreamIceColours = Interpreter.StreamIceColours;
+    const MusicState& m = Interpreter.Music;
+    s.Music.clear();
+    for (int v :
+         {int(m.Octave), int(m.Length), int(m.Tempo), int(m.Eighths), int(m.Background), int(m.Command),
+          int(m.Modifier), int(m.Dots), int(m.HasNumber), int(m.Number), int(m.Dropped), int(Interpreter.MusicOnM)}) {
+        s.Music += std::to_string(v) + ",";
+    }
+    s.Tones.clear();
+    for (uint8_t i = 0; i < QueuedTones(); i++) {
+        QueuedTone tone = QueuedToneAt(i);
+        s.Tones.push_back(static_cast<uint64_t>(tone.Hz) << 32 | static_cast<uint32_t>(tone.Ms) << 16 |
+                          tone.SoundingMs);
+    }
 }
 
 void CheckParserState() {
-    FUZZ_CHECK(Interpreter.ParserState <= ParserSequence);
+    FUZZ_CHECK(Interpreter.ParserState <= ParserMusic);
     if (Interpreter.ParserState != ParserSequence)
         FUZZ_CHECK(Interpreter.ParamText.Length == 0 && !Interpreter.PrivateSequence);
     FUZZ_CHECK(Interpreter.StreamIceColours <= IceColoursOff);

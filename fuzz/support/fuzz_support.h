@@ -98,6 +98,8 @@ struct InterpreterSnapshot {
     std::vector<uint16_t> Pauses;
     bool PrivateSequence;
     uint8_t StreamIceColours;
+    std::string Music;            // the tune's settings, the command being read, MusicOnM
+    std::vector<uint64_t> Tones;  // the speaker's queue: hz << 32 | ms << 16 | sounding ms
 
     bool operator==(const InterpreterSnapshot& other) const;
 };
@@ -109,7 +111,7 @@ struct InterpreterSnapshot {
 // rest must stay blank, which CheckCanvasStores checks.
 void TakeInterpreterSnapshot(InterpreterSnapshot& into, bool whole);
 
-// ParserState is 0, 1 or 2 and ParamText empty and unmarked outside an ESC [
+// ParserState is 0 to 3 and ParamText empty and unmarked outside an ESC [
 // sequence; the display blinks as ESC [ ? 33 h or l asked last; no pause was made,
 // and on a canvas of the whole picture no bell rang: cheap enough for every byte.
 void CheckParserState();

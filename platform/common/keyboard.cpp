@@ -1,7 +1,8 @@
 // Key bytes from the BIOS key words: an extended key (character byte 0) gives 0
 // first and its scan code at the next read. Every look at the keyboard ends the
-// bell's tone when it is due, and a wait for a key while it sounds wakes for its
-// end, so that a bell never outlasts its 75 ms whatever drift is waiting for.
+// speaker's tone when it is due and starts the next queued one, and a wait for a
+// key while a tone is under way wakes for its end, so that a bell never outlasts
+// its 75 ms and a tune keeps its time whatever drift is waiting for.
 
 #include "platform/keyboard.h"
 
@@ -12,7 +13,7 @@ static bool ScanCodeWaiting;
 static uint8_t WaitingScanCode;
 
 bool KeyWaiting() {
-    EndBellWhenDue();
+    PlayDueTones();
     return ScanCodeWaiting || BreakRequested() || BiosKeyAvailable();
 }
 
@@ -22,10 +23,10 @@ uint8_t ReadKeyByte() {
         ScanCodeWaiting = false;
         return WaitingScanCode;
     }
-    EndBellWhenDue();
-    while (BellSounding() && !BiosKeyAvailable()) {
-        WaitForKeyUntil(BellEndTime());
-        EndBellWhenDue();
+    PlayDueTones();
+    while (SpeakerBusy() && !BiosKeyAvailable()) {
+        WaitForKeyUntil(ToneChangeTime());
+        PlayDueTones();
     }
     uint16_t key = BiosReadKey();
     // Ctrl-Break puts 0000h into the buffer as well as raising the break.

@@ -25,7 +25,7 @@ void RecordStartState() {
 }
 
 void RestoreStartState() {
-    SilenceBell();       // a tone still sounding would outlast the program
+    SilenceSpeaker();    // a tone still sounding would outlast the program
     ResetPictureLook();  // the picture's font and colours gone before the mode's come back
     if (ProgramStart.Recorded) {
         BiosSelectScanLines(ProgramStart.ScanLines);

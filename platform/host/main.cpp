@@ -18,6 +18,7 @@
 #include "platform/host/real_time_clock.h"
 #include "platform/machine.h"
 #include "platform/program.h"
+#include "platform/speaker.h"
 
 // From the build: the project's version.
 static const char Version[] = DRIFT_VERSION;
@@ -38,11 +39,13 @@ static const char Usage[] =
     "  list:    Up Down PgUp PgDn Home End move, Enter opens, Backspace goes up,\n"
     "           letters find, / filters, Tab sorts, F1 or ? shows the keys, Esc quits\n"
     "  picture: Up Down PgUp PgDn Left Right glide, Home End jump, Enter Space stop,\n"
-    "           B blink or bright backgrounds, Esc or q returns\n"
+    "           B blink or bright backgrounds, M mutes music, Esc or q returns\n"
     "\n"
     "DRIFT_DISPLAY=sdl or =terminal chooses the display; DRIFT_CELL_WIDTH=8 gives\n"
     "the window 8-dot cells instead of the VGA's 9. Alt-Enter fills the screen;\n"
-    "Ctrl-Z in the terminal suspends drift.\n";
+    "Ctrl-Z in the terminal suspends drift. The window plays a picture's ANSI music\n"
+    "(ESC [ | and ESC [ N, and ESC [ M in an ANSiMation); DRIFT_MUSIC=all makes\n"
+    "ESC [ M music in every picture, DRIFT_MUSIC=mute starts muted.\n";
 
 bool ReadDisplaySettings(HostDisplaySettings& settings, std::string& error) {
     settings = {nullptr, 9};
@@ -60,6 +63,21 @@ bool ReadDisplaySettings(HostDisplaySettings& settings, std::string& error) {
             error = "drift: DRIFT_CELL_WIDTH=" + QuotedName(width) + ": the window's cells are 8 or 9 dots wide";
             return false;
         }
+    }
+    return true;
+}
+
+// DRIFT_MUSIC: usual, all (ESC [ M introduces music in every picture) or mute.
+static bool ReadMusicSetting(std::string& error) {
+    const char* music = EnvironmentSetting("DRIFT_MUSIC");
+    if (!music || strcmp(music, "usual") == 0) return true;
+    if (strcmp(music, "all") == 0) {
+        AskMusicOnM(true);
+    } else if (strcmp(music, "mute") == 0) {
+        SetSpeakerMuted(true);
+    } else {
+        error = "drift: DRIFT_MUSIC=" + QuotedName(music) + ": music is usual, all or mute";
+        return false;
     }
     return true;
 }
@@ -102,7 +120,7 @@ int main(int argc, char** argv) {
     }
     HostDisplaySettings settings;
     std::string error;
-    if (!ReadDisplaySettings(settings, error)) {
+    if (!ReadDisplaySettings(settings, error) || !ReadMusicSetting(error)) {
         fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }

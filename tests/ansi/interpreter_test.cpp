@@ -178,7 +178,7 @@ TEST_F(Interpreter, RingsTheBellWithoutWaitingForIt) {
     EXPECT_EQ(SimChar(4, 4), 0);
 
     WaitForKeyUntil(74);
-    EndBellWhenDue();
+    PlayDueTones();
     EXPECT_TRUE(BellSounding());
     WaitForKeyUntil(75);
     Feed("\a");  // due: it ends, and this BEL rings anew

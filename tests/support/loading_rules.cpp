@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "ansi/interpreter.h"
+#include "ansi/music.h"
 #include "platform/console.h"
 
 namespace {
@@ -32,7 +33,7 @@ size_t TextEndOf(const std::string& file, bool failing, size_t failAt, size_t bl
     return end;
 }
 
-void LoadAsTheRulesSay(const std::string& file, size_t end, uint16_t rowLimit, uint32_t byteLimit) {
+void LoadAsTheRulesSay(const std::string& file, size_t end, uint16_t rowLimit, uint32_t byteLimit, bool musicOnM) {
     // An LF-only file is read as its twin in which every LF that does not follow a
     // CR is CR LF; fileBytes[i] counts the file's bytes before the twin's i-th.
     // Any other file is read as it is, and its i-th byte has i before it. (The
@@ -67,6 +68,8 @@ void LoadAsTheRulesSay(const std::string& file, size_t end, uint16_t rowLimit, u
     Interpreter.BackgroundColour = 0;
     Interpreter.ColoursInUse = false;
     Interpreter.StreamIceColours = IceNotAsked;
+    ResetMusic();
+    Interpreter.MusicOnM = musicOnM;
     Interpreter.MaxRow = 0;
     CursorTo(1, 1);
     size_t at = 0;
@@ -83,8 +86,10 @@ void LoadAsTheRulesSay(const std::string& file, size_t end, uint16_t rowLimit, u
         if (at < size && bytes[at] == CarriageReturn) {
             at++;
             if (at < size && bytes[at] == LineFeed) at++;
+            if (Interpreter.ParserState == ParserMusic) EndMusic();  // a line end ends a tune
             Interpreter.CursorRow++;
             Interpreter.CursorColumn = 1;
         }
     }
+    if (Interpreter.ParserState == ParserMusic) EndMusic();
 }

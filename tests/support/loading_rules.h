@@ -18,5 +18,8 @@ size_t TextEndOf(const std::string& file, bool failing = false, size_t failAt = 
 // or an "m", before a line end or at 255 kept bytes; 0Ch dropped; the viewer's line
 // ends consumed and turned into column 1 of the next row; an LF-only file read as
 // if its LFs were CR LF. Stops at the first piece boundary where MaxRow reaches
-// rowLimit or byteLimit bytes (0: none) have been read.
-void LoadAsTheRulesSay(const std::string& file, size_t end, uint16_t rowLimit = 255, uint32_t byteLimit = 0);
+// rowLimit or byteLimit bytes (0: none) have been read. A tune left open by the
+// picture before ends at the start, one the text leaves open at its end; a line
+// end ends a tune; ESC [ M introduces one where musicOnM says.
+void LoadAsTheRulesSay(const std::string& file, size_t end, uint16_t rowLimit = 255, uint32_t byteLimit = 0,
+                       bool musicOnM = false);
