@@ -34,7 +34,7 @@ void MakeDirectory(bool shuffled) {
     }
     SimSetCurrentDirectory("C:\\ART");
     AssignText(Browser.FileMask, "*.*");
-    AssignText(ProgramStart.Directory, "C:\\");
+    AssignText(StartState.Directory, "C:\\");
     Browser.LastDrive = 'C';
 }
 

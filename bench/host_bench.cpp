@@ -152,7 +152,7 @@ int main(int argc, char** argv) {
     ResetScriptedClock();
     InitInterpreter();
     AssignText(Browser.FileMask, "*.*");
-    AssignText(ProgramStart.Directory, "C:\\");
+    AssignText(StartState.Directory, "C:\\");
     Browser.LastDrive = 'C';
     benchmark::RunSpecifiedBenchmarks();
 

@@ -1,7 +1,7 @@
 // The file browser: the catalogue of the current directory, the lazy SAUCE probe
 // and the selection screen. Its inputs are set by the shell's start-up and its
 // result read by the shell's main loop; after a failed directory change it goes
-// back to the platform's ProgramStart.Directory (program.h).
+// back to the platform's StartState.Directory (program.h).
 #pragma once
 
 #include <stdint.h>

@@ -219,7 +219,7 @@ static void ShowAt(int16_t index) {
     if (Browser.TopIndex < 0) Browser.TopIndex = 0;
 }
 
-// Enter on a directory or drive: change to it, or back to ProgramStart.Directory when that
+// Enter on a directory or drive: change to it, or back to StartState.Directory when that
 // fails, and list the new catalogue from its first entry. Where long names are
 // kept, going up puts the highlight on the directory left, and a filter made for
 // one directory is not carried into the next.
@@ -239,7 +239,7 @@ static void EnterDirectory(const BoundedText<12>& name) {
     // left pending elsewhere is discarded first.
     DiscardPendingIoError();
     ChangeDirectory(name);
-    if (PendingIoError() > 0) ChangeDirectory(ProgramStart.Directory);
+    if (PendingIoError() > 0) ChangeDirectory(StartState.Directory);
     BuildCatalogue();
     Browser.TopIndex = 0;
     Browser.CursorIndex = 0;

@@ -131,7 +131,7 @@ void BuildCatalogue() {
     // A search never sets the pending code: one found here was left by the
     // directory change before this build, which nobody has queried.
     if (PendingIoError() > 0) {
-        ChangeDirectory(ProgramStart.Directory);
+        ChangeDirectory(StartState.Directory);
         FindFirstMatch(Browser.FileMask, DirectorySearchMask);
     }
     CollectDirectories(count);

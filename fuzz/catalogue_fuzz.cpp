@@ -89,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SimSetCurrentDirectory(inSubdirectory ? "C:\\D" : "C:\\");
 
     AssignText(Browser.FileMask, mask);
-    AssignText(ProgramStart.Directory, unusableStart ? "Q:\\" : "C:\\");
+    AssignText(StartState.Directory, unusableStart ? "Q:\\" : "C:\\");
     Browser.LastDrive = lastDrive;
     // Drive Q: is never there: the change fails whatever the directory holds.
     if (codePending) ChangeDirectory("Q:\\");

@@ -29,14 +29,14 @@ struct ProgramStartState {
     bool Recorded;  // RecordStartState has run
     BoundedText<79> Directory;
 };
-extern ProgramStartState ProgramStart;
+extern ProgramStartState StartState;
 
 // Records the current drive and directory and the screen as the start. The program
 // entry calls it first, before the console's start-up changes the screen.
 void RecordStartState();
 // Puts the start back, in this order: the screen (the scan lines chosen, then
-// ProgramStart.VideoMode set again, which blanks the screen and puts the display start back
-// to the top, then in a text mode the font of ProgramStart.CellHeight lines when the mode
+// StartState.VideoMode set again, which blanks the screen and puts the display start back
+// to the top, then in a text mode the font of StartState.CellHeight lines when the mode
 // set gave another), the start drive and directory (a failure left pending), and a
 // visible cursor of lines 7 to 8. Before RecordStartState, only the cursor.
 // ShutDown and the end after Ctrl-Break both end with it.

@@ -2,7 +2,7 @@
 // viewer, and shutdown. It hands the browser its inputs (Browser.FileMask,
 // Browser.LastDrive, the indices) at start-up and takes its result (RunBrowser's,
 // and Browser.SelectedName) in the main loop; what the end puts back is recorded
-// through the platform (ProgramStart in program.h).
+// through the platform (StartState in program.h).
 #pragma once
 
 #include <stdint.h>

@@ -84,7 +84,7 @@ void StartUp() {
     AssignText(Browser.FileMask, name);
     AppendText(Browser.FileMask, extension);
     // Its outcome is not looked at here: a failure stays pending until the first
-    // catalogue build, which then goes back to ProgramStart.Directory.
+    // catalogue build, which then goes back to StartState.Directory.
     ChangeDirectory(directory);
 }
 

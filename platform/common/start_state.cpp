@@ -12,26 +12,26 @@
 #include "platform/picture_look.h"
 #include "platform/speaker.h"
 
-ProgramStartState ProgramStart;
+ProgramStartState StartState;
 
 static bool EndingAfterBreak;
 
 void RecordStartState() {
-    GetCurrentDirectory(0, ProgramStart.Directory);
-    ProgramStart.VideoMode = GetVideoMode();
-    ProgramStart.ScanLines = BiosScanLines();
-    ProgramStart.CellHeight = BiosCellHeight();
-    ProgramStart.Recorded = true;
+    GetCurrentDirectory(0, StartState.Directory);
+    StartState.VideoMode = GetVideoMode();
+    StartState.ScanLines = BiosScanLines();
+    StartState.CellHeight = BiosCellHeight();
+    StartState.Recorded = true;
 }
 
 void RestoreStartState() {
     SilenceSpeaker();    // a tone still sounding would outlast the program
     ResetPictureLook();  // the picture's font and colours gone before the mode's come back
-    if (ProgramStart.Recorded) {
-        BiosSelectScanLines(ProgramStart.ScanLines);
-        SetVideoMode(ProgramStart.VideoMode);  // also puts the display start back to the top
-        if (BiosCellHeight() != ProgramStart.CellHeight) BiosLoadRomFont(ProgramStart.CellHeight);
-        ChangeDirectory(ProgramStart.Directory);
+    if (StartState.Recorded) {
+        BiosSelectScanLines(StartState.ScanLines);
+        SetVideoMode(StartState.VideoMode);  // also puts the display start back to the top
+        if (BiosCellHeight() != StartState.CellHeight) BiosLoadRomFont(StartState.CellHeight);
+        ChangeDirectory(StartState.Directory);
     }
     SetCursorShape(VisibleCursorStart, VisibleCursorEnd);
 }

@@ -24,7 +24,7 @@ class BrowserScreen : public SystemTest {
     void SetUp() override {
         SystemTest::SetUp();
         AssignText(Browser.FileMask, "*.*");
-        AssignText(ProgramStart.Directory, "C:\\");
+        AssignText(StartState.Directory, "C:\\");
         Browser.LastDrive = 'C';
         Screens.clear();
         SimOnKeyWait([this] {
@@ -234,7 +234,7 @@ TEST_F(BrowserScreen, EnterOnADriveListsItsCurrentDirectoryOrFallsBack) {
     SimSetCurrentDirectory("D:\\GAMES");
     SimAddDirectory("C:\\HOME");
     SimSetCurrentDirectory("C:\\HOME");
-    AssignText(ProgramStart.Directory, "C:\\HOME");
+    AssignText(StartState.Directory, "C:\\HOME");
     Browser.LastDrive = 'D';
     BuildCatalogue();  // .., A:, B:, C:, D:
     Browse({End, {SimEnter}, Home, Down, Down, {SimEnter}});
@@ -365,7 +365,7 @@ TEST_F(BrowserScreen, F2ShowsTheRecordInFullWithItsComments) {
     for (int comments : {0, 3, 255}) {
         SimReset();
         AssignText(Browser.FileMask, "*.*");
-        AssignText(ProgramStart.Directory, "C:\\");
+        AssignText(StartState.Directory, "C:\\");
         Browser.LastDrive = 'C';
         std::string block = "COMNT";
         for (int i = 0; i < comments; i++) {

@@ -15,7 +15,7 @@ class CatalogueListing : public SystemTest {
     void SetUp() override {
         SystemTest::SetUp();
         AssignText(Browser.FileMask, "*.*");
-        AssignText(ProgramStart.Directory, "C:\\");
+        AssignText(StartState.Directory, "C:\\");
         Browser.LastDrive = 'C';
     }
 
@@ -161,7 +161,7 @@ TEST_F(CatalogueListing, GoesBackToTheStartDirectoryAfterAFailedStartUpChange) {
     SimAddFile("C:\\HOME\\ANSI.TXT", "t");
     SimAddFile("C:\\HOME\\A.ANS", "a");
     SimSetCurrentDirectory("C:\\HOME");
-    AssignText(ProgramStart.Directory, "C:\\HOME");
+    AssignText(StartState.Directory, "C:\\HOME");
     AssignText(Browser.FileMask, "A*.*");
     ChangeDirectory("NOWHERE\\");  // the start-up change that failed: 3 pending
     BuildCatalogue();

@@ -414,7 +414,7 @@ void RecordCatalogue() {
 
 void SetUpShell(const char* mask) {
     AssignText(Browser.FileMask, mask);
-    AssignText(ProgramStart.Directory, "C:\\DIFF");
+    AssignText(StartState.Directory, "C:\\DIFF");
     Browser.LastDrive = 'C';
     while (DriveExists(Browser.LastDrive)) Browser.LastDrive++;
     Browser.LastDrive--;

@@ -43,9 +43,9 @@ TEST_F(ProgramStart, PreparesTheScreenAndRecordsWhatShutdownPutsBack) {
     SimSetCurrentDirectory("C:\\ART");
     Pc.VideoMemory[0] = 'x';
     EXPECT_FALSE(RunStartUp());
-    EXPECT_EQ(Text(ProgramStart.Directory), "C:\\ART");
+    EXPECT_EQ(Text(StartState.Directory), "C:\\ART");
     EXPECT_EQ(Text(Browser.FileMask), "*.*");
-    EXPECT_EQ(ProgramStart.VideoMode, 3);
+    EXPECT_EQ(StartState.VideoMode, 3);
     EXPECT_EQ(Pc.CursorStart, 0x20);  // bit 5: no cursor
     EXPECT_EQ(Pc.CursorEnd, 0);
     EXPECT_EQ(Browser.LastDrive, 'C');
@@ -85,9 +85,9 @@ TEST_P(StartedIn, RunsIn80x25AndGivesTheScreenBackAtTheEnd) {
     ASSERT_EQ(BiosCellHeight(), c.CellHeight);
     size_t modesBefore = SimModesSet().size();
     RunStartUp();
-    EXPECT_EQ(ProgramStart.VideoMode, c.Mode);
-    EXPECT_EQ(ProgramStart.ScanLines, c.ScanLines);
-    EXPECT_EQ(ProgramStart.CellHeight, c.CellHeight);
+    EXPECT_EQ(StartState.VideoMode, c.Mode);
+    EXPECT_EQ(StartState.ScanLines, c.ScanLines);
+    EXPECT_EQ(StartState.CellHeight, c.CellHeight);
     EXPECT_EQ(GetVideoMode(), ColourTextMode);
     EXPECT_EQ(BiosScreenColumns(), 80);
     EXPECT_EQ(BiosScreenRows(), 25);

@@ -34,7 +34,7 @@ class LinuxBrowser : public LinuxDiskTest {
         Browser.ListSort = ByName;
         Browser.ListFilter.Length = 0;
         AssignText(Browser.FileMask, "*.*");
-        AssignText(ProgramStart.Directory, "C:\\");
+        AssignText(StartState.Directory, "C:\\");
         Browser.LastDrive = 'C';
         DiscardPendingIoError();
     }
