@@ -219,6 +219,18 @@ static void ShowAt(int16_t index) {
     if (Browser.TopIndex < 0) Browser.TopIndex = 0;
 }
 
+static void SayAbout(TextRef name, const char* what);
+
+// The notice for a name whose open or change of directory just failed, where the
+// disk says why: the name, what, and the disk's words. False where it does not.
+static bool SayWhy(TextRef name, const char* what) {
+    BoundedText<80> why;
+    if (!DiskFailureText(why)) return false;
+    SayAbout(name, what);
+    AppendText(Browser.Notice, why);
+    return true;
+}
+
 // Enter on a directory or drive: change to it, or back to StartState.Directory when that
 // fails, and list the new catalogue from its first entry. Where long names are
 // kept, going up puts the highlight on the directory left, and a filter made for
@@ -234,12 +246,19 @@ static void EnterDirectory(const BoundedText<12>& name) {
         while (start > 0 && path.Chars[start - 1] != '\\') start--;
         AssignText(left, TextRef(path.Chars + start, static_cast<uint8_t>(path.Length - start)));
     }
-    if (LongNamesKept()) Browser.ListFilter.Length = 0;
     // Only the failure of this change may send the browser back: an older code
     // left pending elsewhere is discarded first.
     DiscardPendingIoError();
     ChangeDirectory(name);
-    if (PendingIoError() > 0) ChangeDirectory(StartState.Directory);
+    if (PendingIoError() > 0) {
+        // Where the disk says why (a damaged archive), the browser stays where it
+        // is and says it; elsewhere it goes back to StartState.Directory.
+        uint16_t slot = Browser.ListedCount > 0 ? SlotAt(Browser.CursorIndex) : 0;
+        bool shown = Browser.ListedCount > 0 && SameText(Catalogue.Entries[slot].Name, name);
+        if (LongNamesKept() && SayWhy(shown ? ShownNameOf(slot) : TextRef(name), " cannot be opened: ")) return;
+        ChangeDirectory(StartState.Directory);
+    }
+    if (LongNamesKept()) Browser.ListFilter.Length = 0;
     BuildCatalogue();
     Browser.TopIndex = 0;
     Browser.CursorIndex = 0;
@@ -458,7 +477,7 @@ static bool Showable(uint16_t slot) {
     } else if (code == DosAccessDenied) {
         SayAbout(name, " cannot be read: no permission");
     } else if (code != 0) {
-        SayAbout(name, " cannot be opened");
+        if (!SayWhy(name, " cannot be read: ")) SayAbout(name, " cannot be opened");
     } else {
         uint32_t length = FileLength(file);
         CloseFile(file);

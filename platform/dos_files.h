@@ -116,6 +116,12 @@ uint32_t FileLength(FileHandle file);
 // 103 pending when the file is not open.
 void CloseFile(FileHandle file);
 
+// Why the latest OpenFile or ChangeDirectory failed, where the disk can say more
+// than DOS's code (an archive's member it cannot read, a damaged archive): one
+// line of CP437 text, "encrypted, which drift does not read". False, and nothing
+// written, when it cannot, or when that call did not fail.
+bool DiskFailureText(BoundedText<80>& text);
+
 // The pending code (0: none); clears it.
 uint8_t PendingIoError();
 // Clears the pending code without looking at it.

@@ -145,5 +145,6 @@ void KeepCommandTail() {
 void DosCommandTail(BoundedText<127>& tail) { tail = CommandTail; }
 
 // DOS's names are the 8.3 names.
+bool DosFailureText(BoundedText<80>&) { return false; }
 bool DosMatchLongName(const DosSearchRecord&, BoundedText<255>&) { return false; }
 bool DosLongCurrentDirectory(BoundedText<255>&) { return false; }

@@ -114,6 +114,7 @@ uint8_t DosChangeDirectory(const char* path) { return path[0] == 0 || strcmp(pat
 int32_t DosDriveCapacity(uint8_t drive) { return drive == 0 || drive == 3 ? 32768L * 1024 : -1; }
 
 // The file's names are DOS's own.
+bool DosFailureText(BoundedText<80>&) { return false; }
 bool DosMatchLongName(const DosSearchRecord&, BoundedText<255>&) { return false; }
 bool DosLongCurrentDirectory(BoundedText<255>&) { return false; }
 

@@ -139,7 +139,9 @@ struct Member {
     bool Encrypted;
     uint64_t Size;
     time_t Modified;
+    size_t Header;  // the place of its header in the archive (0 first); folders only named: NoHeader
 };
+const size_t NoHeader = ~static_cast<size_t>(0);
 
 struct Listing {
     std::string Path;      // the archive's path, as the Linux disk names it
@@ -149,17 +151,49 @@ struct Listing {
     std::vector<uint8_t> Bytes;  // an archive inside another: itself, in memory
     std::vector<Member> Members;
     std::unordered_map<std::string, size_t> Index;  // a member's place by its path
-    bool Cut;                                       // more members than MostArchiveMembers
+    bool Cut = false;                               // more members than MostArchiveMembers
 };
 
 const int KeptListings = MostArchiveDepth + 2;
 static Listing Kept[KeptListings];
 static int NextKept;
-static std::string Failure;
+static std::string Failure, FailureReason;
 
 const std::string& ArchiveFailure() { return Failure; }
+const std::string& ArchiveFailureReason() { return FailureReason; }
+void ForgetArchiveFailure() {
+    Failure.clear();
+    FailureReason.clear();
+}
 
 static std::string LastName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+// The failure of the archive or member at path, for why.
+static void Fail(const std::string& path, const std::string& why) {
+    FailureReason = why;
+    Failure = LastName(path) + ": " + why;
+}
+
+// What libarchive says of a member or archive it cannot read, in a user's words
+// where it names a ZIP method: the methods of PKZIP 1.x are named so.
+static std::string ReasonOf(const char* said, const char* otherwise) {
+    if (!said || !*said) return otherwise;
+    std::string text = said;
+    static const struct {
+        const char* Said;
+        const char* Reason;
+    } Methods[] = {
+        {"(1: shrinking)", "shrunk (PKZIP 1.x), which libarchive cannot read"},
+        {"(6: imploded)", "imploded (PKZIP 1.x), which libarchive cannot read"},
+    };
+    for (const auto& method : Methods) {
+        if (text.find(method.Said) != std::string::npos) return method.Reason;
+    }
+    if (text.find("Unsupported ZIP compression method") == 0) {
+        return "a ZIP method libarchive does not read " + text.substr(strlen("Unsupported ZIP compression method "));
+    }
+    return text;
+}
 
 // A member's name as the archive stores it, made a path that stays inside it:
 // "\" is a separator as on DOS, and empty, "." and ".." components (and so an
@@ -186,7 +220,7 @@ static archive* OpenReader(const Listing& listing) {
     int code = listing.Bytes.empty() ? Lib.OpenFilename(reader, ReachablePath(listing.DiskFile).c_str(), 64 * 1024)
                                      : Lib.OpenMemory(reader, listing.Bytes.data(), listing.Bytes.size());
     if (code != ArchiveOk) {
-        Failure = LastName(listing.Path) + ": " + (Lib.ErrorString(reader) ? Lib.ErrorString(reader) : "not readable");
+        Fail(listing.Path, ReasonOf(Lib.ErrorString(reader), "not readable"));
         Lib.ReadFree(reader);
         return nullptr;
     }
@@ -200,7 +234,7 @@ static void AddMember(Listing& listing, const Member& member) {
         auto known = listing.Index.find(folder);
         if (known == listing.Index.end()) {
             listing.Index[folder] = listing.Members.size();
-            listing.Members.push_back(Member{folder, true, false, 0, member.Modified});
+            listing.Members.push_back(Member{folder, true, false, 0, member.Modified, NoHeader});
         } else {
             listing.Members[known->second].Directory = true;
         }
@@ -214,15 +248,32 @@ static void AddMember(Listing& listing, const Member& member) {
     listing.Members.push_back(member);
 }
 
+// Whether the archive's first bytes are a ZIP's end record: an empty ZIP, the only
+// archive of no members that is not damaged.
+static bool IsEmptyZip(const Listing& listing) {
+    uint8_t head[4] = {};
+    if (!listing.Bytes.empty()) {
+        memcpy(head, listing.Bytes.data(), listing.Bytes.size() < 4 ? listing.Bytes.size() : 4);
+    } else {
+        int descriptor = open(ReachablePath(listing.DiskFile).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (descriptor < 0) return false;
+        ssize_t got = pread(descriptor, head, sizeof head, 0);
+        close(descriptor);
+        if (got != sizeof head) return false;
+    }
+    return memcmp(head, "PK\5\6", 4) == 0;
+}
+
 // Every member's name, size and time; the data is skipped. A damaged or
 // truncated archive keeps the members read before the damage; one with none
-// fails.
+// fails, but for an empty ZIP: a file that merely begins as an archive does is
+// no empty folder.
 static bool ReadListing(Listing& listing) {
     archive* reader = OpenReader(listing);
     if (!reader) return false;
     archive_entry* entry;
     int code;
-    while ((code = Lib.NextHeader(reader, &entry)) == ArchiveOk || code == ArchiveWarn) {
+    for (size_t header = 0; (code = Lib.NextHeader(reader, &entry)) == ArchiveOk || code == ArchiveWarn; header++) {
         if (listing.Members.size() >= MostArchiveMembers) {
             listing.Cut = true;
             break;
@@ -233,12 +284,13 @@ static bool ReadListing(Listing& listing) {
         if (path.empty() || (type != EntryIsDirectory && type != EntryIsFile)) continue;
         int64_t size = Lib.EntrySize(entry);
         AddMember(listing, Member{path, type == EntryIsDirectory, Lib.EntryIsEncrypted(entry) != 0,
-                                  size > 0 ? static_cast<uint64_t>(size) : 0, Lib.EntryMtime(entry)});
+                                  size > 0 ? static_cast<uint64_t>(size) : 0, Lib.EntryMtime(entry), header});
     }
-    bool read = code == ArchiveEof || listing.Cut || !listing.Members.empty();
+    bool read = listing.Cut || !listing.Members.empty() || (code == ArchiveEof && IsEmptyZip(listing));
     if (!read) {
-        const char* why = Lib.ErrorString(reader);
-        Failure = LastName(listing.Path) + ": " + (why ? why : "damaged");
+        const char* why = code == ArchiveEof ? nullptr : Lib.ErrorString(reader);
+        Fail(listing.Path,
+             why ? "a damaged archive (" + std::string(why) + ")" : "a damaged archive: no member can be read");
     }
     Lib.ReadFree(reader);
     return read;
@@ -249,28 +301,67 @@ static const Member* FindMember(const Listing& listing, const std::string& insid
     return found == listing.Index.end() ? nullptr : &listing.Members[found->second];
 }
 
-// Up to most bytes of a member of an open reader, handed to take in pieces. False
-// when the member cannot be read.
+// The reader left where the member read last ended, so that members asked for in
+// the order of their headers (as drift-render -o reads a pack) take one pass over
+// the archive between them, not a pass each.
+static struct {
+    archive* Reader;
+    const Listing* Of;  // the listing it reads; its archive's path and time, to see it replaced
+    std::string Path;
+    time_t DiskModified;
+    size_t NextHeader;  // the place of the header it reads next
+} Going;
+
+static void StopGoing() {
+    if (Going.Reader) Lib.ReadFree(Going.Reader);
+    Going.Reader = nullptr;
+    Going.Of = nullptr;
+    Going.Path.clear();
+}
+
+// A reader of listing at the header of place header or before it: the one going
+// on, or a fresh one from the start.
+static bool ReaderBefore(const Listing& listing, size_t header) {
+    if (Going.Reader && Going.Of == &listing && Going.Path == listing.Path &&
+        Going.DiskModified == listing.DiskModified && Going.NextHeader <= header)
+        return true;
+    StopGoing();
+    Going.Reader = OpenReader(listing);
+    if (!Going.Reader) return false;
+    Going.Of = &listing;
+    Going.Path = listing.Path;
+    Going.DiskModified = listing.DiskModified;
+    Going.NextHeader = 0;
+    return true;
+}
+
+// Up to most bytes of the member at inside, handed to take in pieces. False when
+// the member cannot be read.
 template <typename Take>
-static bool ReadMember(archive* reader, const Listing& listing, const std::string& inside, size_t most, Take take) {
+static bool ReadMember(const Listing& listing, const std::string& inside, size_t most, Take take) {
+    const Member* member = FindMember(listing, inside);
+    size_t header = member ? member->Header : NoHeader;
+    if (header == NoHeader || !ReaderBefore(listing, header)) {
+        if (header == NoHeader) Fail(listing.Path, LastName(inside) + " cannot be found in it");
+        return false;
+    }
     archive_entry* entry;
     int code;
-    while ((code = Lib.NextHeader(reader, &entry)) == ArchiveOk || code == ArchiveWarn) {
-        const char* stored = Lib.EntryPathname(entry);
-        if (InsidePath(stored ? stored : "") != inside) continue;
+    while ((code = Lib.NextHeader(Going.Reader, &entry)) == ArchiveOk || code == ArchiveWarn) {
+        if (Going.NextHeader++ != header) continue;
         if (Lib.EntryIsEncrypted(entry)) {
-            Failure = LastName(inside) + ": encrypted, which drift does not read";
+            Fail(inside, "encrypted, which drift does not read");
             return false;
         }
         static uint8_t block[64 * 1024];
         size_t done = 0;
         while (done < most) {
             size_t want = most - done < sizeof block ? most - done : sizeof block;
-            long got = Lib.ReadData(reader, block, want);
+            long got = Lib.ReadData(Going.Reader, block, want);
             if (got == 0) break;
             if (got < 0) {
-                const char* why = Lib.ErrorString(reader);
-                Failure = LastName(inside) + ": " + (why ? why : "cannot be read");
+                Fail(inside, ReasonOf(Lib.ErrorString(Going.Reader), "damaged"));
+                StopGoing();  // where a failed read leaves the reader is not said
                 return false;
             }
             if (!take(block, static_cast<size_t>(got))) return false;
@@ -278,7 +369,9 @@ static bool ReadMember(archive* reader, const Listing& listing, const std::strin
         }
         return true;
     }
-    Failure = LastName(listing.Path) + ": " + LastName(inside) + " cannot be found in it";
+    Fail(listing.Path, code == ArchiveEof ? LastName(inside) + " cannot be found in it"
+                                          : "a damaged archive (" + ReasonOf(Lib.ErrorString(Going.Reader), "") + ")");
+    StopGoing();
     return false;
 }
 
@@ -292,6 +385,7 @@ static Listing* KeptListing(const std::string& path) {
 static Listing& FreshListing() {
     Listing& listing = Kept[NextKept];
     NextKept = (NextKept + 1) % KeptListings;
+    if (Going.Of == &listing) StopGoing();  // it may read the listing's bytes
     listing = Listing{};
     return listing;
 }
@@ -307,7 +401,7 @@ static Listing* ListingOf(const std::string& path, const std::string& diskFile, 
         listing->DiskSize == info.st_size)
         return listing;
     if (!LoadLibarchive()) {
-        Failure = LastName(path) + ": archives need libarchive (libarchive.so.13), which is not installed";
+        Fail(path, "archives need libarchive (libarchive.so.13), which is not installed");
         return nullptr;
     }
     Listing fresh;
@@ -316,20 +410,17 @@ static Listing* ListingOf(const std::string& path, const std::string& diskFile, 
     fresh.DiskModified = info.st_mtime;
     fresh.DiskSize = info.st_size;
     if (outer) {
-        archive* reader = OpenReader(*outer);
-        if (!reader) return nullptr;
-        bool read = ReadMember(reader, *outer, inside, MostNestedArchiveBytes + 1, [&](const uint8_t* bytes, size_t n) {
+        bool read = ReadMember(*outer, inside, MostNestedArchiveBytes + 1, [&](const uint8_t* bytes, size_t n) {
             fresh.Bytes.insert(fresh.Bytes.end(), bytes, bytes + n);
             return true;
         });
-        Lib.ReadFree(reader);
         if (!read) return nullptr;
         if (fresh.Bytes.size() > MostNestedArchiveBytes) {
-            Failure = LastName(path) + ": an archive inside an archive larger than 64 MB, which drift does not open";
+            Fail(path, "an archive inside an archive larger than 64 MB, which drift does not open");
             return nullptr;
         }
         if (fresh.Bytes.empty() || !HasArchiveMagic(fresh.Bytes.data(), fresh.Bytes.size())) {
-            Failure = LastName(path) + ": not an archive drift reads";
+            Fail(path, "not an archive drift reads");
             return nullptr;
         }
     }
@@ -462,20 +553,17 @@ uint8_t OpenArchiveMember(const std::string& path, int& descriptor) {
     const Member* member = FindMember(*listing, inside);
     if (!member) return DosFileNotFound;
     if (member->Directory) return DosAccessDenied;
-    archive* reader = OpenReader(*listing);
-    if (!reader) return DosReadFault;
     int memory = memfd_create("drift-member", MFD_CLOEXEC);
     if (memory < 0) {
-        Lib.ReadFree(reader);
-        Failure = LastName(inside) + ": no memory to read it into";
+        Fail(inside, "no memory to read it into");
         return DosReadFault;
     }
-    bool read = ReadMember(reader, *listing, inside, FullCanvasByteLimit, [&](const uint8_t* bytes, size_t n) {
+    bool read = ReadMember(*listing, inside, FullCanvasByteLimit, [&](const uint8_t* bytes, size_t n) {
         while (n > 0) {
             ssize_t put = write(memory, bytes, n);
             if (put < 0 && errno == EINTR) continue;
             if (put <= 0) {
-                Failure = LastName(inside) + ": no memory to read it into";
+                Fail(inside, "no memory to read it into");
                 return false;
             }
             bytes += put;
@@ -483,7 +571,6 @@ uint8_t OpenArchiveMember(const std::string& path, int& descriptor) {
         }
         return true;
     });
-    Lib.ReadFree(reader);
     if (!read) {
         close(memory);
         return DosReadFault;
@@ -511,5 +598,16 @@ bool ListArchiveFiles(const std::string& archive, std::vector<std::string>& file
     std::vector<std::string> names;
     if (!ListArchiveDirectory(archive, names)) return false;
     AddFiles(archive, "", files);
+    return true;
+}
+
+bool MemberPlace(const std::string& path, std::string& archive, size_t& place) {
+    Listing* listing;
+    std::string inside;
+    if (!Locate(path, listing, inside)) return false;
+    const Member* member = FindMember(*listing, inside);
+    if (!member || member->Header == NoHeader) return false;
+    archive = listing->Path;
+    place = member->Header;
     return true;
 }

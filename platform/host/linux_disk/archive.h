@@ -59,5 +59,14 @@ uint8_t OpenArchiveMember(const std::string& path, int& descriptor);
 // False when the archive cannot be read. archive is an absolute path.
 bool ListArchiveFiles(const std::string& archive, std::vector<std::string>& files);
 
-// The last failure of an archive, one line: "PACK.ZIP: ...".
+// The last failure of an archive, one line: "PACK.ZIP: ...", and the same without
+// the name ("a damaged archive: no member can be read"); forgotten on request, so
+// that a caller can tell a failure of its own call from an older one.
 const std::string& ArchiveFailure();
+const std::string& ArchiveFailureReason();
+void ForgetArchiveFailure();
+
+// The archive holding the member at path (the innermost, where archives nest) and
+// the place of the member's header in it: members read in the order of their
+// places are read in one pass over their archive. False for no such member.
+bool MemberPlace(const std::string& path, std::string& archive, size_t& place);

@@ -55,6 +55,7 @@ uint8_t DosGetDirectory(uint8_t drive, char path[64]) {
 }
 
 uint8_t DosChangeDirectory(const char* path) {
+    ForgetArchiveFailure();
     std::string directory, last;
     uint8_t code = ResolveDosParent(path, directory, last);
     if (code != 0) return code;
@@ -90,6 +91,7 @@ static uint8_t CodeOfOpenFailure(int error) {
 }
 
 uint8_t DosOpen(const char* name, uint8_t access, uint16_t& handle) {
+    ForgetArchiveFailure();
     uint8_t mode = access & 7;  // bits 4-6 are sharing modes
     if (mode > 2) return DosInvalidAccess;
     std::string directory, last;
@@ -120,6 +122,16 @@ uint8_t DosOpen(const char* name, uint8_t access, uint16_t& handle) {
         return DosAccessDenied;
     }
     return Handles.Open(LinuxFile{descriptor, 0}, handle);
+}
+
+// Only archives say more than DOS's code: what the latest open or change of
+// directory met in one.
+bool DosFailureText(BoundedText<80>& text) {
+    if (ArchiveFailureReason().empty()) return false;
+    std::string shown = ShownName(ArchiveFailureReason());
+    AssignText(text, TextRef(reinterpret_cast<const uint8_t*>(shown.data()),
+                             static_cast<uint8_t>(shown.size() < 80 ? shown.size() : 80)));
+    return true;
 }
 
 uint8_t DosRead(uint16_t handle, uint8_t* buffer, uint16_t count, uint16_t& done) {

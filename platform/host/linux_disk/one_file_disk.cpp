@@ -55,5 +55,6 @@ uint8_t DosFindNext(DosSearchRecord&) { return DosNoMoreFiles; }
 int32_t DosDriveCapacity(uint8_t) { return -1; }
 void DosCommandTail(BoundedText<127>& tail) { tail.Length = 0; }
 
+bool DosFailureText(BoundedText<80>&) { return false; }
 bool DosMatchLongName(const DosSearchRecord&, BoundedText<255>&) { return false; }
 bool DosLongCurrentDirectory(BoundedText<255>&) { return false; }

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Art packs kept as archives, end to end: drift in a terminal under tmux opens a
 ZIP the test makes, goes into a folder of it, views a picture and leaves with
-"..", shows the pack's FILE_ID.DIZ on F3, and an unreadable member says so on
-the last row; drift-render -o over the
+"..", shows the pack's FILE_ID.DIZ on F3, an unreadable member and a damaged
+archive say why on the last row; drift-render -o over the
 ZIP writes the same PNGs as over the same files unpacked.
 
     archives_end_to_end.py DRIFT DRIFT_RENDER
@@ -112,10 +112,30 @@ class ArchivesTest(unittest.TestCase):
             terminal.keys("Escape")
             terminal.last_row(self.work + "/PACK.ZIP ")
             terminal.keys("O", "Enter")  # the imploded member
-            terminal.last_row("OLDIMPL.ANS cannot be opened")
+            terminal.last_row("OLDIMPL.ANS cannot be read: imploded (PKZIP 1.x), which libarchive cannot read")
             terminal.keys("Home", "Enter")
             lines = terminal.last_row(self.work + " ")
             self.assertIn("entry 2 of 2", lines[24])  # back on PACK.ZIP
+        finally:
+            terminal.close()
+
+    def test_a_damaged_archive_says_so_and_the_browser_stays(self):
+        """A file that merely begins as a ZIP does, and a ZIP cut after its first
+        bytes: each a line on row 25, the highlight left on it, not an empty folder."""
+        with open(self.pack, "rb") as file:
+            whole = file.read()
+        write(os.path.join(self.work, "CUT.ZIP"), whole[:20])
+        write(os.path.join(self.work, "JUNK.ZIP"), b"PK\x03\x04" + bytes(range(256)))
+        os.remove(self.pack)
+        terminal = Terminal(self.work, ".")
+        try:
+            terminal.last_row("entry 1 of 3")
+            for entry, name in ((2, "CUT.ZIP"), (3, "JUNK.ZIP")):
+                terminal.keys("Down", "Enter")
+                terminal.last_row(name + " cannot be opened: a damaged archive (")
+                terminal.keys("Left")  # any key: the notice goes, the place stays
+                lines = terminal.last_row("entry %d of 3" % entry)
+                self.assertTrue(lines[24].startswith(self.work + " "), lines[24])
         finally:
             terminal.close()
 

@@ -122,7 +122,9 @@ TEST_F(LinuxDiskArchives, ArchivesNestToTheirDepth) {
 }
 
 // What libarchive cannot read is listed and refused on opening with a line that
-// says why; a damaged or truncated archive keeps what could be read.
+// says why, which the disk hands the browser; a damaged or truncated archive
+// keeps what could be read, and one of which nothing can be read is refused as a
+// folder (an empty ZIP is an empty folder).
 TEST_F(LinuxDiskArchives, UnreadableMembersAndDamagedArchivesAreRefused) {
     Python(
         "def stored(name, flag=0, method=0):\n"
@@ -140,14 +142,20 @@ TEST_F(LinuxDiskArchives, UnreadableMembersAndDamagedArchivesAreRefused) {
         "    z.writestr('TWO.ANS', os.urandom(5000))\n"
         "b = open('WHOLE.ZIP', 'rb').read()\n"
         "open('CUT.ZIP', 'wb').write(b[:len(b) // 2])\n"
-        "open('JUNK.ZIP', 'wb').write(b'PK\\x03\\x04' + os.urandom(300))\n");
+        "open('JUNK.ZIP', 'wb').write(b'PK\\x03\\x04' + os.urandom(300))\n"
+        "open('HEAD.ZIP', 'wb').write(b[:20])\n"
+        "zipfile.ZipFile('EMPTY.ZIP', 'w').close()\n");
     struct Case {
         const char* Member;
         bool Listed;
+        const char* Says;  // what DiskFailureText begins with
     };
     for (const Case& c :
-         {Case{"CRYPT.ZIP\\PIC.ANS", true}, Case{"IMPLODE.ZIP\\PIC.ANS", true}, Case{"SHRINK.ZIP\\PIC.ANS", true},
-          Case{"CUT.ZIP\\TWO.ANS", false}, Case{"JUNK.ZIP\\PIC.ANS", false}}) {
+         {Case{"CRYPT.ZIP\\PIC.ANS", true, "encrypted"}, Case{"IMPLODE.ZIP\\PIC.ANS", true, "imploded (PKZIP 1.x)"},
+          Case{"SHRINK.ZIP\\PIC.ANS", true, "shrunk (PKZIP 1.x)"},
+          Case{"CUT.ZIP\\TWO.ANS", false, "ZIP decompression failed"},
+          Case{"JUNK.ZIP\\PIC.ANS", false, "a damaged archive"},
+          Case{"HEAD.ZIP\\ONE.ANS", false, "a damaged archive"}}) {
         auto started = std::chrono::steady_clock::now();
         uint8_t code;
         ReadDosFile(Dos(c.Member), ReadOnlyAccess, code);
@@ -155,12 +163,25 @@ TEST_F(LinuxDiskArchives, UnreadableMembersAndDamagedArchivesAreRefused) {
         if (c.Listed) {
             EXPECT_EQ(code, DosReadFault) << c.Member;
         }
-        EXPECT_FALSE(ArchiveFailure().empty()) << c.Member;
+        BoundedText<80> why;
+        ASSERT_TRUE(DiskFailureText(why)) << c.Member;
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(why.Chars), why.Length).rfind(c.Says, 0), 0u)
+            << c.Member << ": " << ArchiveFailure();
         EXPECT_EQ(ArchiveFailure().find('\n'), std::string::npos) << c.Member;
         EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5)) << c.Member;
     }
     uint8_t code;
     EXPECT_EQ(ReadDosFile(Dos("CUT.ZIP\\ONE.ANS"), ReadOnlyAccess, code).size(), 3000u);
+    BoundedText<80> none;
+    EXPECT_FALSE(DiskFailureText(none)) << "a success leaves no words";
+    // A damaged archive is no folder and says why; an empty ZIP is an empty one.
+    for (const char* junk : {"JUNK.ZIP", "HEAD.ZIP"}) {
+        ChangeDirectory(TextRef(Dos(junk).c_str()));
+        EXPECT_NE(PendingIoError(), 0) << junk;
+        BoundedText<80> why;
+        EXPECT_TRUE(DiskFailureText(why)) << junk;
+    }
+    EXPECT_EQ(Names(Search(Dos("EMPTY.ZIP\\*.*"), AttrDirectory)), (std::vector<std::string>{".", ".."}));
 }
 
 // A member of a gigabyte of zeros, compressed small, is read as far as the full
