@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "ansi/interpreter.h"
 #include "platform/emulated/canvas_memory.h"
@@ -42,6 +43,26 @@ std::vector<std::string> WithArchiveMembers(const std::vector<std::string>& path
         for (const std::string& member : members) inputs.push_back(folder + "/" + member);
     }
     return inputs;
+}
+
+std::vector<size_t> ReadingOrder(const std::vector<std::string>& inputs) {
+    // Each input's key: the index of the first input of its archive and its place
+    // there; an input in no archive is its own.
+    std::vector<std::pair<size_t, size_t>> keys(inputs.size());
+    std::unordered_map<std::string, size_t> firstOf;
+    for (size_t i = 0; i < inputs.size(); i++) {
+        std::string whole = Absolute(inputs[i]), archive;
+        size_t place;
+        if (InArchive(whole) && MemberPlace(whole, archive, place)) {
+            keys[i] = {firstOf.emplace(archive, i).first->second, place};
+        } else {
+            keys[i] = {i, 0};
+        }
+    }
+    std::vector<size_t> order(inputs.size());
+    for (size_t i = 0; i < order.size(); i++) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keys[a] < keys[b]; });
+    return order;
 }
 
 int OpenInput(const char* path, std::string& reason) {

@@ -42,6 +42,10 @@ int OpenInput(const char* path, std::string& reason);
 // The paths given, each archive among them replaced by the paths of its files
 // (PACK.ZIP/ART/TIDES.ANS), which OpenInput reads from memory.
 std::vector<std::string> WithArchiveMembers(const std::vector<std::string>& paths);
+// The order the inputs are read fastest in, as indices: the members of an archive
+// by where they lie in it (one pass over it, from its first member's place among
+// the inputs), every other input where it stands.
+std::vector<size_t> ReadingOrder(const std::vector<std::string>& inputs);
 
 // Loads the picture of the open file fd, from the system as it starts, on the VGA's
 // canvas (all 64 KB of video memory held) or on the full canvas. The picture

@@ -18,6 +18,7 @@
 #include <set>
 
 #include "platform/host/quoted_name.h"
+#include "tools/drift_render/loaded_picture.h"
 #include "tools/drift_render/output_file.h"
 
 // Loaded pictures waiting for a worker, at most this many a worker; and the cells
@@ -339,9 +340,12 @@ int RenderBatch(const RenderRequest& request, const std::string& directory, cons
     batch.Queue = &queue;
     // The first picture is loaded before the workers are made: the full canvas's
     // address space is taken first, and what is left goes to them.
+    // Members of an archive are loaded in the order they lie in it, which reads
+    // it once; what is written and said stays in the order of the inputs.
+    std::vector<size_t> order = ReadingOrder(inputs);
     size_t next = 0;
     std::unique_ptr<Job> first;
-    while (next < inputs.size() && !first) first = Load(batch, next++);
+    while (next < inputs.size() && !first) first = Load(batch, order[next++]);
     // As many workers as can be made: without threads, or the memory for their
     // stacks and work, fewer.
     std::vector<pthread_t> threads;
@@ -365,8 +369,8 @@ int RenderBatch(const RenderRequest& request, const std::string& directory, cons
     }
     for (size_t i = next; i < inputs.size(); i++) {
         if (threads.empty()) {
-            LoadAndRender(batch, i);
-        } else if (std::unique_ptr<Job> job = Load(batch, i)) {
+            LoadAndRender(batch, order[i]);
+        } else if (std::unique_ptr<Job> job = Load(batch, order[i])) {
             queue.Put(std::move(job));
         }
     }

@@ -1,5 +1,7 @@
 // drift-render -o DIRECTORY FILE...: many pictures in one run. The system's state
-// is global, so the pictures are loaded one after another on the calling thread;
+// is global, so the pictures are loaded one after another on the calling thread
+// (the members of an archive in the order they lie in it, so that it is read in
+// one pass);
 // each loaded picture's cells are copied and handed to a worker thread, which
 // draws and writes it. What is written and said does not depend on the number of
 // workers: every picture is loaded from the system as it starts, its output name

@@ -76,6 +76,8 @@ TEST_F(LinuxDiskArchives, AZipIsAFolderEnteredLeftAndReadFromMemory) {
     EXPECT_EQ(code, 0);
     EXPECT_EQ(ReadDosFile("OLD\\FIRST.ANS", ReadOnlyAccess, code), "first");
     EXPECT_EQ(ReadDosFile("..\\LONGNA~1.ANS", ReadOnlyAccess, code), "long");
+    // Members read on in the archive's order, then one behind them again.
+    EXPECT_EQ(ReadDosFile("TIDES.ANS", ReadOnlyAccess, code), "\x1b[1mtides");
     ReadDosFile("MISSING.ANS", ReadOnlyAccess, code);
     EXPECT_EQ(code, DosFileNotFound);
     ChangeDirectory(TextRef("..\\.."));
