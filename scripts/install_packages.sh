@@ -13,7 +13,7 @@ libgtest-dev libgmock-dev libbenchmark-dev
 libfreetype-dev libpng-dev libdeflate-dev zlib1g-dev fonts-pc fonts-amiga libsdl2-dev libx11-dev
 dosbox xvfb xauth xdotool tmux imagemagick
 clang clang-format libclang-rt-dev libvterm-dev hyperfine ansilove valgrind time
-libarchive13 dpkg-dev file lintian man-db desktop-file-utils libglib2.0-bin
+libarchive13 lhasa p7zip-full dpkg-dev file lintian man-db desktop-file-utils libglib2.0-bin
 emscripten chromium chromium-driver"
 
 if ! command -v dpkg-query > /dev/null || ! command -v apt-get > /dev/null; then

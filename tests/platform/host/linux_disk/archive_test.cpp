@@ -215,4 +215,37 @@ TEST_F(LinuxDiskArchives, TarsInTheirCompressionsAreFolders) {
     }
 }
 
+// An LHA archive written from the published level-0 header (method -lh0-,
+// stored; Debian's lhasa only reads LHA, and checks it here), and a 7z made by
+// 7-Zip: both folders like a ZIP.
+TEST_F(ArchiveTest, LhaAnd7zPacksAreFolders) {
+    Python(
+        "def crc16(data):\n"
+        "    crc = 0\n"
+        "    for byte in data:\n"
+        "        crc ^= byte\n"
+        "        for _ in range(8): crc = (crc >> 1) ^ 0xA001 if crc & 1 else crc >> 1\n"
+        "    return crc\n"
+        "def member(name, data):\n"
+        "    rest = (b'-lh0-' + len(data).to_bytes(4, 'little') * 2 + (0x5a210000).to_bytes(4, 'little')\n"
+        "            + bytes([0x20, 0, len(name)]) + name + crc16(data).to_bytes(2, 'little'))\n"
+        "    return bytes([len(rest), sum(rest) & 0xFF]) + rest + data\n"
+        "open('PACK.LZH', 'wb').write(member(b'FILE_ID.DIZ', b'lha pack') +\n"
+        "                             member(b'ART\\\\TIDES.ANS', b'lha tides') + b'\\0')\n"
+        "os.makedirs('src/ART')\n"
+        "open('src/FILE_ID.DIZ', 'wb').write(b'7z pack')\n"
+        "open('src/ART/TIDES.ANS', 'wb').write(b'7z tides')\n");
+    ASSERT_EQ(system(("cd '" + Root + "' && lha t PACK.LZH > /dev/null").c_str()), 0) << "lhasa refuses the fixture";
+    ASSERT_EQ(system(("cd '" + Root + "/src' && 7z a -bso0 -bsp0 ../PACK.7Z FILE_ID.DIZ ART").c_str()), 0);
+    for (const char* pack : {"PACK.LZH", "PACK.7Z"}) {
+        const std::string kind = pack[5] == 'L' ? "lha" : "7z";
+        std::vector<Match> found = Search(Dos(std::string(pack) + "\\*.*"), AttrDirectory);
+        ASSERT_EQ(Names(found), (std::vector<std::string>{".", "..", "ART", "FILE_ID.DIZ"})) << pack;
+        EXPECT_EQ(found[2].Attribute, AttrDirectory) << pack;
+        uint8_t code;
+        EXPECT_EQ(ReadDosFile(Dos(std::string(pack) + "\\FILE_ID.DIZ"), ReadOnlyAccess, code), kind + " pack");
+        EXPECT_EQ(ReadDosFile(Dos(std::string(pack) + "\\ART\\TIDES.ANS"), ReadOnlyAccess, code), kind + " tides");
+    }
+}
+
 }  // namespace
