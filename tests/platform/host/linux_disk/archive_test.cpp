@@ -218,7 +218,7 @@ TEST_F(LinuxDiskArchives, TarsInTheirCompressionsAreFolders) {
 // An LHA archive written from the published level-0 header (method -lh0-,
 // stored; Debian's lhasa only reads LHA, and checks it here), and a 7z made by
 // 7-Zip: both folders like a ZIP.
-TEST_F(ArchiveTest, LhaAnd7zPacksAreFolders) {
+TEST_F(LinuxDiskArchives, LhaAnd7zPacksAreFolders) {
     Python(
         "def crc16(data):\n"
         "    crc = 0\n"
