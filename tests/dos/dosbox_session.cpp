@@ -77,7 +77,7 @@ bool DosBoxSession::Keys(const std::vector<std::string>& names) {
     return Xdotool(arguments);
 }
 
-bool DosBoxSession::LearnChart(double seconds) {
+bool DosBoxSession::LearnChart(double seconds, Screenshot* chart) {
     auto end = Clock::now() + std::chrono::duration<double>(seconds);
     Screenshot shot;
     bool charted = false;
@@ -87,6 +87,7 @@ bool DosBoxSession::LearnChart(double seconds) {
     }
     if (!charted) return false;
     LearnFont(shot, Font);
+    if (chart) *chart = shot;
     return Xdotool({"mousemove", "320", "200"}) && Keys({"space"});
 }
 

@@ -29,8 +29,8 @@ class DosBoxSession {
     bool Xdotool(const std::vector<std::string>& arguments);
     bool Keys(const std::vector<std::string>& names);
     // Waits for the chart of DRIFTTST.EXE /G, learns the font from it and presses
-    // Space to end it.
-    bool LearnChart(double seconds);
+    // Space to end it; the chart's screenshot into chart when given.
+    bool LearnChart(double seconds, Screenshot* chart = nullptr);
     // Polls the screen until it shows one of the screens; "" then, else what the
     // last screenshot showed against the first of them.
     std::string WaitForScreen(const std::vector<ExpectedScreen>& screens, double seconds,

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <iostream>
 #include <thread>
 
@@ -521,6 +522,10 @@ struct StartMode {
 
 const StartMode StartModes[] = {{"40", true}, {"43", true}, {"50", true}, {"28", true}, {"07", false}, {"13", false}};
 
+bool SameScreen(const Screenshot& a, const Screenshot& b) {
+    return a.Width == b.Width && a.Height == b.Height && a.Rgb == b.Rgb;
+}
+
 bool Uniform(const Screenshot& shot) {
     for (int y = 0; y < shot.Height; y++) {
         for (int x = 0; x < shot.Width; x++) {
@@ -551,7 +556,10 @@ TEST(DosBoxEndToEnd, RunsIn80x25WhateverTheScreenAtStartAndGivesThatScreenBack) 
     ASSERT_TRUE(session.StartXvfb()) << ReadWholeFile(session.Scratch / "xvfb.log");
     ASSERT_TRUE(session.StartDosBox(RunBatchCommands(session), session.Scratch / "vga.conf"))
         << ReadWholeFile(session.Scratch / "dosbox.log");
-    ASSERT_TRUE(session.LearnChart(60)) << ReadWholeFile(session.Scratch / "dosbox.log");
+    // The screen shown when Space was last pressed: DOSBox may show it a while
+    // longer, and the next mode's picture is another.
+    Screenshot left;
+    ASSERT_TRUE(session.LearnChart(60, &left)) << ReadWholeFile(session.Scratch / "dosbox.log");
 
     SimPlan plan{ModesFixture(), "C:\\MODES"};
     ProgramRun run{"DRIFT in C:\\MODES", "", {{"the browser", {}, {}}}};
@@ -563,24 +571,32 @@ TEST(DosBoxEndToEnd, RunsIn80x25WhateverTheScreenAtStartAndGivesThatScreenBack) 
         if (mode.ColourText) {
             auto end = Clock::now() + std::chrono::seconds(30);
             bool painted = false;
-            while (!painted && Clock::now() < end) painted = session.ShootAtRest(before, 10) && !Uniform(before);
+            while (!painted && Clock::now() < end)
+                painted = session.ShootAtRest(before, 10) && !Uniform(before) && !SameScreen(before, left);
             ASSERT_TRUE(painted) << "DRIFTTST /P never painted the screen";
             std::cout << "SETMODE " << mode.Argument << ": the screen is " << before.Width << " x " << before.Height
                       << "\n";
             ASSERT_TRUE(session.Keys({"space"}));
         }
+        // SETMODE's report before drift starts: the drift before it has ended, and
+        // its browser, the same as this one's, is no longer what DOSBox shows.
+        std::string report = session.Scratch / (std::string("d/M") + mode.Argument + "A.BIN");
+        auto reported = Clock::now() + std::chrono::seconds(30);
+        while (!std::filesystem::exists(report) && Clock::now() < reported)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ASSERT_TRUE(std::filesystem::exists(report)) << "SETMODE ? never wrote " << report;
         ASSERT_EQ(session.WaitForScreen({browser}, 30), "") << "the browser in 80 x 25 with 16-line rows";
         ASSERT_TRUE(session.Keys({"Escape"}));
         if (mode.ColourText) {
             auto end = Clock::now() + std::chrono::seconds(30);
             bool same = false;
             while (!same && Clock::now() < end) {
-                same = session.Shoot(after) && after.Width == before.Width && after.Height == before.Height &&
-                       after.Rgb == before.Rgb;
+                same = session.Shoot(after) && SameScreen(after, before);
                 if (!same) std::this_thread::sleep_for(std::chrono::milliseconds(150));
             }
             EXPECT_TRUE(same) << "the screen after drift (" << after.Width << " x " << after.Height
                               << ") is not the one before (" << before.Width << " x " << before.Height << ")";
+            left = after;
             ASSERT_TRUE(session.Keys({"space"}));
         }
     }

@@ -6,7 +6,7 @@ gets one line on standard error and exit code 1, and the terminal receives not
 a byte: the line is said before the screen is touched. What drift can use (a
 pattern matching nothing, --help, --version) works.
 
-    command_line_end_to_end.py DRIFT VERSION [CommandLineTest.test_NAME ...]
+    command_line_end_to_end.py DRIFT VERSION [CommandLineOnPtyTest.test_NAME ...]
 
 Each drift is started in a session of its own and killed if it outlives its
 case; the fixture directory is removed at the end. A wait for drift's screen
@@ -117,9 +117,16 @@ class Run:
         os.write(self.master, data)
 
     def finish(self):
-        """Exit code, standard output (when not the terminal), standard error."""
+        """Exit code, standard output (when not the terminal), standard error. The
+        terminal is read until drift has ended: unread, its screen fills the pty,
+        and a drift blocked writing its last frame or the restored terminal would
+        never end."""
+        deadline = time.monotonic() + WAIT_SECONDS
         try:
-            output, errors = self.process.communicate(timeout=WAIT_SECONDS)
+            while self.process.poll() is None and time.monotonic() < deadline:
+                self.read_terminal(0.1)
+                time.sleep(0.01)  # read_terminal returns at once once the pty's other end is closed
+            output, errors = self.process.communicate(timeout=max(1, deadline - time.monotonic()))
         except subprocess.TimeoutExpired:
             os.killpg(self.process.pid, signal.SIGKILL)
             self.process.communicate()

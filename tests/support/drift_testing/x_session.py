@@ -166,7 +166,7 @@ class DriftWindow:
                               stderr=subprocess.DEVNULL, timeout=20).stdout
         return Image.from_ppm(data)
 
-    def exit_code(self, timeout=10):
+    def exit_code(self, timeout=30):
         try:
             return self.process.wait(timeout=timeout)
         except subprocess.TimeoutExpired:

@@ -31,6 +31,9 @@ TOOLS = None
 PALETTE = [0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
            0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF]
 SCREEN_LINES = 400
+# A wait for what the window shows gives up only long after a machine busy with
+# every other test (and a sanitized drift) would have shown it.
+WAIT_SECONDS = 30
 
 # The glyphs the VGA's 9-dot font draws anew instead of widening the 8-dot ones
 # ("M", "W", "0" and a few more): the ninth-column rule does not tell their dots,
@@ -203,7 +206,7 @@ class SdlWindowTest(unittest.TestCase):
 
     # ---- comparing ----
 
-    def wait_for(self, window, want, what, timeout=8.0):
+    def wait_for(self, window, want, what, timeout=WAIT_SECONDS):
         """Screenshots until want(shot) gives something other than None."""
         deadline = time.monotonic() + timeout
         while True:
@@ -331,7 +334,7 @@ class SdlWindowTest(unittest.TestCase):
             window.keys("Escape")
             self.assertEqual(window.exit_code(), 0, window.stderr())
 
-    def settle(self, window, screens, timeout=10.0):
+    def settle(self, window, screens, timeout=WAIT_SECONDS):
         """The offset once two screenshots a quarter second apart agree on it."""
         deadline = time.monotonic() + timeout
         last = None
@@ -461,7 +464,7 @@ class SdlWindowTest(unittest.TestCase):
             self.assertLess(len(offsets), 60, "the view never reached the right edge: %s" % offsets)
             window.keys("Right")
 
-    def settle_at(self, measure, timeout=10.0):
+    def settle_at(self, measure, timeout=WAIT_SECONDS):
         """A measure of the window once two of them a quarter second apart agree."""
         deadline = time.monotonic() + timeout
         last = None
