@@ -51,12 +51,15 @@
 #include "platform/host/real_time_clock.h"
 #include "platform/host/terminal/terminal_keys.h"
 #include "platform/host/terminal/terminal_screen.h"
+#include "platform/keyboard.h"
 
-// Alternate screen (saving the cursor), cursor hidden, autowrap off, cleared.
-static const char TakeOverSequence[] = "\x1b[?1049h\x1b[?25l\x1b[?7l\x1b[0m\x1b[2J";
-// Default colours, the alternate screen cleared for terminals without one,
-// autowrap on, cursor shown, back to the normal screen and its cursor.
-static const char GiveBackSequence[] = "\x1b[0m\x1b[2J\x1b[H\x1b[?7h\x1b[?25h\x1b[?1049l";
+// Alternate screen (saving the cursor), cursor hidden, autowrap off, the mouse's
+// presses and wheel reported in the SGR form (1000, 1006), cleared.
+static const char TakeOverSequence[] = "\x1b[?1049h\x1b[?25l\x1b[?7l\x1b[?1000h\x1b[?1006h\x1b[0m\x1b[2J";
+// The mouse left to the terminal again, default colours, the alternate screen
+// cleared for terminals without one, autowrap on, cursor shown, back to the
+// normal screen and its cursor.
+static const char GiveBackSequence[] = "\x1b[?1006l\x1b[?1000l\x1b[0m\x1b[2J\x1b[H\x1b[?7h\x1b[?25h\x1b[?1049l";
 
 // The signals that end a process by default and can be caught; the real-time
 // signals, from SIGRTMIN to SIGRTMAX, as well.
@@ -70,6 +73,12 @@ const int TerminalMostRows = 1000;
 
 // Ctrl-Z's key word, as the key decoder gives byte 1Ah: the terminal's suspend key.
 const uint16_t CtrlZKey = 0x2C1A;
+
+// The mouse as in the window: a notch of the wheel moves the browser's list three
+// lines and glides a picture as Up and Down do; a press on the browser's screen
+// names its cell, and a second on the same cell soon after is a double click.
+const int WheelLines = 3;
+const uint64_t DoubleClickMs = 500;
 
 static struct {
     int InputFd, OutputFd;
@@ -88,6 +97,8 @@ static struct {
     TerminalKeyDecoder Keys;
     std::vector<TerminalInput> Decoded;
     std::string Output;
+    uint64_t LastPressMs;  // the latest single press, and its cell, for a double click
+    uint16_t LastPressColumn, LastPressRow;
 } Terminal;
 
 // ---- output ----
@@ -315,6 +326,24 @@ static void Suspend() {
     TakeOverTerminal();
 }
 
+static void TakeMouse(const TerminalInput& mouse) {
+    if (mouse.Mouse == MouseWheelUp || mouse.Mouse == MouseWheelDown) {
+        uint16_t key = mouse.Mouse == MouseWheelUp ? 0x4800 : 0x5000;  // Up, Down
+        for (int i = 0; i < (FullCanvasShown() ? 1 : WheelLines); i++) HostKey(key);
+        return;
+    }
+    // A picture takes no clicks; nor does a cell beyond the browser's screen.
+    if (FullCanvasShown() || mouse.Column > 255 || mouse.Row > 255) return;
+    uint64_t now = NowMs();
+    bool twice = Terminal.LastPressMs != 0 && now - Terminal.LastPressMs <= DoubleClickMs &&
+                 mouse.Column == Terminal.LastPressColumn && mouse.Row == Terminal.LastPressRow;
+    Terminal.LastPressMs = twice ? 0 : now;  // a third press starts afresh
+    Terminal.LastPressColumn = mouse.Column;
+    Terminal.LastPressRow = mouse.Row;
+    SetClickedCell(static_cast<uint8_t>(mouse.Column), static_cast<uint8_t>(mouse.Row));
+    HostKey(static_cast<uint16_t>((twice ? ScanDoubleClick : ScanClick) << 8));
+}
+
 // Reads what the terminal has sent and hands the keys on.
 static void TakeInput() {
     uint8_t bytes[256];
@@ -334,6 +363,7 @@ static void TakeInput() {
     ExpireTerminalKeys(Terminal.Keys, NowMs(), Terminal.Decoded);
     for (const TerminalInput& key : Terminal.Decoded) {
         if (key.Break) HostBreak();
+        else if (key.Mouse != NoMouse) TakeMouse(key);
         else if (key.BiosKey == CtrlZKey) Terminal.SuspendWanted = 1;
         else HostKey(key.BiosKey);
     }

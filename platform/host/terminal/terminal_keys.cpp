@@ -87,6 +87,9 @@ struct Output {
     std::vector<TerminalInput>& Keys;
     void Key(uint16_t word) { Keys.push_back(TerminalInput{false, word}); }
     void Break() { Keys.push_back(TerminalInput{true, 0}); }
+    void Mouse(uint8_t what, int column, int row) {
+        Keys.push_back(TerminalInput{false, 0, what, static_cast<uint16_t>(column), static_cast<uint16_t>(row)});
+    }
     void Extended(ExtendedKey key, int modifiers) {
         const KeyWords& words = ExtendedKeyWords[key];
         if (modifiers & CtrlBit) Key(words.Ctrl);
@@ -195,6 +198,31 @@ bool RxvtArrow(uint8_t letter, ExtendedKey& key) {
 // xterm's modifier parameter m: the bits of m - 1.
 int ModifierBits(int parameter) { return parameter > 1 ? (parameter - 1) & 15 : 0; }
 
+// xterm's SGR mouse report, "ESC [ <" and then count bytes "b;x;y" before final
+// ("M" pressed, "m" released). The button's bits: 0-1 the button (0 the left),
+// 2-4 Shift, Meta and Ctrl, 5 a move with it held, 6 the wheel (button 0 a notch
+// up, 1 down). Releases, moves, other buttons and broken reports do nothing.
+void MouseReport(const uint8_t* bytes, size_t count, uint8_t final, Output& out) {
+    int numbers[3] = {0, 0, 0};
+    int given = 1;
+    for (size_t p = 0; p < count; p++) {
+        if (IsDigit(bytes[p]) && given <= 3 && numbers[given - 1] < 10000) {
+            numbers[given - 1] = numbers[given - 1] * 10 + (bytes[p] - '0');
+        } else if (bytes[p] == ';') {
+            given++;
+        } else {
+            return;
+        }
+    }
+    int button = numbers[0], column = numbers[1], row = numbers[2];
+    if (given != 3 || final != 'M' || column < 1 || row < 1 || (button & 32)) return;
+    if (button & 64) {
+        if ((button & 3) < 2) out.Mouse((button & 1) ? MouseWheelDown : MouseWheelUp, column, row);
+    } else if ((button & 3) == 0) {
+        out.Mouse(MouseLeftPress, column, row);
+    }
+}
+
 // "ESC [" at bytes[0..1]. Returns the bytes it takes, or 0 while it is unfinished.
 size_t ParseCsi(const uint8_t* bytes, size_t count, bool settle, int extra, Output& out) {
     if (count < 3) {
@@ -234,6 +262,10 @@ size_t ParseCsi(const uint8_t* bytes, size_t count, bool settle, int extra, Outp
         } else {
             numeric = false;
         }
+    }
+    if (bytes[2] == '<') {
+        MouseReport(bytes + 3, i - 3, final, out);
+        return i + 1;
     }
     if (!numeric) return i + 1;
 

@@ -1,6 +1,9 @@
 // Keys from a terminal's input bytes: what xterm, VT220, rxvt, the Linux console,
 // tmux and screen send for the keys of a PC keyboard, turned into the BIOS key
 // words the system reads (scan code high, character low). Ctrl-C is Ctrl-Break.
+// The mouse, where the terminal reports it in xterm's SGR form
+// ("ESC [ < b ; x ; y M" for a press, "m" for a release): the wheel and presses of
+// the left button, on the cell they were on.
 #pragma once
 
 #include <stddef.h>
@@ -12,10 +15,21 @@
 // of a sequence.
 const uint64_t TerminalEscapeTimeoutMs = 50;
 
+// What the mouse did, when an input is the mouse's.
+const uint8_t NoMouse = 0;
+const uint8_t MouseWheelUp = 1;  // a notch away from the user
+const uint8_t MouseWheelDown = 2;
+const uint8_t MouseLeftPress = 3;
+
 struct TerminalInput {
     bool Break;        // Ctrl-C: Ctrl-Break, no key word
-    uint16_t BiosKey;  // otherwise the key word
-    bool operator==(const TerminalInput& other) const { return Break == other.Break && BiosKey == other.BiosKey; }
+    uint16_t BiosKey;  // otherwise the key word, or 0 for the mouse
+    uint8_t Mouse = NoMouse;
+    uint16_t Column = 0, Row = 0;  // the mouse's cell, 1-based
+    bool operator==(const TerminalInput& other) const {
+        return Break == other.Break && BiosKey == other.BiosKey && Mouse == other.Mouse && Column == other.Column &&
+               Row == other.Row;
+    }
 };
 
 struct TerminalKeyDecoder {

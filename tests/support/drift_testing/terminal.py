@@ -259,6 +259,12 @@ class Pane:
             self.tmux("send-keys", key)
             time.sleep(0.15)
 
+    def mouse(self, button, column, row, press=True):
+        """What xterm sends in the SGR form for a button (64, 65: the wheel) pressed
+        or released on a cell, written into the pane's input."""
+        self.tmux("send-keys", "-l", "\x1b[<%d;%d;%d%s" % (button, column, row, "M" if press else "m"))
+        time.sleep(0.15)
+
     def text(self):
         return self.tmux("capture-pane", "-p")
 
@@ -295,6 +301,8 @@ class Pane:
     def expect_taken_over(self):
         check(self.flag("alternate_on") == "1", "drift runs on the normal screen")
         check(self.flag("cursor_flag") == "0", "the cursor shows while drift runs")
+        check(self.flag("mouse_standard_flag") == "1" and self.flag("mouse_sgr_flag") == "1",
+              "the mouse is not reported in the SGR form")
 
     def expect_restored(self, exit_code):
         code = self.exit_code()
@@ -303,6 +311,8 @@ class Pane:
         check(self.flag("alternate_on") == "0", "the alternate screen is still on")
         check(self.flag("cursor_flag") == "1", "the cursor is still hidden")
         check(self.flag("wrap_flag") == "1", "autowrap is still off")
+        check(self.flag("mouse_standard_flag") == "0" and self.flag("mouse_sgr_flag") == "0",
+              "the mouse is still reported")
         check(self.file("stty.after") == self.file("stty.before"),
               "the tty settings differ: %s before, %s after" % (self.file("stty.before"), self.file("stty.after")))
         text = self.text()

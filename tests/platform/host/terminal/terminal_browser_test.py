@@ -6,6 +6,7 @@ same files and keys, in 24-bit and in 16 colours, and a folder of real names.
 """
 
 import os
+import time
 
 from drift_testing.terminal import check, expect_same_as_sim, Failure, main, Pane, sauce, TerminalCase
 
@@ -112,6 +113,43 @@ class TerminalBrowserTest(TerminalCase):
                 pane.expect_restored(0)
             finally:
                 pane.close()
+
+    def test_the_mouse(self):
+        """The wheel moves the list three entries a notch and glides a picture; a
+        click selects a line, a double click opens it; the terminal stops
+        reporting the mouse when drift ends (checked by expect_restored)."""
+        work, fixture = self.work, self.fixture
+        pane = Pane(work, fixture)
+        try:
+            pane.wait_for_text("entry 1 of 5")
+            pane.expect_taken_over()
+            pane.mouse(65, 10, 16)  # the wheel, a notch down
+            pane.wait_for_text("entry 4 of 5")
+            pane.mouse(64, 10, 16)
+            pane.wait_for_text("entry 1 of 5")
+            pane.mouse(0, 10, 19)  # a click on the list's fifth line, and its release
+            pane.mouse(0, 10, 19, press=False)
+            pane.wait_for_text("entry 5 of 5")
+            pane.mouse(1, 10, 16)  # the middle and right buttons select nothing
+            pane.mouse(2, 10, 16)
+            pane.mouse(0, 10, 40)  # nor does a click below the list
+            time.sleep(0.3)
+            check("entry 5 of 5" in pane.text(), "a click off the list moved the highlight:\n" + pane.text())
+            for _ in range(2):  # a double click on ARCHIVE opens it
+                pane.mouse(0, 10, 16)
+                pane.mouse(0, 10, 16, press=False)
+            pane.wait_for_text("OLD.ANS")
+            pane.keys("BSpace")
+            pane.wait_for_text("TALL.ANS")
+            pane.keys("End", "Enter")  # TALL.ANS
+            pane.wait_for_text("Row 01")
+            for _ in range(3):
+                pane.mouse(65, 10, 10)
+            pane.wait_for("the picture to glide", lambda: not pane.text().startswith("Row 01"))
+            pane.keys("Escape", "Escape")
+            pane.expect_restored(0)
+        finally:
+            pane.close()
 
 
 if __name__ == "__main__":

@@ -12,6 +12,7 @@ namespace {
 
 const TerminalInput Break = {true, 0};
 TerminalInput Key(uint16_t word) { return TerminalInput{false, word}; }
+TerminalInput Mouse(uint8_t what, uint16_t column, uint16_t row) { return TerminalInput{false, 0, what, column, row}; }
 
 std::vector<TerminalInput> Decode(TerminalKeyDecoder& decoder, const std::string& bytes, uint64_t nowMs) {
     std::vector<TerminalInput> keys;
@@ -110,7 +111,13 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"csi_broken_by_esc", "\x1b[1;\x1b[B", Down},
         KeyCase{"unfinished_csi", "\x1b[1;5", {}},
         KeyCase{"stray_continuation_byte", "\x80" "a", {Key(0x1E61)}},
-        KeyCase{"truncated_utf8", "\xe2\x96", {}}),
+        KeyCase{"truncated_utf8", "\xe2\x96", {}},
+        // the mouse in xterm's SGR form: the wheel and the left button's presses
+        KeyCase{"mouse_wheel", "\x1b[<64;3;4M\x1b[<65;300;200M",
+                {Mouse(MouseWheelUp, 3, 4), Mouse(MouseWheelDown, 300, 200)}},
+        KeyCase{"mouse_left_press_with_ctrl", "\x1b[<16;10;15M", {Mouse(MouseLeftPress, 10, 15)}},
+        KeyCase{"mouse_release_move_and_other_buttons", "\x1b[<0;10;15m\x1b[<32;11;15M\x1b[<1;1;1M\x1b[<2;1;1M", {}},
+        KeyCase{"mouse_broken_reports_then_a_key", "\x1b[<0;0;5M\x1b[<0;5M\x1b[<0;1;2;3M\x1b[B", Down}),
     [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.Name); });
 
 TEST(TerminalKeyTiming, LoneEscWaitsForTheTimeout) {
