@@ -7,6 +7,11 @@
 #include "ansi/commands.h"
 #include "ansi/interpreter.h"
 
+// A move of the cursor to row 1 once cells were drawn: the screen is drawn again.
+static void CountScreenReturn() {
+    if (Interpreter.MaxRow != 0 && Interpreter.ScreenReturns != 0xFFFF) Interpreter.ScreenReturns++;
+}
+
 void RunCommand(Command command, const uint8_t* parameters, uint8_t length) {
     Interpreter.CommandParameters = parameters;
     Interpreter.CommandParameterLength = length;
@@ -29,6 +34,7 @@ static int16_t NextCount() {
 void CursorUp() {
     int16_t row = static_cast<int16_t>(Interpreter.CursorRow - NextCount());
     if (row < 1) row = 1;
+    if (row == 1 && Interpreter.CursorRow >= CommandScreenRows) CountScreenReturn();
     CursorTo(static_cast<uint16_t>(Interpreter.CursorColumn), static_cast<uint16_t>(row));
 }
 
@@ -59,6 +65,7 @@ void CursorPosition() {
     int16_t column = NextCount();
     if (row > CommandScreenRows) row = CommandScreenRows;
     if (column > static_cast<int16_t>(Canvas.Columns)) column = static_cast<int16_t>(Canvas.Columns);
+    if (row == 1) CountScreenReturn();
     CursorTo(static_cast<uint16_t>(column), static_cast<uint16_t>(row));
 }
 
@@ -67,6 +74,7 @@ void CursorPosition() {
 void EraseScreen() {
     // Row by row: 25 rows of the widest canvas hold more cells than one fill counts.
     for (int16_t row = 1; row <= CommandScreenRows; row++) FillCells(1, row, Canvas.Columns, ' ');
+    CountScreenReturn();
     CursorTo(1, 1);
 }
 

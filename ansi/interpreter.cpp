@@ -438,6 +438,8 @@ __attribute__((always_inline)) static inline uint8_t RunPenSequence(TextPen& pen
     if (up == 0) up = 1;
     if (up < 0) return 0;
     int16_t row = static_cast<int16_t>(pen.Row - up);
+    // Up to row 1 from the screen's last row or below: CursorUp counts it.
+    if (row <= 1 && pen.Row >= CommandScreenRows) return 0;
     if (row < 1) row = 1;
     pen.Column = KeptPosition(static_cast<uint16_t>(pen.Column));
     pen.Row = KeptPosition(static_cast<uint16_t>(row));

@@ -35,6 +35,11 @@ struct InterpreterState {
     uint16_t MaxRow;       // largest CursorRow after a rendered byte: the picture's height
     uint16_t SavedColumn;  // saved by ESC [ s, kept as CursorTo keeps a position
     uint16_t SavedRow;
+    // How often the cursor went back to the top of the screen after cells were
+    // drawn (MaxRow above 0): an erase of the screen, a cursor position on row 1,
+    // or a cursor-up to row 1 from the screen's last row or below; what tells an
+    // animation drawn over one screen. The viewer sets it to 0 before each picture.
+    uint16_t ScreenReturns;
     uint8_t ParserState;  // ParserText, ParserEscape, ParserSequence or ParserMusic
     // True inside an ESC [ sequence whose first byte after the "[" was "?": a
     // private mode, of which only 33 with "h" or "l" (iCE colours on, off) acts.

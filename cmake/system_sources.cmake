@@ -21,6 +21,7 @@ set(DRIFT_CORE_SOURCES
     viewer/text_reader.cpp
     viewer/load_picture.cpp
     viewer/present_picture.cpp
+    viewer/playback.cpp
     viewer/scroll_origin.cpp
     viewer/picture_record.cpp
     viewer/open_picture.cpp

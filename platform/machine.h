@@ -16,6 +16,7 @@
 
 #include "platform/bounded_text.h"
 #include "platform/dos_files.h"
+#include "platform/speaker.h"
 
 // ---- Video BIOS, int 10h (rows and columns 0-based, as the BIOS counts) ----
 
@@ -65,11 +66,8 @@ uint16_t BiosReadKey();   // AH=00h: waits; scan code in the high byte, characte
 // True once Ctrl-Break has been pressed (int 1Bh), until the program ends.
 bool BreakRequested();
 
-// ---- the clock ----
+// ---- the clock (ClockMs: platform/speaker.h) ----
 
-// Milliseconds by the machine's clock from a start of its own, wrapping: on the
-// PC the BIOS tick count's (in steps of a tick, 55 ms, and back to 0 at midnight).
-uint32_t ClockMs();
 // Waits until a key is in the BIOS buffer or ClockMs has reached ms, whichever
 // comes first; at once when a key waits already.
 void WaitForKeyUntil(uint32_t ms);

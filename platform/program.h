@@ -41,3 +41,12 @@ void RecordStartState();
 // visible cursor of lines 7 to 8. Before RecordStartState, only the cursor.
 // ShutDown and the end after Ctrl-Break both end with it.
 void RestoreStartState();
+
+// The speeds a picture can play at, in bits a second, as modems gave them: 0 (as
+// fast as loading goes), then the rest in the order the viewer cycles through them.
+const uint8_t PlaybackSpeedCount = 11;
+inline constexpr uint32_t PlaybackSpeeds[PlaybackSpeedCount] = {0,     300,   1200,  2400,  9600,  14400,
+                                                                19200, 28800, 38400, 57600, 115200};
+// The speed the user asked for on the machine's command line (drift --speed), one
+// of PlaybackSpeeds; set before ProgramEntry, 0 for none.
+extern uint32_t StartBitsPerSecond;

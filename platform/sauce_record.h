@@ -34,8 +34,8 @@ const uint8_t SauceXBinData = 6;
 const uint8_t SauceArchiveData = 7;  // ZIP, ARJ, RAR...
 const uint8_t SauceExecutableData = 8;
 const uint8_t SauceAnsimationFileType = 2;  // of character art: an animation of cursor moves
-const uint8_t SauceLastTextFileType = 2;   // ASCII, ANSi and ANSiMation are text drift draws
-const uint8_t SauceRipScriptFileType = 3;  // of character art: RIPscrip vector graphics
+const uint8_t SauceLastTextFileType = 2;    // ASCII, ANSi and ANSiMation are text drift draws
+const uint8_t SauceRipScriptFileType = 3;   // of character art: RIPscrip vector graphics
 const uint8_t SaucePcBoardFileType = 4;
 const uint8_t SauceTundraDrawFileType = 8;
 

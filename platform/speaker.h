@@ -25,6 +25,10 @@ void StartTone(uint16_t hz);
 void StopTone();
 // Waits ms milliseconds.
 void PauseMs(uint16_t ms);
+// Milliseconds by the machine's clock from a start of its own, wrapping: on the
+// PC the BIOS tick count's (in steps of a tick, 55 ms, and back to 0 at
+// midnight); what paces a picture played at a speed.
+uint32_t ClockMs();
 
 // The speaker's tones: a small queue of them played one after another without
 // blocking, by the machine's clock. A tone starts at once when the speaker is

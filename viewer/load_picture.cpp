@@ -42,7 +42,9 @@ static ByteRole RoleOf(uint8_t b) {
 // The viewer's line end: the cursor to column 1 of the next row, set directly, not
 // through the interpreter, so that MaxRow and the colours stay as they are.
 static void NextRow() {
+    uint32_t before = TextConsumed();
     SkipLineEnd();
+    LineEndArrived(static_cast<uint8_t>(TextConsumed() - before));
     if (Interpreter.ParserState == ParserMusic) EndMusic();  // a line end is none of a tune's bytes
     Interpreter.CursorRow++;
     Interpreter.CursorColumn = 1;
@@ -123,9 +125,9 @@ static void FeedRestOfPiece(const uint8_t* bytes, uint16_t ahead, uint16_t taken
     }
     ConsumeText(taken);
     if (gathered) {
-        FeedText(Loader.PieceText);
+        FeedArriving(Loader.PieceText);
     } else {
-        FeedText(TextRef(bytes, static_cast<uint8_t>(taken)));
+        FeedArriving(TextRef(bytes, static_cast<uint8_t>(taken)));
     }
 }
 
@@ -150,7 +152,7 @@ static void FeedPiece(const uint8_t* bytes, uint16_t ahead) {
     }
     if (role == EndsPiece) {
         ConsumeText(1);
-        FeedText(TextRef(bytes, 1));
+        FeedArriving(TextRef(bytes, 1));
         return;
     }
     FeedRestOfPiece(bytes, ahead, 1, kept, last, gathered);
@@ -182,7 +184,8 @@ const uint8_t StretchBytesPerWrap = 4;
 // How many bytes from the read position on, of the ahead in the block, a stretch may
 // take; none where the pieces have to be read one by one.
 static uint16_t StretchWindow(uint16_t ahead) {
-    if (Interpreter.ParserState != ParserText) return 0;
+    // A picture that plays arrives byte by byte, piece by piece.
+    if (Interpreter.ParserState != ParserText || Playback.Playing) return 0;
     // The cursor's row as MaxRow takes it: a row past 32767, negative in CursorRow,
     // is past the row limit.
     uint16_t cursorRow = static_cast<uint16_t>(Interpreter.CursorRow);
@@ -262,7 +265,8 @@ static void TakeLineEnd() {
 // text mark, the row limit nor the byte limit stands in the way.
 static bool MoreToLoad(const uint8_t*& bytes, uint16_t& ahead) {
     ahead = TextAhead(bytes);
-    return ahead > 0 && bytes[0] != EndOfText && Interpreter.MaxRow < Canvas.RowLimit && !PastByteLimit();
+    return ahead > 0 && bytes[0] != EndOfText && Interpreter.MaxRow < Canvas.RowLimit && !PastByteLimit() &&
+           !Playback.Left;
 }
 
 // Stretches one after another, each with the line end after it, as long as
@@ -349,23 +353,27 @@ void StartPicture(uint16_t columns) {
     ResetMusic();
     Interpreter.MusicOnM = MusicOnMAsked() || RecordedAnsimation();
     Interpreter.MaxRow = 0;
+    Interpreter.ScreenReturns = 0;
     CursorTo(1, 1);
 }
 
 void LoadAnsiText() {
     StartPicture(RecordedColumns());
+    StartPlayback();
     const uint8_t* bytes;
     uint16_t ahead;
     while (MoreToLoad(bytes, ahead)) {
         if (FeedStretches(bytes, ahead)) continue;
         FeedPiece(bytes, ahead);
+        if (Interpreter.ScreenReturns != 0) NoticeAnsimation();
         // The piece ended before a line end, or after a space, an "m" or its 255th
         // byte with a line end next.
         TakeLineEnd();
     }
     // A tune the text leaves open ends with it.
     if (Interpreter.ParserState == ParserMusic) EndMusic();
-    SayWhatWasLeftOut(ahead > 0 && bytes[0] != EndOfText);
+    EndPlayback();
+    SayWhatWasLeftOut(ahead > 0 && bytes[0] != EndOfText && !Playback.Left);
     // The picture's own ESC [ ? 33 h or l has switched the display over what the
     // record asked: the last one read is what the view starts with.
     if (Interpreter.StreamIceColours != IceNotAsked) Viewer.BlinkShown = Interpreter.StreamIceColours == IceColoursOff;

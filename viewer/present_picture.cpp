@@ -72,7 +72,7 @@ static void Bounce(int32_t& position, int8_t& velocity, uint32_t limit) {
 // loop, arrives in its first frame as an ordinary byte; it never toggles.
 static bool ScanCodeAhead;
 
-static bool IsToggleKey(uint8_t key) { return key == KeyToggleBlink || key == KeyToggleBlinkUpper; }
+bool IsToggleKey(uint8_t key) { return key == KeyToggleBlink || key == KeyToggleBlinkUpper; }
 
 static bool IsMuteKey(uint8_t key) { return key == KeyToggleMute || key == KeyToggleMuteUpper; }
 
@@ -80,9 +80,17 @@ static bool IsMuteKey(uint8_t key) { return key == KeyToggleMute || key == KeyTo
 static void ToggleMute() { SetSpeakerMuted(!SpeakerMuted()); }
 
 // Esc, and where the machine's users expect it, q as their programs take it.
-static bool IsLeaveKey(uint8_t key) { return key == KeyEsc || (HostKeys() && (key == 'q' || key == 'Q')); }
+bool IsLeaveKey(uint8_t key) { return key == KeyEsc || (HostKeys() && (key == 'q' || key == 'Q')); }
 
-static void ToggleBlink() {
+static bool IsSpeedKey(uint8_t key) { return key == KeyCycleSpeed || key == KeyCycleSpeedUpper; }
+
+// S once the picture is all shown: it plays again from its start at the next speed.
+static void AskReplay() {
+    CycleSpeedAfterPlaying();
+    Playback.ReplayAsked = true;
+}
+
+void ToggleBlink() {
     Viewer.BlinkShown = !Viewer.BlinkShown;
     SetBlinking(Viewer.BlinkShown);
 }
@@ -126,6 +134,10 @@ void ScrollPicture() {
         if (keyRead && IsToggleKey(Viewer.LastKey) && !ScanCodeAhead) ToggleBlink();
         if (keyRead && IsMuteKey(Viewer.LastKey) && !ScanCodeAhead) ToggleMute();
         bool leave = keyRead && IsLeaveKey(Viewer.LastKey) && !ScanCodeAhead;
+        if (keyRead && IsSpeedKey(Viewer.LastKey) && !ScanCodeAhead) {
+            AskReplay();
+            return;
+        }
         if (keyRead) ScanCodeAhead = false;
 
         Viewer.ScrollPosition += Viewer.ScrollVelocity;
@@ -151,31 +163,47 @@ static void WaitForEsc() {
         if (IsLeaveKey(key) && !scanCode) return;
         if (IsToggleKey(key) && !scanCode) ToggleBlink();
         if (IsMuteKey(key) && !scanCode) ToggleMute();
+        if (IsSpeedKey(key) && !scanCode) {
+            AskReplay();
+            return;
+        }
         scanCode = key == 0;
     }
 }
 
 void ViewPicture(TextRef name) {
-    LoadPicture(name);
-    Viewer.ScrollPosition = 0;
-    Viewer.ScrollVelocity = 0;
-    Viewer.SidewaysPosition = 0;
-    Viewer.SidewaysVelocity = 0;
-    Viewer.FrictionPhase = 0;
-    // One byte only: of an extended key typed ahead just its 0; the scan code stays.
-    bool typedAhead = KeyWaiting();
-    Viewer.LastKey = typedAhead ? ReadKeyByte() : 0;
-    Viewer.ExtendedKey = 0;
-    ScanCodeAhead = typedAhead && Viewer.LastKey == 0;
-    if (Interpreter.MaxRow > Canvas.ViewRows || SidewaysLimit() > 0) {
-        ScrollPicture();
-    } else {
-        WaitForEsc();
-    }
-    // A key typed ahead of the viewer's end never reaches the browser.
-    if (KeyWaiting()) ReadKeyByte();
-    SilenceMusic();  // a tune ends with its view
-    SetScrollOrigin(0);
-    CloseCanvas();
-    ShowAsUsual();
+    do {
+        Playback.ReplayAsked = false;
+        Viewer.ScrollPosition = 0;
+        Viewer.ScrollVelocity = 0;
+        Viewer.SidewaysPosition = 0;
+        Viewer.SidewaysVelocity = 0;
+        Viewer.FrictionPhase = 0;
+        // A picture that played stays where its last bytes were shown.
+        Playback.ViewerLoading = true;
+        LoadPicture(name);
+        Playback.ViewerLoading = false;
+        if (static_cast<uint32_t>(Viewer.ScrollPosition) > ScrollLimit()) {
+            Viewer.ScrollPosition = static_cast<int32_t>(ScrollLimit());
+        }
+        if (!Playback.Left) {
+            // One byte only: of an extended key typed ahead just its 0; the scan code stays.
+            bool typedAhead = KeyWaiting();
+            Viewer.LastKey = typedAhead ? ReadKeyByte() : 0;
+            Viewer.ExtendedKey = 0;
+            ScanCodeAhead = typedAhead && Viewer.LastKey == 0;
+            if (Interpreter.MaxRow > Canvas.ViewRows || SidewaysLimit() > 0) {
+                ScrollPicture();
+            } else {
+                WaitForEsc();
+            }
+        }
+        // A key typed ahead of the viewer's end never reaches the browser.
+        if (!Playback.ReplayAsked && KeyWaiting()) ReadKeyByte();
+        SetScrollOrigin(0);
+        CloseCanvas();
+        ShowAsUsual();
+        // The picture plays again on a canvas as blank as the view found it.
+        if (Playback.ReplayAsked) FillVideoWords(ColourTextSegment, 0, 0x0000, VideoMemoryCells);
+    } while (Playback.ReplayAsked);
 }

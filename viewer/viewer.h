@@ -29,6 +29,68 @@ const uint8_t KeyToggleBlinkUpper = 'B';
 const uint8_t KeyToggleMute = 'm';
 const uint8_t KeyToggleMuteUpper = 'M';
 
+// ---- playback: the picture shown as it arrives, at a modem's speed ----
+//
+// A picture of ANSI text plays at the speed chosen (Playback.Speed), a byte taking
+// ten bit times (a start bit, eight data bits, a stop bit), paced by the machine's
+// clock from where the playback began, never by waits per byte: the screen follows
+// the cursor, frame by frame, as the bytes become due. An ANSiMation (IsAnsimation)
+// plays at AnsimationBitsPerSecond when no speed is chosen. Keys work at any time:
+// Esc (q too where HostKeys) ends the view, Enter shows the rest at once, Space
+// pauses and resumes, S cycles the speed (platform/program.h's PlaybackSpeeds), B
+// toggles blinking, M mutes.
+const uint32_t AnsimationBitsPerSecond = 28800;
+const uint8_t BitsPerByte = 10;
+const uint8_t KeyCycleSpeed = 's';
+const uint8_t KeyCycleSpeedUpper = 'S';
+
+struct PlaybackState {
+    uint32_t Speed;         // the speed chosen, kept from picture to picture: StartBitsPerSecond at first
+    uint32_t PlayingSpeed;  // bits a second of this playback (0: none)
+    uint32_t AnchorMs;      // the clock when AnchorBytes had arrived
+    uint32_t AnchorBytes;
+    uint32_t ArrivedBytes;  // bytes of the text shown so far, line ends included
+    uint32_t FrameMs;       // the clock at the last frame
+    bool SpeedTaken;        // Speed has been set from StartBitsPerSecond
+    // ViewPicture is loading its picture: only then does a picture play
+    // (drift-render's pictures load as fast as loading goes, whatever they are).
+    bool ViewerLoading;
+    bool Playing;            // the picture is being played
+    bool Left;               // Esc ended the view while it played
+    bool Paused;             // Space: no byte arrives until the next Space
+    bool AnsimationNoticed;  // the loader has seen the picture show itself an ANSiMation
+    bool ReplayAsked;        // S once the picture was all shown: it plays again
+};
+extern PlaybackState Playback;
+
+// The speed the picture plays at now, bits a second; 0 when it is not playing
+// (loaded as fast as loading goes, or all shown).
+uint32_t PlaybackBitsPerSecond();
+// The speed after bitsPerSecond in PlaybackSpeeds (after the last, 0); a speed not
+// among them is followed by the next higher one.
+uint32_t NextPlaybackSpeed(uint32_t bitsPerSecond);
+// An ANSiMation: so recorded (RecordedAnsimation), or a picture whose cursor has
+// gone back to the top of its screen after cells were drawn (ScreenReturns), as
+// far as it is loaded.
+bool IsAnsimation();
+// Loading ANSI text: the playback begins (at the chosen speed, or an ANSiMation's,
+// or not at all), bytes arrive, the loader looks whether an ANSiMation has shown
+// itself, and the playback ends with the text.
+void StartPlayback();
+void FeedArriving(TextRef text);
+void LineEndArrived(uint8_t bytes);
+void NoticeAnsimation();
+void EndPlayback();
+// S in the viewer once the picture is all shown: the speed after the one it
+// played at.
+void CycleSpeedAfterPlaying();
+
+// Keys every face of the viewer shares: Esc (and q where HostKeys) leaves, B
+// toggles blinking.
+bool IsLeaveKey(uint8_t key);
+bool IsToggleKey(uint8_t key);
+void ToggleBlink();
+
 void ViewPicture(TextRef name);
 // Opens the file, chooses its format (see picture_formats.h) and loads the
 // picture into the canvas; leaves MaxRow set.

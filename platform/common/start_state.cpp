@@ -13,6 +13,7 @@
 #include "platform/speaker.h"
 
 ProgramStartState StartState;
+uint32_t StartBitsPerSecond;
 
 static bool EndingAfterBreak;
 

@@ -19,6 +19,7 @@
 #include "platform/host/linux_disk/linux_disk.h"
 #include "platform/host/quoted_name.h"
 #include "platform/machine.h"
+#include "platform/program.h"
 
 // ---- checking the argument ----
 
@@ -174,8 +175,34 @@ static bool CheckArgument(const std::string& typed, std::string& error) {
     return named && CheckDosForm(typed, DosFormOf(typed), file, error);
 }
 
+// ---- the speed ----
+
+// A speed as typed: one of PlaybackSpeeds in decimal digits ("0" as fast as
+// loading goes).
+static bool ReadSpeed(const char* typed, uint32_t& speed) {
+    if (!typed || !*typed || strlen(typed) > 6) return false;
+    uint32_t value = 0;
+    for (const char* c = typed; *c; c++) {
+        if (*c < '0' || *c > '9') return false;
+        value = value * 10 + static_cast<uint32_t>(*c - '0');
+    }
+    for (uint32_t known : PlaybackSpeeds) {
+        if (known == value) {
+            speed = value;
+            return true;
+        }
+    }
+    return false;
+}
+
+static std::string SpeedChoices() {
+    std::string choices = "a speed in bits a second:";
+    for (uint32_t known : PlaybackSpeeds) choices += " " + std::to_string(known);
+    return choices + " (0 as fast as drift loads)";
+}
+
 HostCommandLine ReadHostCommandLine(int argc, char** argv) {
-    HostCommandLine line = {HostRun, nullptr, "", false};
+    HostCommandLine line = {HostRun, nullptr, "", false, 0};
     std::vector<const char*> paths;
     bool options = true;
     for (int i = 1; i < argc; i++) {
@@ -183,13 +210,22 @@ HostCommandLine ReadHostCommandLine(int argc, char** argv) {
         if (options && strcmp(word, "--") == 0) {
             options = false;
         } else if (options && word[0] == '-' && word[1] != 0) {
-            if (strcmp(word, "--help") == 0 || strcmp(word, "-h") == 0) return {HostShowHelp, nullptr, "", false};
-            if (strcmp(word, "--version") == 0) return {HostShowVersion, nullptr, "", false};
+            if (strcmp(word, "--help") == 0 || strcmp(word, "-h") == 0) return {HostShowHelp, nullptr, "", false, 0};
+            if (strcmp(word, "--version") == 0) return {HostShowVersion, nullptr, "", false, 0};
             if (strcmp(word, "--vga") == 0) {
                 line.Vga = true;
                 continue;
             }
-            return {HostRefuse, nullptr, Refusal(word, "unknown option (drift --help lists the options)"), false};
+            if (strcmp(word, "--speed") == 0 || strncmp(word, "--speed=", 8) == 0) {
+                const char* bps = word[7] == '=' ? word + 8 : i + 1 < argc ? argv[++i] : nullptr;
+                if (!ReadSpeed(bps, line.Speed)) {
+                    return {HostRefuse, nullptr,
+                            "drift: --speed " + (bps ? QuotedName(bps) + ": " : std::string("needs ")) + SpeedChoices(),
+                            false, 0};
+                }
+                continue;
+            }
+            return {HostRefuse, nullptr, Refusal(word, "unknown option (drift --help lists the options)"), false, 0};
         } else {
             paths.push_back(word);
         }
@@ -199,7 +235,7 @@ HostCommandLine ReadHostCommandLine(int argc, char** argv) {
         return {HostRefuse, nullptr,
                 "drift: " + std::to_string(paths.size()) +
                     " arguments: drift takes one file, pattern or directory (quote a pattern: drift '*.ans')",
-                false};
+                false, 0};
     }
     if (paths.empty()) return line;
     // A Linux path whose names are typed in another case than they have finds

@@ -2,6 +2,8 @@
 // path, checked before the screen is touched.
 #pragma once
 
+#include <stdint.h>
+
 #include <string>
 
 enum HostRequest {
@@ -16,6 +18,7 @@ struct HostCommandLine {
     const char* Argument;  // the one file, pattern or directory; null for none
     std::string Error;     // the whole line for standard error, "drift: PATH: reason"
     bool Vga;              // --vga: the picture exactly as DRIFT.EXE shows it on a VGA
+    uint32_t Speed;        // --speed BPS: pictures play at BPS bits a second; 0 as fast as loading goes
 };
 
 // Reads argv as a Linux program does: the options, "--" before a path that begins

@@ -24,7 +24,7 @@
 static const char Version[] = DRIFT_VERSION;
 
 static const char Usage[] =
-    "usage: drift [--vga] [FILE | PATTERN | DIRECTORY]\n"
+    "usage: drift [--vga] [--speed BPS] [FILE | PATTERN | DIRECTORY]\n"
     "       drift --help | --version\n"
     "\n"
     "Shows ANSI art. With one picture file, or a pattern matching one file, drift\n"
@@ -36,10 +36,17 @@ static const char Usage[] =
     "24-bit colours. --vga shows it exactly as DRIFT.EXE does on a VGA instead:\n"
     "80 columns, 16 colours, the first 204 rows.\n"
     "\n"
+    "--speed BPS plays each picture as a modem brought it: 300, 1200, 2400, 9600,\n"
+    "14400, 19200, 28800, 38400, 57600 or 115200 bits a second (0: at once). An\n"
+    "ANSiMation plays by itself at 28800.\n"
+    "\n"
     "  list:    Up Down PgUp PgDn Home End move, Enter opens, Backspace goes up,\n"
     "           letters find, / filters, Tab sorts, F1 or ? shows the keys, Esc quits\n"
     "  picture: Up Down PgUp PgDn Left Right glide, Home End jump, Enter Space stop,\n"
-    "           B blink or bright backgrounds, M mutes music, Esc or q returns\n"
+    "           B blink or bright backgrounds, M mutes music, Esc or q returns;\n"
+    "           S plays it again at the next speed\n"
+    "  playing: Space pauses and resumes, Enter shows the rest at once, S cycles\n"
+    "           the speed, Esc or q returns\n"
     "\n"
     "DRIFT_DISPLAY=sdl or =terminal chooses the display; DRIFT_CELL_WIDTH=8 gives\n"
     "the window 8-dot cells instead of the VGA's 9. Alt-Enter fills the screen;\n"
@@ -129,6 +136,7 @@ int main(int argc, char** argv) {
     // --vga asks for the VGA's own.
     ResetEmulatedPc(false);
     if (!line.Vga) ChooseCanvas(FullCanvas);
+    StartBitsPerSecond = line.Speed;
     // Memory is no matter here: a directory is listed up to 10,000 entries.
     SetCatalogueEntries(MostListedEntries);
     // A Linux user's browser: the real names, where they are, finding and sorting.

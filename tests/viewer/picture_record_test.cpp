@@ -36,7 +36,8 @@ class Record : public SystemTest {
         });
         std::vector<int> typed = keys;
         typed.push_back(SimEsc);
-        SimKeys(2, typed);
+        // Once the picture is all shown: an ANSiMation plays first.
+        SimKeys(20, typed);
         SimCall([] { ViewPicture("PIC.ANS"); });
         after = Look{PcBlinking(), CellDots(), Pc.PixelsStretched};
         return shown;
@@ -82,9 +83,7 @@ TEST_P(Flags, AskTheDisplayAndArePutBackAfterTheView) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, Flags, ::testing::ValuesIn(FlagCases),
-                         [](const ::testing::TestParamInfo<FlagCase>& info) {
-                             return CaseName(info.param.Name);
-                         });
+                         [](const ::testing::TestParamInfo<FlagCase>& info) { return CaseName(info.param.Name); });
 
 TEST_F(Record, DrawsTheSameCellsWhateverTheFlags) {
     SimAddFile("C:\\PLAIN.ANS", PictureWithRecord(0x00));

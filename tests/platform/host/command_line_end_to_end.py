@@ -153,6 +153,10 @@ def make_fixture(root):
     return art, listener
 
 
+SPEEDS = ("a speed in bits a second: 0 300 1200 2400 9600 14400 19200 28800 38400 57600 115200"
+          " (0 as fast as drift loads)")
+
+
 def refusals(art):
     """(arguments, environment, what the terminal streams are, the line)."""
     dead = dead_display()
@@ -168,6 +172,10 @@ def refusals(art):
         (["SOCKET"], {}, "", "drift: SOCKET: not a picture file but a socket"),
         (["/dev/zero"], {}, "", "drift: /dev/zero: not a picture file but a device"),
         (["-x"], {}, "", "drift: -x: " + unknown),
+        # Speeds: only a modem's.
+        (["--speed", "2401", "A.ANS"], {}, "", "drift: --speed 2401: " + SPEEDS),
+        (["--speed=fast"], {}, "", "drift: --speed fast: " + SPEEDS),
+        (["--speed"], {}, "", "drift: --speed needs " + SPEEDS),
         ([], {"DRIFT_DISPLAY": "terminal"}, "65535x65535",
          "drift: the terminal is 65535x65535; drift draws at most 1000x1000"),
         (["A.ANS", "B.ANS"], {}, "",
