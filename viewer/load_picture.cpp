@@ -276,6 +276,8 @@ static bool FeedStretches(const uint8_t* bytes, uint16_t ahead) {
     bool fedAny = false;
     while (FeedOneStretch(bytes, ahead)) {
         fedAny = true;
+        // A piece read on after the stretch may have sent the cursor back to the top.
+        if (Interpreter.ScreenReturns != 0) NoticeAnsimation();
         TakeLineEnd();
         if (!MoreToLoad(bytes, ahead)) break;
     }

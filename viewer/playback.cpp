@@ -80,6 +80,8 @@ static void TakePlaybackKey(uint8_t key) {
         PlayAt(Playback.Speed);
     } else if (IsToggleKey(key)) {
         ToggleBlink();
+    } else if (IsMuteKey(key)) {
+        ToggleMute();
     }
 }
 

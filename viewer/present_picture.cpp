@@ -74,10 +74,10 @@ static bool ScanCodeAhead;
 
 bool IsToggleKey(uint8_t key) { return key == KeyToggleBlink || key == KeyToggleBlinkUpper; }
 
-static bool IsMuteKey(uint8_t key) { return key == KeyToggleMute || key == KeyToggleMuteUpper; }
+bool IsMuteKey(uint8_t key) { return key == KeyToggleMute || key == KeyToggleMuteUpper; }
 
 // The picture's music and the bell fall silent, or sound again, for the rest of the run.
-static void ToggleMute() { SetSpeakerMuted(!SpeakerMuted()); }
+void ToggleMute() { SetSpeakerMuted(!SpeakerMuted()); }
 
 // Esc, and where the machine's users expect it, q as their programs take it.
 bool IsLeaveKey(uint8_t key) { return key == KeyEsc || (HostKeys() && (key == 'q' || key == 'Q')); }
@@ -200,6 +200,7 @@ void ViewPicture(TextRef name) {
         }
         // A key typed ahead of the viewer's end never reaches the browser.
         if (!Playback.ReplayAsked && KeyWaiting()) ReadKeyByte();
+        SilenceMusic();  // a tune ends with its view
         SetScrollOrigin(0);
         CloseCanvas();
         ShowAsUsual();

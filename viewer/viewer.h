@@ -86,10 +86,12 @@ void EndPlayback();
 void CycleSpeedAfterPlaying();
 
 // Keys every face of the viewer shares: Esc (and q where HostKeys) leaves, B
-// toggles blinking.
+// toggles blinking, M mutes.
 bool IsLeaveKey(uint8_t key);
 bool IsToggleKey(uint8_t key);
 void ToggleBlink();
+bool IsMuteKey(uint8_t key);
+void ToggleMute();
 
 void ViewPicture(TextRef name);
 // Opens the file, chooses its format (see picture_formats.h) and loads the
