@@ -5,7 +5,6 @@
 #include <string.h>
 
 #include <algorithm>
-#include <cmath>
 #include <vector>
 
 #include "platform/vga_text/text_screen.h"
@@ -142,6 +141,10 @@ bool WritePicturePng(const LoadedPicture& picture, const VgaFont& vgaFont, FILE*
     return png.Finish(error);
 }
 
+// A value of 0 or more to the nearest whole number, halves up: as lround, without
+// the maths library, which drift-render needs for nothing else.
+static long Rounded(double value) { return static_cast<long>(value + 0.5); }
+
 // The thumbnail of a picture drawn as pixels (0xRRGGBB, width x height), scaled
 // down by area so that neither side exceeds size pixels (never enlarged). Each
 // pixel of the result is the mean of the pixels it covers, parts of pixels weighed
@@ -149,8 +152,8 @@ bool WritePicturePng(const LoadedPicture& picture, const VgaFont& vgaFont, FILE*
 static std::vector<uint32_t> Thumbnail(const std::vector<uint32_t>& pixels, int width, int height, int size,
                                        int& thumbWidth, int& thumbHeight) {
     double scale = std::min({1.0, static_cast<double>(size) / width, static_cast<double>(size) / height});
-    thumbWidth = std::clamp(static_cast<int>(std::lround(width * scale)), 1, size);
-    thumbHeight = std::clamp(static_cast<int>(std::lround(height * scale)), 1, size);
+    thumbWidth = std::clamp(static_cast<int>(Rounded(width * scale)), 1, size);
+    thumbHeight = std::clamp(static_cast<int>(Rounded(height * scale)), 1, size);
 
     // Along one side: for each pixel of the result, the source pixels it covers and
     // the share each has in it.
@@ -192,7 +195,7 @@ static std::vector<uint32_t> Thumbnail(const std::vector<uint32_t>& pixels, int 
     std::vector<uint32_t> thumbnail(static_cast<size_t>(thumbWidth) * thumbHeight);
     for (size_t i = 0; i < thumbnail.size(); i++) {
         uint32_t channels[3];
-        for (int c = 0; c < 3; c++) channels[c] = std::min(255L, std::lround(scaled[i * 3 + c]));
+        for (int c = 0; c < 3; c++) channels[c] = std::min(255L, Rounded(scaled[i * 3 + c]));
         thumbnail[i] = channels[0] << 16 | channels[1] << 8 | channels[2];
     }
     return thumbnail;
