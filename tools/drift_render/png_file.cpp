@@ -5,10 +5,68 @@
 #include <zlib.h>
 
 #include <new>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 const uint8_t PngColourPalette = 3;  // IHDR colour types
 const uint8_t PngColourRgb = 2;
 const size_t StreamBufferBytes = 64 << 10;  // compressed bytes gathered before an IDAT chunk is written
+
+// The zlib stream's two bytes before the deflate data: a 32 KB window, the fastest
+// level, and the check that makes them a multiple of 31.
+const uint8_t ZlibHeader[2] = {0x78, 0x01};
+const size_t AdlerBytes = 4;  // the stream's last bytes, the Adler-32 of what it holds
+
+// The Adler-32 of the bytes, going on from adler. zlib's own goes a byte at a time,
+// a seventh of a large picture's time; this one sixteen at a time where the
+// processor has SSE2: a chunk's bytes summed for a, and weighted 16 down to 1 for
+// what they add to b besides 16 times the a before them.
+static uint32_t Adler32(uint32_t adler, const uint8_t* bytes, size_t size) {
+    const uint32_t Base = 65521;
+    const size_t Block = 1 << 20;  // bytes between reductions: the sums stay within 64 bits
+    uint64_t a = adler & 0xFFFF, b = adler >> 16;
+    while (size > 0) {
+        size_t block = size < Block ? size : Block;
+        size -= block;
+#ifdef __SSE2__
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i firstWeights = _mm_setr_epi16(16, 15, 14, 13, 12, 11, 10, 9);
+        const __m128i lastWeights = _mm_setr_epi16(8, 7, 6, 5, 4, 3, 2, 1);
+        // Each 32-bit lane stays within its bits: at most 1024 chunks between reductions.
+        while (block >= 16) {
+            size_t chunks = block / 16 < 1024 ? block / 16 : 1024;
+            __m128i sums = zero, sumsBefore = zero, weighted = zero;
+            for (size_t i = 0; i < chunks; i++) {
+                __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * i));
+                sumsBefore = _mm_add_epi32(sumsBefore, sums);
+                sums = _mm_add_epi32(sums, _mm_sad_epu8(chunk, zero));
+                weighted = _mm_add_epi32(weighted, _mm_madd_epi16(_mm_unpacklo_epi8(chunk, zero), firstWeights));
+                weighted = _mm_add_epi32(weighted, _mm_madd_epi16(_mm_unpackhi_epi8(chunk, zero), lastWeights));
+            }
+            uint32_t lanes[3][4];
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes[0]), sums);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes[1]), sumsBefore);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes[2]), weighted);
+            uint64_t total[3] = {0, 0, 0};
+            for (int k = 0; k < 3; k++) {
+                for (int lane = 0; lane < 4; lane++) total[k] += lanes[k][lane];
+            }
+            b += a * 16 * chunks + total[1] * 16 + total[2];
+            a += total[0];
+            bytes += 16 * chunks;
+            block -= 16 * chunks;
+        }
+#endif
+        for (; block > 0; block--) {
+            a += *bytes++;
+            b += a;
+        }
+        a %= Base;
+        b %= Base;
+    }
+    return static_cast<uint32_t>(b << 16 | a);
+}
 
 // Line filters: a palette's lines go unfiltered; an RGB line is given as the
 // difference of each pixel from the one to its left (Sub), which makes the runs of
@@ -137,14 +195,19 @@ bool PngWriter::Open(FILE* file, const PngShape& shape, std::string& error) {
     if (!Scratch) Scratch = new PngScratch();
     Filtered.swap(Scratch->Filtered);
     Compressed.swap(Scratch->Compressed);
-    if (Compressed.size() < StreamBufferBytes) Compressed.resize(StreamBufferBytes);
+    if (Compressed.size() < sizeof ZlibHeader + StreamBufferBytes + AdlerBytes) {
+        Compressed.resize(sizeof ZlibHeader + StreamBufferBytes + AdlerBytes);
+    }
+    StreamStarted = false;
+    Adler = 1;
     z_stream* stream = Scratch->Stream;
     Scratch->Stream = nullptr;
     if (stream) {
         deflateReset(stream);
     } else {
         stream = new z_stream();
-        int started = deflateInit2(stream, Z_BEST_SPEED, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY);
+        // Raw deflate: the zlib stream's header and Adler-32 are written here.
+        int started = deflateInit2(stream, Z_BEST_SPEED, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
         if (started != Z_OK) {
             delete stream;
             if (started == Z_MEM_ERROR) throw std::bad_alloc();
@@ -230,16 +293,29 @@ uint8_t* PngWriter::FilteredRoom(size_t bytes) {
 // The band just filtered goes through zlib at once.
 bool PngWriter::AddFiltered(std::string& error) { return Compress(Filtered.data(), FilteredLength, false, error); }
 
+// The image data is one zlib stream: its header before the first deflate bytes, the
+// Adler-32 of every filtered byte after the last.
 bool PngWriter::Compress(const uint8_t* bytes, size_t size, bool last, std::string& error) {
     z_stream* stream = static_cast<z_stream*>(Stream);
+    if (size) Adler = Adler32(Adler, bytes, size);
     stream->next_in = const_cast<uint8_t*>(bytes);
     stream->avail_in = static_cast<uInt>(size);
     for (;;) {
-        stream->next_out = Compressed.data();
+        size_t lead = 0;
+        if (!StreamStarted) {
+            memcpy(Compressed.data(), ZlibHeader, sizeof ZlibHeader);
+            lead = sizeof ZlibHeader;
+            StreamStarted = true;
+        }
+        stream->next_out = Compressed.data() + lead;
         stream->avail_out = static_cast<uInt>(StreamBufferBytes);
         int result = deflate(stream, last ? Z_FINISH : Z_NO_FLUSH);
         if (result == Z_STREAM_ERROR) return Fail(error, "zlib failed");
-        size_t produced = StreamBufferBytes - stream->avail_out;
+        size_t produced = lead + StreamBufferBytes - stream->avail_out;
+        if (last && result == Z_STREAM_END) {
+            PutBigEndian(Compressed.data() + produced, Adler);
+            produced += AdlerBytes;
+        }
         if (produced && !WriteChunk("IDAT", Compressed.data(), produced, error)) return false;
         if (last ? result == Z_STREAM_END : stream->avail_in == 0 && stream->avail_out != 0) return true;
     }

@@ -62,6 +62,8 @@ class PngWriter {
     std::vector<uint8_t> Filtered;
     size_t FilteredLength = 0;
     void* Stream = nullptr;
+    bool StreamStarted = false;  // its header written
+    uint32_t Adler = 1;          // of the filtered bytes given so far
     std::vector<uint8_t> Compressed;
 };
 
