@@ -82,6 +82,30 @@ def terminal_first_frame(folder, runs=30):
     return (statistics.median(times) if times else None), sorted(loaded)
 
 
+def noted_first_frame(x, folder, runs=5):
+    """Seconds from the start of drift until its window presents the first frame
+    with TALL.ANS in view, by the time drift itself notes for that frame
+    (DRIFT_FIRST_FRAME_FILE, on the clock time.monotonic reads): the median of
+    runs starts."""
+    from drift_testing.x_session import DriftWindow
+    times = []
+    for run in range(runs):
+        noted = os.path.join(folder, "first-frame.%d" % run)
+        with DriftWindow(x, drift, folder, ["TALL.ANS"], settings={"DRIFT_FIRST_FRAME_FILE": noted}) as window:
+            deadline = time.monotonic() + 20
+            text = ""
+            while time.monotonic() < deadline and not text.endswith("\n"):
+                if os.path.exists(noted):
+                    with open(noted) as f:
+                        text = f.read()
+                time.sleep(0.01)
+            if text.endswith("\n"):
+                times.append(float(text) - window.started)
+            window.keys("Escape")
+            window.exit_code()
+    return statistics.median(times) if times else None
+
+
 def window_figures(folder):
     """The window under Xvfb of 1920x1080 (its own size 1440x800): the first frame
     of a picture (median of 5 starts), the peak resident size after a few glides,
@@ -92,7 +116,8 @@ def window_figures(folder):
     with XSession(1920, 1080) as x:
         starts = [startup(x, build, folder)[1] for _ in range(5)]
         starts = [s for s in starts if s is not None]
-        figures["first frame"] = statistics.median(starts) if starts else None
+        figures["first frame as screenshots see it"] = statistics.median(starts) if starts else None
+        figures["first frame"] = noted_first_frame(x, folder)
         with DriftWindow(x, drift, folder, ["TALL.ANS"]) as window:
             time.sleep(1)
             figures["size"] = "%dx%d" % (window.screenshot().width, window.screenshot().height)

@@ -268,7 +268,9 @@ else:
     print("| the first frame in a terminal " + ratio(program["terminal first frame"], 20, 1000))
     window = program.get("window")
     if window:
-        print("| the window's first frame " + ratio(window["first frame"], 50, 1000))
+        print("| the window's first frame, as drift notes it " + ratio(window["first frame"], 50, 1000))
+        if "first frame as screenshots see it" in window:
+            print("| the same, as screenshots see it " + ratio(window["first frame as screenshots see it"], 50, 1000))
         print("| the window's peak resident size " + ratio(window["peak MB"], 30, 1, "MB"))
         print("| gliding at %s, share of a core " % window["size"] + ratio(window["gliding share"], 5, 1, "%"))
         print()

@@ -29,6 +29,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -80,6 +81,7 @@ static struct {
     double TonePhase;  // audio thread only
     ShownRect Placed;  // where the last frame's view went in the output
     uint32_t Named;    // the NamePictureShown the title was last made from
+    bool PictureFrameNoted;
 } Sdl;
 
 // Standard error sent nowhere while it lives. The sound and window libraries write
@@ -458,6 +460,23 @@ static void FollowTheView(const WindowView& view) {
     Sdl.Shown = false;
 }
 
+// DRIFT_FIRST_FRAME_FILE names a file that gets, once, the time of the first frame
+// presented with a picture in view (on the full canvas, loaded or still loading):
+// CLOCK_MONOTONIC's seconds, the clock a measuring script reads, so that how soon
+// a picture shows is measured by drift itself instead of by screenshots.
+static void NoteFirstPictureFrame() {
+    if (Sdl.PictureFrameNoted || !FullCanvasShown()) return;
+    Sdl.PictureFrameNoted = true;
+    const char* path = EnvironmentSetting("DRIFT_FIRST_FRAME_FILE");
+    if (!path) return;
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    FILE* file = fopen(path, "w");
+    if (!file) return;
+    fprintf(file, "%lld.%09ld\n", static_cast<long long>(now.tv_sec), now.tv_nsec);
+    fclose(file);
+}
+
 // Draws the view into the texture, made anew when the view's size has changed,
 // and shows it.
 static void DrawAndPresent(const WindowView& view, int scale) {
@@ -481,6 +500,7 @@ static void DrawAndPresent(const WindowView& view, int scale) {
     SDL_RenderClear(Sdl.Renderer);
     SDL_RenderCopy(Sdl.Renderer, Sdl.Texture, nullptr, &shown);
     SDL_RenderPresent(Sdl.Renderer);
+    NoteFirstPictureFrame();
 }
 
 // The system writes the canvas, video memory and the CRT controller from its own
