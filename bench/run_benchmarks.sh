@@ -106,6 +106,15 @@ if [ -n "$drift" ]; then
     python3 "$here/measure_linux_program.py" "$build" "$out/linux-program.json" || true
 fi
 
+# DRIFT.EXE's viewer over the real art at a 386's speed, in DOSBox.
+echo "== DRIFT.EXE's viewer over real art in DOSBox at cycles=fixed 3000"
+tester=$(find "$build" -type f -name DRIFTTST.EXE | head -n 1)
+if [ -n "$tester" ] && [ -d "$art" ] && command -v dosbox > /dev/null; then
+    python3 "$here/dos_real_art.py" "$tester" "$art" "$out/dos-art.json" || true
+else
+    echo "Not measured: DRIFTTST.EXE, DOSBox or the art folder is missing." | tee "$out/dos-art-missing.txt"
+fi
+
 dos_report=$(find "$build" -type f -name DRIFT.size.txt | head -n 1)
 if [ -n "$dos_report" ]; then cp "$dos_report" "$out/dos-size.txt"; fi
 

@@ -276,6 +276,28 @@ else:
         print()
         print("OpenGL loaded by the window: %s." % ("yes" if window["OpenGL loaded"] else "no"))
 print()
+print("## DRIFT.EXE's viewer over real art (DOSBox, cycles=fixed 3000)")
+print()
+dos_art = json.load(open(os.path.join(figures, "dos-art.json"))) if os.path.exists(
+    os.path.join(figures, "dos-art.json")) else None
+if dos_art is None:
+    print("Not measured: DRIFTTST.EXE, DOSBox or the art folder is missing.")
+else:
+    print("Every ANSI file of the art folder, copied under a short name for the run, cleared and loaded by")
+    print("DRIFTTST.EXE /T LIST and timed by the PC's timer; the first screen on a copy of the text up to")
+    print("where the cursor first leaves the 25 rows. %d files, %d of them reaching the VGA's 255 rows." % (
+        dos_art["measured"], dos_art["255-row pictures"]))
+    print()
+    print("| Measure | median | worst | over the anchor | anchor |")
+    print("|---|---|---|---|---|")
+    if dos_art["255-row pictures"]:
+        print("| a 255-row picture loaded | %.3f s | %.3f s (%s) | %d | 1 s |" % (
+            dos_art["255 rows: median seconds"], dos_art["255 rows: worst seconds"], dos_art["255 rows: worst file"],
+            dos_art["255 rows: over 1 s"]))
+    print("| the first screen | %.3f s | %.3f s (%s) | %d | 0.3 s |" % (
+        dos_art["first screen: median seconds"], dos_art["first screen: worst seconds"],
+        dos_art["first screen: worst file"], dos_art["first screen: over 0.3 s"]))
+print()
 print("## The DOS executable")
 print()
 dos = read("dos-size.txt")

@@ -4,10 +4,10 @@
 // the interrupt vectors it found at start in D:\V1.BIN or D:\V2.BIN; /G shows
 // every glyph and colour until a key is pressed; /C ends through the Ctrl-C
 // handler, as when DOS reports a Ctrl-C; /T times clearing and loading the
-// pictures of C:\SPEED into D:\SPEED.BIN; /P fills the screen as it finds it
-// with every character in many colours until a key is pressed, changing nothing
-// but the cursor, and /B does the same with every cell blinking; /K types Esc for
-// the program run next.
+// pictures of C:\SPEED into D:\SPEED.BIN, and /T LIST those the file LIST names;
+// /P fills the screen as it finds it with every character in many colours until a
+// key is pressed, changing nothing but the cursor, and /B does the same with every
+// cell blinking; /K types Esc for the program run next.
 
 #include "tests/dos/scenarios.h"
 
@@ -15,6 +15,7 @@
 #include "platform/command_line.h"
 #include "platform/console.h"
 #include "platform/display.h"
+#include "platform/dos_files.h"
 #include "platform/keyboard.h"
 #include "platform/dos/real_mode.h"
 #include "platform/machine.h"
@@ -225,6 +226,44 @@ void RecordTiming(const char* name, uint32_t start) {
     EndProgram(0);
 }
 
+// The same over the pictures a list file names, one DOS path a line (the
+// benchmarks' real art, copied under short names): each picture cleared and
+// loaded in turn and timed, in the order listed. Reading the list is not timed.
+[[noreturn]] void MeasureListedPictures(TextRef listName) {
+    FileHandle list = OpenFile(listName, ReadOnlyAccess);
+    CreateOutput("D:\\SPEED.BIN");
+    StartConsole();
+    InitInterpreter();
+    StartTimerClock();
+    uint32_t start = TimerCounts();
+    ClearVideoMemory();
+    RecordTiming("clear", start);
+    char name[80];
+    uint8_t length = 0;
+    for (bool more = list != NoFile; more;) {
+        uint8_t b = 0;
+        more = ReadBytes(list, &b, 1, ShortReadCounted) == 1;
+        if (more && b >= ' ' && length < sizeof name - 1) {
+            name[length++] = static_cast<char>(b);
+            continue;
+        }
+        if ((more && b != '\n') || length == 0) continue;
+        name[length] = 0;
+        length = 0;
+        start = TimerCounts();
+        ClearVideoMemory();
+        LoadPicture(name);
+        RecordTiming(name, start);
+        DiscardPendingIoError();
+    }
+    CloseFile(list);
+    StopTimerClock();
+    PutByte('E');
+    CloseOutput();
+    SetVideoMode(ColourTextMode);
+    EndProgram(0);
+}
+
 [[noreturn]] void ShowGlyphs() {
     SetVideoMode(3);
     SetCursorShape(0x20, 0);
@@ -301,7 +340,12 @@ void ProgramEntry() {
     if (SameText(argument, "/V1")) RecordVectors("D:\\V1.BIN");
     if (SameText(argument, "/V2")) RecordVectors("D:\\V2.BIN");
     if (SameText(argument, "/G")) ShowGlyphs();
-    if (SameText(argument, "/T")) MeasureSpeed();
+    if (SameText(argument, "/T")) {
+        BoundedText<255> list;
+        ArgumentText(2, list);
+        if (list.Length == 0) MeasureSpeed();
+        MeasureListedPictures(list);
+    }
     if (SameText(argument, "/P")) PaintScreen(false);
     if (SameText(argument, "/B")) PaintScreen(true);
     if (SameText(argument, "/K")) {
