@@ -115,32 +115,25 @@ int16_t ListIndexOf(uint16_t slot);
 // long names are kept what its first bytes say it is.
 void ProbeSlot(uint16_t slot);
 
-// The name the list shows of the entry picked last, and its SAUCE title (empty
-// without a record), for what the display calls the picture.
+// The name the list shows of the entry picked last, for what the viewer calls the
+// picture.
 TextRef PickedName();
-TextRef PickedTitle();
 
-// A number in decimal digits, thousands set apart by commas ("12,345").
-template <uint8_t N>
-void AppendDecimal(BoundedText<N>& text, uint32_t number) {
-    uint8_t digits[10], count = 0;
-    do {
-        digits[count++] = static_cast<uint8_t>('0' + number % 10);
-        number /= 10;
-    } while (number > 0);
-    while (count > 0) {
-        AppendByte(text, digits[--count]);
-        if (count > 0 && count % 3 == 0) AppendByte(text, ',');
-    }
-}
+// The viewer among its folder: the highlight moves to the next picture of the
+// list (step 1) or the one before it (-1), in the list's order and filter, passing
+// over directories, drives and the files drift does not draw or cannot open; past
+// the last it goes on at the first, and before the first at the last.
+// Browser.SelectedName names it. False, and nothing moved, when the list holds no other picture.
+bool StepToPicture(int8_t step);
 
 // The SAUCE record of a file in full (record_screen.cpp): line i (0 to
 // RecordFieldLines - 1) of its fields in words, and the screen of them all with
 // the comment lines after them, columns x rows, until a key other than Up, Down,
-// PgUp or PgDn.
+// PgUp or PgDn. The record is fileName's (whose comment lines are read from it);
+// without one (null) the screen says the file has none.
 const uint8_t RecordFieldLines = 11;
 void RecordFieldLine(const uint8_t* record, uint8_t i, BoundedText<80>& line);
-void ShowRecord(const DirEntry& entry, TextRef shownName, uint8_t columns, uint8_t rows);
+void ShowRecord(const uint8_t* record, TextRef fileName, TextRef shownName, uint8_t columns, uint8_t rows);
 
 // The browser's screen image: rows 1-24, character and attribute per cell.
 const uint16_t BrowserTemplateBytes = 24 * BytesPerRow;

@@ -366,10 +366,10 @@ static const char* const HelpLines[] = {
     "Keys of a picture",
     "",
     "Up Down PgUp PgDn      glide; Left Right across a wide picture",
-    "Home End               the top and the bottom",
-    "Enter Space            stop",
-    "B                      blinking or bright backgrounds",
-    "Esc q                  back to the list",
+    "Home End, Enter Space  the top and the bottom; stop",
+    "B, Tab                 blinking or bright backgrounds; the status line",
+    "] [, W                 the next, the previous picture; the slideshow",
+    "F2, Esc q              the SAUCE record; back to the list",
     "",
     "Files drift does not draw are listed dim, with what they are.",
 };
@@ -653,7 +653,7 @@ static void ShowRecordOf(uint16_t slot) {
         }
         return;
     }
-    ShowRecord(entry, ShownNameOf(slot), Layout.Columns, Layout.Rows);
+    ShowRecord(entry.TailBytes, entry.Name, ShownNameOf(slot), Layout.Columns, Layout.Rows);
     DrawFrame();
     NoticeShown = false;
 }
@@ -709,13 +709,32 @@ BrowserResult RunBrowser() {
     }
 }
 
-TextRef PickedName() {
-    return Browser.ListedCount > 0 ? ShownNameOf(SlotAt(Browser.CursorIndex)) : TextRef(Browser.SelectedName);
+// Whether list index i is a picture the viewer can step to.
+static bool IsPicture(int16_t index) {
+    uint16_t slot = SlotAt(index);
+    EntryKind kind = Catalogue.Entries[slot].Kind;
+    if (kind != EntryKind::SauceFile && kind != EntryKind::PlainFile) return false;
+    if (!LongNamesKept()) return true;
+    bool showable = Showable(slot);
+    Browser.Notice.Length = 0;
+    return showable;
 }
 
-TextRef PickedTitle() {
-    if (Browser.ListedCount == 0) return TextRef(Browser.SelectedName.Chars, 0);
-    const DirEntry& entry = Catalogue.Entries[SlotAt(Browser.CursorIndex)];
-    uint8_t length = entry.Kind == EntryKind::SauceFile ? SauceTitleLength : 0;
-    return TextRef(entry.TailBytes + SauceTitleOffset, length);
+bool StepToPicture(int8_t step) {
+    int16_t count = static_cast<int16_t>(Browser.ListedCount);
+    int16_t index = Browser.CursorIndex;
+    for (int16_t tried = 1; tried < count; tried++) {
+        index = static_cast<int16_t>(index + step);
+        if (index < 0) index = static_cast<int16_t>(count - 1);
+        if (index >= count) index = 0;
+        if (!IsPicture(index)) continue;
+        ShowAt(index);
+        AssignText(Browser.SelectedName, Catalogue.Entries[SlotAt(index)].Name);
+        return true;
+    }
+    return false;
+}
+
+TextRef PickedName() {
+    return Browser.ListedCount > 0 ? ShownNameOf(SlotAt(Browser.CursorIndex)) : TextRef(Browser.SelectedName);
 }

@@ -161,10 +161,9 @@ static void StoreLine(uint8_t columns, uint8_t row, TextRef text, uint8_t attrib
     }
 }
 
-void ShowRecord(const DirEntry& entry, TextRef shownName, uint8_t columns, uint8_t rows) {
-    const uint8_t* record = entry.TailBytes;
-    uint8_t comments = record[SauceCommentsOffset];
-    uint16_t total = static_cast<uint16_t>(RecordFieldLines + (comments > 0 ? 1 + comments : 0));
+void ShowRecord(const uint8_t* record, TextRef fileName, TextRef shownName, uint8_t columns, uint8_t rows) {
+    uint8_t comments = record ? record[SauceCommentsOffset] : 0;
+    uint16_t total = static_cast<uint16_t>(record ? RecordFieldLines + (comments > 0 ? 1 + comments : 0) : 1);
     uint8_t room = static_cast<uint8_t>(rows - 2);
     uint16_t first = 0;
     for (;;) {
@@ -176,14 +175,16 @@ void ShowRecord(const DirEntry& entry, TextRef shownName, uint8_t columns, uint8
             uint16_t i = static_cast<uint16_t>(first + r);
             line.Length = 0;
             uint8_t attribute = RecordTextAttribute;
-            if (i < RecordFieldLines) {
+            if (!record) {
+                if (i == 0) AssignText(line, "(none: the file has no SAUCE record)");
+            } else if (i < RecordFieldLines) {
                 RecordFieldLine(record, static_cast<uint8_t>(i), line);
             } else if (i == RecordFieldLines && i < total) {
                 attribute = RecordLabelAttribute;
                 AssignText(line, "Comments");
             } else if (i < total) {
                 uint8_t bytes[SauceCommentLineBytes];
-                if (ReadCommentLine(entry.Name, comments, static_cast<uint8_t>(i - RecordFieldLines - 1), bytes)) {
+                if (ReadCommentLine(fileName, comments, static_cast<uint8_t>(i - RecordFieldLines - 1), bytes)) {
                     AppendText(line, TextRef(bytes, SauceCommentLineBytes));
                 } else {
                     AssignText(line, "(the file holds no comment block)");

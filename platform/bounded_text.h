@@ -51,3 +51,17 @@ void AppendText(BoundedText<N>& text, TextRef source) {
 int CompareText(TextRef a, TextRef b);
 
 bool SameText(TextRef a, TextRef b);
+
+// A number in decimal digits, thousands set apart by commas ("12,345").
+template <uint8_t N>
+void AppendDecimal(BoundedText<N>& text, uint32_t number) {
+    uint8_t digits[10], count = 0;
+    do {
+        digits[count++] = static_cast<uint8_t>('0' + number % 10);
+        number /= 10;
+    } while (number > 0);
+    while (count > 0) {
+        AppendByte(text, digits[--count]);
+        if (count > 0 && count % 3 == 0) AppendByte(text, ',');
+    }
+}

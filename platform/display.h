@@ -66,6 +66,15 @@ void SetTextScreen(uint8_t columns, uint8_t rows);
 // place and ignores it.
 void NamePictureShown(TextRef name, TextRef title);
 
+// A line of text over the bottom row of what the display shows, as CP437 in the
+// attribute given, until it is called with an empty line: the viewer's status
+// line. It stays in place whatever the display start, and what it covers shows
+// again once it is gone.
+void ShowViewStatus(TextRef line, uint8_t attribute);
+
+// The frames the display shows a second: mode 3's vertical refresh.
+const uint8_t FramesPerSecond = 70;
+
 // I/O ports.
 const uint16_t AttributeControllerPort = 0x3C0;  // index and data written in turn; reading 3DAh resets to index
 const uint16_t AttributeDataReadPort = 0x3C1;    // the register the index written to 3C0h names, read

@@ -22,6 +22,8 @@ const uint8_t KeyTab = 9;
 const uint8_t ScanF1 = 59;
 const uint8_t ScanF2 = 60;
 const uint8_t ScanF3 = 61;
+const uint8_t ScanCtrlLeft = 0x73;  // Ctrl with an arrow, as the BIOS gives them
+const uint8_t ScanCtrlRight = 0x74;
 // A mouse, where the machine has one, clicks as extended keys of its own: a click
 // and a double click on the cell ClickedCell gives.
 const uint8_t ScanClick = 0xF0;

@@ -15,3 +15,6 @@ void ShutDown();
 void ClearVideoMemory();
 bool DriveExists(uint8_t letter);
 void RunMainLoop();
+// The record screen (F2) of the picture the viewer showed last: path is its file,
+// shown the name the screen calls it. The screen ends on a key.
+void ShowViewedRecord(TextRef path, TextRef shown);

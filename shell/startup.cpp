@@ -18,6 +18,32 @@ bool DriveExists(uint8_t letter) {
     return DriveCapacity(drive) > 0;
 }
 
+// The pictures the command line names, viewed in turn as the viewer asks for the
+// next or the one before (after the last, the first again), or the record of the
+// one shown; the program ends when the viewer is left. With count 0 the one
+// picture is single, shown as the name shown.
+static void ViewInTurn(uint16_t count, TextRef single, TextRef singleShown) {
+    uint16_t shown = 0;
+    bool resume = false;
+    BoundedText<255> path;
+    AssignText(path, single);
+    AssignText(Viewer.ViewedName, singleShown);
+    for (;;) {
+        if (count > 0) ListedPicture(shown, path, Viewer.ViewedName);
+        ClearVideoMemory();
+        ViewEnd end = ViewPicture(path, resume);
+        resume = end == ViewEnd::Record;
+        if (end == ViewEnd::Leave) break;
+        if (resume) {
+            ShowViewedRecord(path, Viewer.ViewedName);
+        } else if (count > 0) {
+            shown = static_cast<uint16_t>((shown + (end == ViewEnd::Next ? 1 : count - 1)) % count);
+        }
+    }
+    ShutDown();
+    EndProgram(NormalExitCode);
+}
+
 // The argument names exactly one file: that file is viewed. The viewer opens the
 // argument's directory part followed by the name the search found, so that a
 // pattern with a single match opens its match; for a plain name it is the same file.
@@ -25,10 +51,7 @@ static void ViewSingleFile(TextRef argument, const BoundedText<12>& found, TextR
     BoundedText<255> name;
     AssignText(name, TextRef(argument.Chars, DirectoryPartLength(argument)));
     AppendText(name, found);
-    NamePictureShown(shown, "");
-    ViewPicture(name);
-    ShutDown();
-    EndProgram(NormalExitCode);
+    ViewInTurn(0, name, shown);
 }
 
 // The argument, without a pattern or a trailing backslash or colon, names a
@@ -59,6 +82,8 @@ void StartUp() {
     Browser.TopIndex = 0;
     Browser.CursorIndex = 0;
 
+    uint16_t listed = ListedPictureCount();
+    if (listed > 0) ViewInTurn(listed, "", "");
     if (ArgumentCount() == 0) return;
     BoundedText<255> argument;
     ArgumentText(1, argument);

@@ -82,6 +82,8 @@ static void TakePlaybackKey(uint8_t key) {
         ToggleBlink();
     } else if (IsMuteKey(key)) {
         ToggleMute();
+    } else if (key == KeyTab) {
+        Viewer.StatusShown = !Viewer.StatusShown;
     }
 }
 
@@ -90,6 +92,7 @@ static void TakePlaybackKey(uint8_t key) {
 static void PlayFrame() {
     FollowCursor();
     SetScrollOrigin(static_cast<uint32_t>(Viewer.ScrollPosition));
+    UpdateViewStatus();
     Playback.FrameMs = ClockMs();
     if (KeyWaiting()) TakePlaybackKey(ReadKeyByte());
 }

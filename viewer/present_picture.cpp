@@ -11,6 +11,8 @@
 #include "platform/display.h"
 #include "platform/keyboard.h"
 #include "platform/speaker.h"
+#include "platform/sauce_record.h"
+#include "viewer/text_reader.h"
 
 ViewerState Viewer;
 
@@ -95,15 +97,109 @@ void ToggleBlink() {
     SetBlinking(Viewer.BlinkShown);
 }
 
+static void EndView(ViewEnd ending) {
+    Viewer.Ending = ending;
+    Viewer.EndingSet = true;
+}
+
+// A record's text field without the blanks and zero bytes padding it.
+template <uint8_t N>
+static void AppendField(BoundedText<N>& text, const uint8_t* field, uint8_t length) {
+    while (length > 0 && (field[length - 1] == ' ' || field[length - 1] == 0)) length--;
+    AppendText(text, TextRef(field, length));
+}
+
+// The status line for the view with row on top: "NAME  Title by Author  row 12 of 120".
+static void ComposeStatus(BoundedText<80>& line, uint16_t row) {
+    AssignText(line, " ");
+    AppendText(line, Viewer.ViewedName);
+    if (Reader.PictureHasRecord) {
+        AppendText(line, "  ");
+        AppendField(line, Reader.PictureRecord + SauceTitleOffset, SauceTitleLength);
+        AppendText(line, " by ");
+        AppendField(line, Reader.PictureRecord + SauceAuthorOffset, SauceAuthorLength);
+    }
+    AppendText(line, "  row ");
+    AppendDecimal(line, row);
+    AppendText(line, " of ");
+    AppendDecimal(line, ShownRows());
+    uint32_t speed = PlaybackBitsPerSecond();
+    if (speed != 0) {
+        AppendText(line, "  ");
+        AppendDecimal(line, speed);
+        AppendText(line, " bps");
+    }
+}
+
+void UpdateViewStatus() {
+    uint16_t row = Viewer.StatusShown ? static_cast<uint16_t>(Viewer.ScrollPosition / Canvas.RowScanLines + 1) : 0;
+    uint32_t speed = row != 0 ? PlaybackBitsPerSecond() : 0;
+    if (row == Viewer.StatusRow && speed == Viewer.StatusSpeed) return;
+    Viewer.StatusRow = row;
+    Viewer.StatusSpeed = speed;
+    BoundedText<80> line;
+    line.Length = 0;
+    if (row != 0) ComposeStatus(line, row);
+    ShowViewStatus(line, StatusAttribute);
+}
+
+// The keys of a view besides gliding, in a frame or in the wait of a picture that
+// fits: true when the key was one of them.
+static bool TakeViewKey(uint8_t key, uint8_t scanCode) {
+    if (key == KeyNextPicture || (key == 0 && scanCode == ScanCtrlRight)) {
+        EndView(ViewEnd::Next);
+    } else if (key == KeyPreviousPicture || (key == 0 && scanCode == ScanCtrlLeft)) {
+        EndView(ViewEnd::Previous);
+    } else if (key == 0 && scanCode == ScanF2) {
+        EndView(ViewEnd::Record);
+    } else if (key == KeySlideshow || key == KeySlideshowUpper) {
+        Viewer.SlideshowOn = !Viewer.SlideshowOn;
+        Viewer.SlideFrames = 0;
+    } else if (key == KeyTab) {
+        Viewer.StatusShown = !Viewer.StatusShown;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// Whether a key glides or stops the view (and so stops the slideshow).
+static bool IsGlideKey(uint8_t key, uint8_t scanCode) {
+    if (key == KeyEnter || key == KeySpace) return true;
+    if (key != 0) return false;
+    return scanCode == ScanHome || scanCode == ScanEnd || scanCode == ScanUp || scanCode == ScanDown ||
+           scanCode == ScanPgUp || scanCode == ScanPgDn || scanCode == ScanLeft || scanCode == ScanRight;
+}
+
+// One frame of the slideshow: the view moves down at its steady speed; at the
+// bottom (at once for a picture that fits) it holds, and then the view ends.
+static void SlideshowFrame() {
+    uint32_t limit = ScrollLimit();
+    if (static_cast<uint32_t>(Viewer.ScrollPosition) < limit) {
+        Viewer.SlideCarry = static_cast<uint16_t>(Viewer.SlideCarry + Canvas.RowScanLines * SlideshowRowsPerSecond);
+        Viewer.ScrollPosition += Viewer.SlideCarry / FramesPerSecond;
+        Viewer.SlideCarry = static_cast<uint16_t>(Viewer.SlideCarry % FramesPerSecond);
+        if (static_cast<uint32_t>(Viewer.ScrollPosition) > limit) Viewer.ScrollPosition = static_cast<int32_t>(limit);
+        Viewer.SlideFrames = 0;
+        return;
+    }
+    uint16_t hold =
+        static_cast<uint16_t>((limit > 0 ? SlideshowBottomSeconds : SlideshowStillSeconds) * FramesPerSecond);
+    if (++Viewer.SlideFrames >= hold) EndView(ViewEnd::Next);
+}
+
 void ScrollPicture() {
     for (;;) {
         SetScrollOrigin(static_cast<uint32_t>(Viewer.ScrollPosition), static_cast<uint16_t>(Viewer.SidewaysPosition));
+        UpdateViewStatus();
         Viewer.ExtendedKey = 0;
         bool keyRead = KeyWaiting();
         if (keyRead) {
             Viewer.LastKey = ReadKeyByte();
             if (Viewer.LastKey == 0) Viewer.ExtendedKey = ReadKeyByte();
         }
+        bool ownKey = keyRead && !ScanCodeAhead;
+        if (ownKey && IsGlideKey(Viewer.LastKey, Viewer.ExtendedKey)) Viewer.SlideshowOn = false;
         // Enter and Space brake in every frame until another key is read.
         if (Viewer.LastKey == KeyEnter || Viewer.LastKey == KeySpace) {
             Viewer.ScrollVelocity = 0;
@@ -131,15 +227,17 @@ void ScrollPicture() {
             if (Viewer.ExtendedKey == ScanLeft) Accelerate(Viewer.SidewaysVelocity, -KeyStep);
             if (Viewer.ExtendedKey == ScanRight) Accelerate(Viewer.SidewaysVelocity, KeyStep);
         }
-        if (keyRead && IsToggleKey(Viewer.LastKey) && !ScanCodeAhead) ToggleBlink();
-        if (keyRead && IsMuteKey(Viewer.LastKey) && !ScanCodeAhead) ToggleMute();
-        bool leave = keyRead && IsLeaveKey(Viewer.LastKey) && !ScanCodeAhead;
-        if (keyRead && IsSpeedKey(Viewer.LastKey) && !ScanCodeAhead) {
+        if (ownKey && IsToggleKey(Viewer.LastKey)) ToggleBlink();
+        if (ownKey && IsMuteKey(Viewer.LastKey)) ToggleMute();
+        if (ownKey && IsSpeedKey(Viewer.LastKey)) {
             AskReplay();
             return;
         }
+        if (ownKey) TakeViewKey(Viewer.LastKey, Viewer.ExtendedKey);
+        bool leave = ownKey && IsLeaveKey(Viewer.LastKey);
         if (keyRead) ScanCodeAhead = false;
 
+        if (Viewer.SlideshowOn) SlideshowFrame();
         Viewer.ScrollPosition += Viewer.ScrollVelocity;
         Viewer.SidewaysPosition += Viewer.SidewaysVelocity;
         if (++Viewer.FrictionPhase == FramesPerFrictionStep) {
@@ -149,55 +247,85 @@ void ScrollPicture() {
         }
         Bounce(Viewer.ScrollPosition, Viewer.ScrollVelocity, ScrollLimit());
         Bounce(Viewer.SidewaysPosition, Viewer.SidewaysVelocity, SidewaysLimit());
-        if (Viewer.LastKey == KeyEsc || leave) return;
+        if (Viewer.LastKey == KeyEsc || leave) EndView(ViewEnd::Leave);
+        if (Viewer.EndingSet) return;
     }
 }
 
-// A picture that fits stands still; key bytes are read until one is Esc, the
-// toggle working (the scan code after an extended key's 0 is no toggle).
-static void WaitForEsc() {
-    bool scanCode = false;
+// A picture that fits stands still; key bytes are read until one ends the view or
+// starts the slideshow, the toggles working (the scan code after an extended key's
+// 0 is no key of its own).
+static void WaitForKeys() {
+    bool scanCode = ScanCodeAhead;
+    ScanCodeAhead = false;
     for (;;) {
+        UpdateViewStatus();
         uint8_t key = ReadKeyByte();
-        if (key == KeyEsc) return;
-        if (IsLeaveKey(key) && !scanCode) return;
-        if (IsToggleKey(key) && !scanCode) ToggleBlink();
-        if (IsMuteKey(key) && !scanCode) ToggleMute();
-        if (IsSpeedKey(key) && !scanCode) {
-            AskReplay();
+        if (key == KeyEsc || (IsLeaveKey(key) && !scanCode)) {
+            EndView(ViewEnd::Leave);
             return;
         }
-        scanCode = key == 0;
+        if (scanCode) {
+            TakeViewKey(0, key);
+        } else {
+            if (IsToggleKey(key)) ToggleBlink();
+            if (IsMuteKey(key)) ToggleMute();
+            if (IsSpeedKey(key)) {
+                AskReplay();
+                return;
+            }
+            TakeViewKey(key, 0);
+        }
+        if (Viewer.EndingSet || Viewer.SlideshowOn) return;
+        scanCode = key == 0 && !scanCode;
     }
 }
 
-void ViewPicture(TextRef name) {
+ViewEnd ViewPicture(TextRef name, bool resume) {
     do {
         Playback.ReplayAsked = false;
-        Viewer.ScrollPosition = 0;
+        // After the record screen the same picture keeps its place (the frame
+        // loop's bounds hold it); a picture that played stays where its last bytes
+        // were shown.
+        if (!resume) {
+            Viewer.ScrollPosition = 0;
+            Viewer.SidewaysPosition = 0;
+        }
+        resume = false;
         Viewer.ScrollVelocity = 0;
-        Viewer.SidewaysPosition = 0;
         Viewer.SidewaysVelocity = 0;
         Viewer.FrictionPhase = 0;
-        // A picture that played stays where its last bytes were shown.
+        Viewer.EndingSet = false;
+        Viewer.SlideFrames = 0;
+        Viewer.SlideCarry = 0;
+        Viewer.StatusRow = 0;
+        Viewer.StatusSpeed = 0;
+        NamePictureShown(Viewer.ViewedName, "");
         Playback.ViewerLoading = true;
         LoadPicture(name);
         Playback.ViewerLoading = false;
+        TextRef title(Reader.PictureRecord + SauceTitleOffset, Reader.PictureHasRecord ? SauceTitleLength : 0);
+        NamePictureShown(Viewer.ViewedName, title);
         if (static_cast<uint32_t>(Viewer.ScrollPosition) > ScrollLimit()) {
             Viewer.ScrollPosition = static_cast<int32_t>(ScrollLimit());
         }
-        if (!Playback.Left) {
+        if (Playback.Left) {
+            EndView(ViewEnd::Leave);
+        } else {
             // One byte only: of an extended key typed ahead just its 0; the scan code stays.
             bool typedAhead = KeyWaiting();
             Viewer.LastKey = typedAhead ? ReadKeyByte() : 0;
             Viewer.ExtendedKey = 0;
             ScanCodeAhead = typedAhead && Viewer.LastKey == 0;
-            if (Interpreter.MaxRow > Canvas.ViewRows || SidewaysLimit() > 0) {
+        }
+        while (!Viewer.EndingSet && !Playback.ReplayAsked) {
+            if (Viewer.SlideshowOn || Interpreter.MaxRow > Canvas.ViewRows || SidewaysLimit() > 0) {
                 ScrollPicture();
             } else {
-                WaitForEsc();
+                WaitForKeys();
             }
         }
+        if (Viewer.StatusRow != 0) ShowViewStatus("", StatusAttribute);
         // A key typed ahead of the viewer's end never reaches the browser.
         if (!Playback.ReplayAsked && KeyWaiting()) ReadKeyByte();
         SilenceMusic();  // a tune ends with its view
@@ -207,4 +335,6 @@ void ViewPicture(TextRef name) {
         // The picture plays again on a canvas as blank as the view found it.
         if (Playback.ReplayAsked) FillVideoWords(ColourTextSegment, 0, 0x0000, VideoMemoryCells);
     } while (Playback.ReplayAsked);
+    NamePictureShown("", "");
+    return Viewer.Ending;
 }

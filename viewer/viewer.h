@@ -9,16 +9,29 @@
 #include "platform/bounded_text.h"
 #include "platform/picture_look.h"
 
-// The glide through the picture shown.
+// How a view ended: left with Esc (or q), for the picture after or before it, or
+// for the record screen, after which the same picture is shown again where it was.
+enum class ViewEnd : uint8_t { Leave, Next, Previous, Record };
+
+// The glide through the picture shown, and how the view goes on.
 struct ViewerState {
-    int32_t ScrollPosition;    // scan lines from the picture's top to the display's
-    int32_t SidewaysPosition;  // pixel columns from the picture's left edge to the display's
-    int8_t ScrollVelocity;     // scan lines added to ScrollPosition each frame
-    int8_t SidewaysVelocity;   // pixel columns added to SidewaysPosition each frame
-    uint8_t FrictionPhase;     // frames since the last friction step, 0 to 2
-    uint8_t LastKey;           // the last ordinary key byte read; kept until another
-    uint8_t ExtendedKey;       // scan code of an extended key read this frame, else 0
-    bool BlinkShown;           // attribute bit 7 blinks now (else it brightens the background)
+    int32_t ScrollPosition;      // scan lines from the picture's top to the display's
+    int32_t SidewaysPosition;    // pixel columns from the picture's left edge to the display's
+    int8_t ScrollVelocity;       // scan lines added to ScrollPosition each frame
+    int8_t SidewaysVelocity;     // pixel columns added to SidewaysPosition each frame
+    uint8_t FrictionPhase;       // frames since the last friction step, 0 to 2
+    uint8_t LastKey;             // the last ordinary key byte read; kept until another
+    uint8_t ExtendedKey;         // scan code of an extended key read this frame, else 0
+    bool BlinkShown;             // attribute bit 7 blinks now (else it brightens the background)
+    bool SlideshowOn;            // the slideshow runs (W); it stays on from one picture to the next
+    bool StatusShown;            // the status line is shown (Tab); it stays as set from one picture to the next
+    ViewEnd Ending;              // how the view is to end, once a key or the slideshow has said
+    bool EndingSet;              // the view ends with Ending
+    uint16_t SlideFrames;        // frames the slideshow has held the picture still
+    uint16_t SlideCarry;         // the slideshow's glide: scan lines x FramesPerSecond not yet moved
+    uint16_t StatusRow;          // the row in view the status line shows; 0 while it is hidden
+    uint32_t StatusSpeed;        // the playing speed it shows; 0 for none
+    BoundedText<64> ViewedName;  // the name the status line and the window call the picture: set before the view
 };
 extern ViewerState Viewer;
 
@@ -28,6 +41,13 @@ const uint8_t KeyToggleBlinkUpper = 'B';
 // The key that mutes and unmutes the speaker: the picture's music and the bell.
 const uint8_t KeyToggleMute = 'm';
 const uint8_t KeyToggleMuteUpper = 'M';
+// The keys of the viewer among its folder: the next and the previous picture (also
+// Ctrl+Right and Ctrl+Left), the slideshow on and off, the status line on and off
+// (Tab), the record in full (F2).
+const uint8_t KeyNextPicture = ']';
+const uint8_t KeyPreviousPicture = '[';
+const uint8_t KeySlideshow = 'w';
+const uint8_t KeySlideshowUpper = 'W';
 
 // ---- playback: the picture shown as it arrives, at a modem's speed ----
 //
@@ -93,7 +113,24 @@ void ToggleBlink();
 bool IsMuteKey(uint8_t key);
 void ToggleMute();
 
-void ViewPicture(TextRef name);
+// The slideshow: each picture glides from its top to its bottom at
+// SlideshowRowsPerSecond, stays SlideshowBottomSeconds there (a picture that fits
+// the display: SlideshowStillSeconds), and the view ends for the next. W starts and
+// stops it; a glide key stops it. It stays on from one picture to the next.
+const uint8_t SlideshowRowsPerSecond = 8;
+const uint8_t SlideshowBottomSeconds = 2;
+const uint8_t SlideshowStillSeconds = 5;
+// The status line over the bottom row (Tab): the name, title and author, the row in
+// view of the picture's rows. Off until Tab; it stays as set from one picture to
+// the next.
+const uint8_t StatusAttribute = 0x1F;  // white on blue, as the browser's caption bar
+// The status line given to the display when it is to show another row or speed,
+// or to go; once a frame of a view, playing or not.
+void UpdateViewStatus();
+
+// Loads and presents the picture until a key ends the view. With resume, the view
+// starts where the last one of the same picture was (after the record screen).
+ViewEnd ViewPicture(TextRef name, bool resume = false);
 // Opens the file, chooses its format (see picture_formats.h) and loads the
 // picture into the canvas; leaves MaxRow set.
 void LoadPicture(TextRef name);

@@ -1,5 +1,6 @@
 // The int 21h services with DOS's own results and codes, and the command tail.
 
+#include "platform/command_line.h"
 #include "platform/machine.h"
 
 #include "platform/dos/real_mode.h"
@@ -143,6 +144,13 @@ void KeepCommandTail() {
 }
 
 void DosCommandTail(BoundedText<127>& tail) { tail = CommandTail; }
+
+// DOS hands a program one command tail, whose arguments ArgumentText gives.
+uint16_t ListedPictureCount() { return 0; }
+void ListedPicture(uint16_t, BoundedText<255>& path, BoundedText<64>& shown) {
+    path.Length = 0;
+    shown.Length = 0;
+}
 
 // DOS's names are the 8.3 names.
 bool DosFailureText(BoundedText<80>&) { return false; }

@@ -71,6 +71,34 @@ void SetVideoMode(uint8_t mode) {
 
 void NamePictureShown(TextRef, TextRef) {}
 
+// The status line in video memory over the last row the display shows whole (the
+// 25th from the display start, whatever the row scan), the cells under it kept
+// and put back when it goes or moves.
+static struct {
+    uint8_t Covered[BytesPerRow];
+    uint16_t Offset;
+    bool Drawn;
+} ViewStatus;
+
+static uint8_t ReadCrtc(uint8_t index) {
+    WritePortByte(CrtcIndexPort, index);
+    return ReadPortByte(CrtcDataPort);
+}
+
+void ShowViewStatus(TextRef line, uint8_t attribute) {
+    if (ViewStatus.Drawn) CopyToVideo(ColourTextSegment, ViewStatus.Offset, ViewStatus.Covered, BytesPerRow);
+    ViewStatus.Drawn = line.Length != 0;
+    if (!ViewStatus.Drawn) return;
+    uint16_t start = static_cast<uint16_t>(ReadCrtc(CrtcStartAddressHigh) << 8 | ReadCrtc(CrtcStartAddressLow));
+    ViewStatus.Offset = static_cast<uint16_t>(start * 2 + 24 * BytesPerRow);
+    for (uint8_t i = 0; i < BytesPerRow; i++) {
+        uint16_t at = static_cast<uint16_t>(ViewStatus.Offset + i);
+        ViewStatus.Covered[i] = LoadVideoByte(ColourTextSegment, at);
+        uint8_t cell = i / 2 < line.Length ? line.Chars[i / 2] : ' ';
+        StoreVideoByte(ColourTextSegment, at, i % 2 ? attribute : cell);
+    }
+}
+
 // The PC's browser keeps mode 3's screen.
 void RoomForTextScreen(uint8_t& columns, uint8_t& rows) {
     columns = 80;

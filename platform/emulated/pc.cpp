@@ -23,7 +23,21 @@ static struct {
     std::mutex Lock;
     std::string Name, Title;
     uint32_t Serial;
+    std::string Status;  // the viewer's status line, empty while it is hidden
+    uint8_t StatusAttribute;
 } Shown;
+
+void ShowViewStatus(TextRef line, uint8_t attribute) {
+    std::lock_guard<std::mutex> guard(Shown.Lock);
+    Shown.Status.assign(reinterpret_cast<const char*>(line.Chars), line.Length);
+    Shown.StatusAttribute = attribute;
+}
+
+std::string ViewStatusShown(uint8_t& attribute) {
+    std::lock_guard<std::mutex> guard(Shown.Lock);
+    attribute = Shown.StatusAttribute;
+    return Shown.Status;
+}
 
 void NamePictureShown(TextRef name, TextRef title) {
     std::lock_guard<std::mutex> guard(Shown.Lock);
@@ -56,6 +70,7 @@ void SetTextScreenRoom(uint16_t columns, uint16_t rows) {
 void ResetEmulatedPc(bool fullVideoMemory) {
     memset(&Pc, 0, sizeof Pc);
     Pc.FullVideoMemory = fullVideoMemory;
+    ShowViewStatus(TextRef(nullptr, 0), 0);
     Pc.ScanLineChoice = ScanLines400;
     SetVideoMode(ColourTextMode);
     Pc.TimerLowByteNext = true;

@@ -123,6 +123,9 @@ void SetClickedCell(uint8_t column, uint8_t row);
 // The name and title NamePictureShown gave last, as CP437 text, and a count that
 // changes with each call, for the display's thread.
 void PictureShownName(std::string& name, std::string& title, uint32_t& serial);
+// The line ShowViewStatus gave last (empty: none shown) and its attribute, for the
+// display's thread to draw over the bottom row of the view.
+std::string ViewStatusShown(uint8_t& attribute);
 
 // The text screen a display shows of video memory: 80 x 25, or what
 // SetTextScreen made it.

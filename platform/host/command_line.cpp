@@ -165,12 +165,12 @@ static bool CheckDosForm(const std::string& typed, const std::string& form, bool
     return false;
 }
 
-static bool CheckArgument(const std::string& typed, std::string& error) {
+static bool CheckArgument(const std::string& typed, std::string& error, bool& file) {
     if (typed.empty()) {
         error = Refusal(typed, strerror(ENOENT));
         return false;
     }
-    bool file = false;
+    file = false;
     bool named = IsDosStyle(typed) ? CheckDosPath(typed, error, file) : CheckLinuxPath(typed, error, file);
     return named && CheckDosForm(typed, DosFormOf(typed), file, error);
 }
@@ -202,7 +202,7 @@ static std::string SpeedChoices() {
 }
 
 HostCommandLine ReadHostCommandLine(int argc, char** argv) {
-    HostCommandLine line = {HostRun, nullptr, "", false, 0};
+    HostCommandLine line = {HostRun, nullptr, "", false, 0, {}};
     std::vector<const char*> paths;
     bool options = true;
     for (int i = 1; i < argc; i++) {
@@ -210,8 +210,9 @@ HostCommandLine ReadHostCommandLine(int argc, char** argv) {
         if (options && strcmp(word, "--") == 0) {
             options = false;
         } else if (options && word[0] == '-' && word[1] != 0) {
-            if (strcmp(word, "--help") == 0 || strcmp(word, "-h") == 0) return {HostShowHelp, nullptr, "", false, 0};
-            if (strcmp(word, "--version") == 0) return {HostShowVersion, nullptr, "", false, 0};
+            if (strcmp(word, "--help") == 0 || strcmp(word, "-h") == 0)
+                return {HostShowHelp, nullptr, "", false, 0, {}};
+            if (strcmp(word, "--version") == 0) return {HostShowVersion, nullptr, "", false, 0, {}};
             if (strcmp(word, "--vga") == 0) {
                 line.Vga = true;
                 continue;
@@ -219,34 +220,49 @@ HostCommandLine ReadHostCommandLine(int argc, char** argv) {
             if (strcmp(word, "--speed") == 0 || strncmp(word, "--speed=", 8) == 0) {
                 const char* bps = word[7] == '=' ? word + 8 : i + 1 < argc ? argv[++i] : nullptr;
                 if (!ReadSpeed(bps, line.Speed)) {
-                    return {HostRefuse, nullptr,
+                    return {HostRefuse,
+                            nullptr,
                             "drift: --speed " + (bps ? QuotedName(bps) + ": " : std::string("needs ")) + SpeedChoices(),
-                            false, 0};
+                            false,
+                            0,
+                            {}};
                 }
                 continue;
             }
-            return {HostRefuse, nullptr, Refusal(word, "unknown option (drift --help lists the options)"), false, 0};
+            return {HostRefuse, nullptr, Refusal(word, "unknown option (drift --help lists the options)"),
+                    false,      0,       {}};
         } else {
             paths.push_back(word);
         }
     }
-    // An unquoted pattern that the shell expanded arrives as several names.
-    if (paths.size() > 1) {
-        return {HostRefuse, nullptr,
-                "drift: " + std::to_string(paths.size()) +
-                    " arguments: drift takes one file, pattern or directory (quote a pattern: drift '*.ans')",
-                false, 0};
-    }
     if (paths.empty()) return line;
     // A Linux path whose names are typed in another case than they have finds
     // them, as DOS finds them in any case.
-    static std::string found;
-    found = IsDosStyle(paths[0]) ? std::string(paths[0]) : CaseInsensitivePath(paths[0]);
-    if (!CheckArgument(found, line.Error)) {
-        line.Request = HostRefuse;
-        // Said of the path as the user typed it.
-        line.Error = Refusal(paths[0], line.Error.substr(Refusal(found, "").size()));
+    static std::vector<std::string> found;
+    found.clear();
+    for (const char* path : paths) {
+        found.push_back(IsDosStyle(path) ? std::string(path) : CaseInsensitivePath(path));
+        bool file = false;
+        if (!CheckArgument(found.back(), line.Error, file)) {
+            line.Request = HostRefuse;
+            // Said of the path as the user typed it.
+            line.Error = Refusal(path, line.Error.substr(Refusal(found.back(), "").size()));
+            return line;
+        }
+        // Several names are the files a shell's pattern matched, shown in turn.
+        if (paths.size() > 1 && !file) {
+            return {HostRefuse,
+                    nullptr,
+                    Refusal(path, "not a file: drift shows several files in turn, or one directory or pattern"),
+                    false,
+                    0,
+                    {}};
+        }
     }
-    line.Argument = found.c_str();
+    if (paths.size() > 1) {
+        line.Pictures = found;
+        return line;
+    }
+    line.Argument = found[0].c_str();
     return line;
 }

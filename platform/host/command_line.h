@@ -5,6 +5,7 @@
 #include <stdint.h>
 
 #include <string>
+#include <vector>
 
 enum HostRequest {
     HostRun,          // run drift, with Argument or without one
@@ -19,9 +20,12 @@ struct HostCommandLine {
     std::string Error;     // the whole line for standard error, "drift: PATH: reason"
     bool Vga;              // --vga: the picture exactly as DRIFT.EXE shows it on a VGA
     uint32_t Speed;        // --speed BPS: pictures play at BPS bits a second; 0 as fast as loading goes
+    // Several files (what a shell makes of *.ans): shown in turn, Argument null.
+    std::vector<std::string> Pictures;
 };
 
 // Reads argv as a Linux program does: the options, "--" before a path that begins
-// with "-", and at most one path, which must name a readable directory, a readable
-// regular file, or a pattern in a readable directory (a pattern may match nothing).
+// with "-", and one path, which must name a readable directory, a readable regular
+// file, or a pattern in a readable directory (a pattern may match nothing); or
+// several paths, each a readable regular file.
 HostCommandLine ReadHostCommandLine(int argc, char** argv);

@@ -25,12 +25,14 @@ static const char Version[] = DRIFT_VERSION;
 
 static const char Usage[] =
     "usage: drift [--vga] [--speed BPS] [FILE | PATTERN | DIRECTORY]\n"
+    "       drift [--vga] [--speed BPS] FILE FILE...\n"
     "       drift --help | --version\n"
     "\n"
     "Shows ANSI art. With one picture file, or a pattern matching one file, drift\n"
     "shows it and ends on Esc. Otherwise it lists the directory (the pattern's, or\n"
     "the current one) with the files the pattern matches, their titles and authors.\n"
-    "Quote a pattern (drift '*.ans') so that drift gets it whole.\n"
+    "Quote a pattern (drift '*.ans') for the browser; several files (drift *.ans)\n"
+    "are shown one after another, and Esc ends drift.\n"
     "\n"
     "A picture is shown whole: every row, as wide as its SAUCE record says, in its\n"
     "24-bit colours. --vga shows it exactly as DRIFT.EXE does on a VGA instead:\n"
@@ -43,8 +45,9 @@ static const char Usage[] =
     "  list:    Up Down PgUp PgDn Home End move, Enter opens, Backspace goes up,\n"
     "           letters find, / filters, Tab sorts, F1 or ? shows the keys, Esc quits\n"
     "  picture: Up Down PgUp PgDn Left Right glide, Home End jump, Enter Space stop,\n"
-    "           B blink or bright backgrounds, M mutes music, Esc or q returns;\n"
-    "           S plays it again at the next speed\n"
+    "           B blink or bright backgrounds, M mutes music, S plays it again at\n"
+    "           the next speed, ] [ next and previous picture, W slideshow, Tab\n"
+    "           status line, F2 SAUCE record, Esc or q returns\n"
     "  playing: Space pauses and resumes, Enter shows the rest at once, S cycles\n"
     "           the speed, Esc or q returns\n"
     "\n"
@@ -142,6 +145,7 @@ int main(int argc, char** argv) {
     // A Linux user's browser: the real names, where they are, finding and sorting.
     UseHostFace(true);
     StartHostFiles(line.Argument);
+    StartHostPictures(line.Pictures);
     const HostDisplay* display = OpenDisplay(settings);
     if (!display) return 1;
 

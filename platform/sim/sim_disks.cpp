@@ -11,6 +11,7 @@
 
 #include "platform/emulated/dos_disk.h"
 #include "platform/emulated/dos_names.h"
+#include "platform/command_line.h"
 #include "platform/machine.h"
 
 struct SimNode {
@@ -45,6 +46,7 @@ static struct {
     HandleTable<SimFile> Handles;
     std::vector<SimOpen> Opens;
     std::string CommandTail;
+    std::vector<std::pair<std::string, std::string>> Pictures;  // the command line's pictures: path, name shown
 } Disk;
 
 // The disk as SimMarkDisks found it.
@@ -85,6 +87,7 @@ void ResetSimDisks() {
     Disk.Handles.CloseAll();
     Disk.Opens.clear();
     Disk.CommandTail.clear();
+    Disk.Pictures.clear();
     SimSetDrive('C', SimDrivePresent);
     Disk.CurrentDrive = 2;
 }
@@ -118,6 +121,7 @@ bool SimRewindDisks() {
     Disk.Handles.CloseAll();
     Disk.Opens.clear();
     Disk.CommandTail.clear();
+    Disk.Pictures.clear();
     return true;
 }
 
@@ -324,6 +328,20 @@ const std::vector<SimOpen>& SimOpens() { return Disk.Opens; }
 int SimOpenHandles() { return Disk.Handles.OpenCount(); }
 
 void SimSetCommandLine(const std::string& tail) { Disk.CommandTail = tail; }
+
+void SimSetPictureList(const std::vector<std::pair<std::string, std::string>>& pictures) { Disk.Pictures = pictures; }
+
+uint16_t ListedPictureCount() { return static_cast<uint16_t>(Disk.Pictures.size()); }
+
+void ListedPicture(uint16_t i, BoundedText<255>& path, BoundedText<64>& shown) {
+    path.Length = 0;
+    shown.Length = 0;
+    if (i >= Disk.Pictures.size()) return;
+    const std::string& p = Disk.Pictures[i].first;
+    const std::string& n = Disk.Pictures[i].second;
+    AssignText(path, TextRef(reinterpret_cast<const uint8_t*>(p.data()), static_cast<uint8_t>(p.size())));
+    AssignText(shown, TextRef(reinterpret_cast<const uint8_t*>(n.data()), static_cast<uint8_t>(n.size())));
+}
 
 void DosCommandTail(BoundedText<127>& tail) {
     AssignText(tail, TextRef(reinterpret_cast<const uint8_t*>(Disk.CommandTail.data()),

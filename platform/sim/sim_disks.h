@@ -76,3 +76,6 @@ void SimNameLongFolder(const std::string& dosFolder, const std::string& linuxFol
 
 // The command tail as DOS keeps it in the PSP, for example " ART\PIC.ANS".
 void SimSetCommandLine(const std::string& tail);
+// The pictures a command line of several files names (ListedPictureCount): each a
+// path in DOS's form and the name shown of it.
+void SimSetPictureList(const std::vector<std::pair<std::string, std::string>>& pictures);

@@ -6,6 +6,7 @@
 
 #include "platform/emulated/dos_disk.h"
 #include "platform/emulated/dos_names.h"
+#include "platform/command_line.h"
 #include "platform/machine.h"
 
 struct HeldFile {
@@ -117,6 +118,13 @@ int32_t DosDriveCapacity(uint8_t drive) { return drive == 0 || drive == 3 ? 3276
 bool DosFailureText(BoundedText<80>&) { return false; }
 bool DosMatchLongName(const DosSearchRecord&, BoundedText<255>&) { return false; }
 bool DosLongCurrentDirectory(BoundedText<255>&) { return false; }
+
+// The page shows the one file handed in.
+uint16_t ListedPictureCount() { return 0; }
+void ListedPicture(uint16_t, BoundedText<255>& path, BoundedText<64>& shown) {
+    path.Length = 0;
+    shown.Length = 0;
+}
 
 void DosCommandTail(BoundedText<127>& tail) {
     tail.Length = 0;

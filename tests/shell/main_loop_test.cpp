@@ -2,11 +2,14 @@
 // directory and drive, and quitting.
 
 #include <algorithm>
+#include <map>
 
 #include "browser/browser.h"
 #include "platform/dos_files.h"
+#include "platform/emulated/pc.h"
 #include "shell/shell.h"
 #include "tests/support/system_test.h"
+#include "viewer/viewer.h"
 
 namespace {
 
@@ -134,6 +137,107 @@ TEST_F(WholeProgram, ChangesDirectoryAndDriveInsideTheBrowser) {
     EXPECT_EQ(Waits.back().Row15.substr(0, 5), "D.ANS");
     EXPECT_EQ(SimCurrentDirectory(), "C:\\ART");  // shutdown went back
     EXPECT_EQ(SimDriveDirectory('D'), "D:\\");
+}
+
+// The views of the run, in order: the files opened after the first screen's probes.
+static std::vector<std::string> ViewsAfterProbes(size_t probes) {
+    std::vector<std::string> views;
+    for (size_t i = probes; i < SimOpens().size(); i++) views.push_back(SimOpens()[i].Path.substr(7));
+    return views;
+}
+
+// ] and [ step through the pictures of the list, passing over the folders and the
+// drives and going round at the ends; the list then highlights the last one shown.
+TEST_F(WholeProgram, NextAndPreviousPassOverFoldersAndDrivesAndGoRound) {
+    SimKeys(1, SimDown);
+    SimKeys(2, SimDown);  // SMALL.ANS
+    SimKeys(3, {SimEnter});
+    SimKeys(20, {']'});      // TALL.ANS
+    SimKeys(40, {']'});      // past A:, B:, C:, .. and OLD to SMALL.ANS
+    SimKeys(60, {0, 0x73});  // Ctrl+Left: TALL.ANS
+    SimKeys(80, {SimEsc});
+    SimKeys(90, {SimEsc});
+    EXPECT_EQ(SimRunProgram().ExitCode, 0);
+    EXPECT_EQ(ViewsAfterProbes(2), (std::vector<std::string>{"SMALL.ANS", "TALL.ANS", "SMALL.ANS", "TALL.ANS"}));
+    EXPECT_EQ(Waits.back().Cursor, 3);
+}
+
+// W: the picture glides down at its steady speed, stays at the bottom, and the
+// next follows; one that fits stays longer; a glide key ends the slideshow.
+TEST_F(WholeProgram, TheSlideshowGlidesDownHoldsAndGoesOnUntilAGlideKey) {
+    struct Frame {
+        int32_t Position;
+        size_t Opens;
+        bool On;
+    };
+    std::map<uint32_t, Frame> frames;
+    SimOnFrame([&] { frames[SimFrame()] = Frame{Viewer.ScrollPosition, SimOpens().size(), Viewer.SlideshowOn}; });
+    SimKeys(1, SimDown);
+    SimKeys(2, SimDown);
+    SimKeys(3, SimDown);
+    SimKeys(4, {SimEnter});  // TALL.ANS, 40 rows: 240 scan lines to glide
+    SimKeys(10, {'W'});
+    SimKeys(700, SimUp);  // in TALL.ANS's second glide
+    SimKeys(900, {SimEsc});
+    SimKeys(910, {SimEsc});
+    EXPECT_EQ(SimRunProgram().ExitCode, 0);
+    // From the W on: the glide at 8 rows a second (128 scan lines in 70 frames),
+    // 2 s at the bottom, SMALL.ANS for 5 s, TALL.ANS again from its top.
+    uint32_t w = 10;
+    for (uint32_t f = w + 1; f < w + 130; f++) {
+        int32_t step = frames[f + 1].Position - frames[f].Position;
+        EXPECT_TRUE(step == 1 || step == 2) << f;
+    }
+    uint32_t bottom = w;
+    while (frames[bottom].Position < 240) bottom++;
+    EXPECT_NEAR(static_cast<double>(bottom - w), 240.0 * 70 / 128, 2);
+    uint32_t next = bottom;
+    while (frames[next].Opens == frames[bottom].Opens) next++;
+    EXPECT_NEAR(static_cast<double>(next - bottom), 2 * 70, 2);
+    uint32_t again = next;
+    while (frames[again].Opens == frames[next].Opens) again++;
+    EXPECT_NEAR(static_cast<double>(again - next), 5 * 70, 2);
+    EXPECT_EQ(ViewsAfterProbes(2), (std::vector<std::string>{"TALL.ANS", "SMALL.ANS", "TALL.ANS"}));
+    EXPECT_TRUE(frames[699].On);
+    EXPECT_FALSE(frames[702].On);
+    EXPECT_EQ(frames[800].Position, frames[850].Position);  // the Up's glide is over; nothing moves it
+}
+
+// Tab shows the status line over the bottom row: name, title and author, the row
+// on top of the view of the picture's rows; Tab again takes it away. F2 shows the
+// record and comes back to the same place of the picture.
+TEST_F(WholeProgram, TheStatusLineAndTheRecordScreenOfTheViewer) {
+    std::vector<std::string> lines;
+    std::string last = "-";
+    std::string recordRow1;
+    SimOnKeyWait([&] {
+        if (SimRowText(1).find("SAUCE record") != std::string::npos) recordRow1 = SimRowText(1);
+    });
+    uint32_t startAfterRecord = 0;
+    SimKeys(1, SimDown);
+    SimKeys(2, SimDown);
+    SimKeys(3, SimDown);
+    SimKeys(4, {SimEnter});  // TALL.ANS
+    SimKeys(10, {'\t'});
+    SimKeys(20, SimEnd);
+    SimKeys(30, {0, 60});   // F2
+    SimKeys(40, {SimEsc});  // back from the record
+    SimKeys(60, {'\t'});
+    SimKeys(70, {SimEsc});
+    SimKeys(80, {SimEsc});
+    SimOnFrame([&] {
+        uint8_t attribute;
+        std::string line = ViewStatusShown(attribute);
+        if (line != last) lines.push_back(line);
+        last = line;
+        if (SimFrame() == 50) startAfterRecord = DisplayStartCell();
+    });
+    EXPECT_EQ(SimRunProgram().ExitCode, 0);
+    EXPECT_EQ(lines, (std::vector<std::string>{"", " TALL.ANS  Tall one by Somebody  row 1 of 40",
+                                               " TALL.ANS  Tall one by Somebody  row 16 of 40", "",
+                                               " TALL.ANS  Tall one by Somebody  row 16 of 40", ""}));
+    EXPECT_EQ(recordRow1.substr(0, 26), " SAUCE record of TALL.ANS ");
+    EXPECT_EQ(startAfterRecord, 15u * 80);
 }
 
 // After a file that would not open, the browser's list is drawn and its next

@@ -9,6 +9,7 @@
 
 #include "platform/host/linux_disk/archive.h"
 #include "platform/host/linux_disk/linux_disk.h"
+#include "platform/command_line.h"
 #include "platform/machine.h"
 
 static BoundedText<127> CommandTail;
@@ -113,3 +114,28 @@ void StartHostFiles(const char* argument) {
 }
 
 void DosCommandTail(BoundedText<127>& tail) { tail = CommandTail; }
+
+// The files of a command line of several, in DOS's form, with the names shown.
+static std::vector<std::pair<std::string, std::string>> Pictures;
+
+void StartHostPictures(const std::vector<std::string>& paths) {
+    Pictures.clear();
+    for (const std::string& path : paths) {
+        size_t slash = path.find_last_of("/\\");
+        Pictures.emplace_back(DosFormOf(path), slash == std::string::npos ? path : path.substr(slash + 1));
+    }
+}
+
+uint16_t ListedPictureCount() { return static_cast<uint16_t>(Pictures.size()); }
+
+void ListedPicture(uint16_t i, BoundedText<255>& path, BoundedText<64>& shown) {
+    path.Length = 0;
+    shown.Length = 0;
+    if (i >= Pictures.size()) return;
+    const std::string& p = Pictures[i].first;
+    const std::string& n = Pictures[i].second;
+    AssignText(path, TextRef(reinterpret_cast<const uint8_t*>(p.data()),
+                             static_cast<uint8_t>(p.size() > 255 ? 255 : p.size())));
+    AssignText(shown, TextRef(reinterpret_cast<const uint8_t*>(n.data()),
+                              static_cast<uint8_t>(n.size() > 255 ? 255 : n.size())));
+}

@@ -5,6 +5,7 @@
 #include <stddef.h>
 
 #include <string>
+#include <vector>
 
 // The system takes at most this much of a name or a pattern,
 const size_t LongestDosName = 79;
@@ -25,3 +26,6 @@ std::string DosFormOf(const std::string& argument);
 // DOS command tail (a Linux path is put in DOS form, C: being the root of the Linux
 // file system).
 void StartHostFiles(const char* argument);
+// Takes the files of a command line of several (what a shell makes of *.ans), each a
+// Linux path or a DOS-style one, as the pictures the system shows in turn.
+void StartHostPictures(const std::vector<std::string>& paths);

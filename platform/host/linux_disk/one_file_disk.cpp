@@ -7,6 +7,7 @@
 #include <string.h>
 
 #include "platform/host/linux_disk/linux_file.h"
+#include "platform/command_line.h"
 #include "platform/machine.h"
 
 const size_t MostExtensionBytes = 3;
@@ -54,6 +55,11 @@ uint8_t DosFindFirst(const char*, uint8_t, DosSearchRecord&) { return DosNoMoreF
 uint8_t DosFindNext(DosSearchRecord&) { return DosNoMoreFiles; }
 int32_t DosDriveCapacity(uint8_t) { return -1; }
 void DosCommandTail(BoundedText<127>& tail) { tail.Length = 0; }
+uint16_t ListedPictureCount() { return 0; }
+void ListedPicture(uint16_t, BoundedText<255>& path, BoundedText<64>& shown) {
+    path.Length = 0;
+    shown.Length = 0;
+}
 
 bool DosFailureText(BoundedText<80>&) { return false; }
 bool DosMatchLongName(const DosSearchRecord&, BoundedText<255>&) { return false; }

@@ -92,6 +92,15 @@ void VisibleCells(TerminalView& view, uint32_t startCell, uint8_t rowScan, uint8
     } else {
         ScreenCells(view, startCell, rowScan, blinkVisible);
     }
+    // The viewer's status line over the bottom row, whatever the picture's look.
+    uint8_t attribute;
+    std::string status = ViewStatusShown(attribute);
+    if (status.empty() || view.Rows == 0) return;
+    size_t bottom = static_cast<size_t>(view.Rows - 1) * view.Columns;
+    for (int c = 0; c < view.Columns; c++) {
+        uint8_t character = c < static_cast<int>(status.size()) ? static_cast<uint8_t>(status[c]) : ' ';
+        view.Cells[bottom + c] = CellOf(character, attribute, true, false);
+    }
 }
 
 void ResetTerminalScreen(TerminalScreen& screen, TerminalColours colours, bool utf8, int columns, int rows) {

@@ -89,6 +89,13 @@ void TakeWindowView(WindowView& view, uint32_t startCell, uint8_t rowScan, uint8
             break;
         }
     }
+    uint8_t attribute;
+    std::string status = ViewStatusShown(attribute);
+    view.Status.clear();
+    for (uint32_t c = 0; c < view.Columns && !status.empty(); c++) {
+        view.Status.push_back(c < status.size() ? static_cast<uint8_t>(status[c]) : ' ');
+        view.Status.push_back(attribute);
+    }
     // The phase counts only where something blinks, so that a still picture is not
     // drawn again twice a second.
     view.BlinkVisible = view.AnyBlinking ? blinkVisible : true;
@@ -98,7 +105,7 @@ bool LookSame(const WindowView& a, const WindowView& b) {
     return a.FullCanvas == b.FullCanvas && a.Columns == b.Columns && a.Rows == b.Rows && a.Dots == b.Dots &&
            a.RowScan == b.RowScan && a.Panning == b.Panning && a.NonBlink == b.NonBlink &&
            a.BlinkVisible == b.BlinkVisible && a.Stretched == b.Stretched && a.Cells == b.Cells &&
-           a.Colours == b.Colours && a.RowLines == b.RowLines && a.OwnLook == b.OwnLook &&
+           a.Colours == b.Colours && a.Status == b.Status && a.RowLines == b.RowLines && a.OwnLook == b.OwnLook &&
            (!a.OwnLook || memcmp(&a.Look, &b.Look, sizeof a.Look) == 0);
 }
 
@@ -149,6 +156,19 @@ void DrawWindowView(const WindowView& view, const VgaFont& vgaFont, uint32_t* pi
     drawn.NonBlink = view.NonBlink;
     drawn.BlinkVisible = view.BlinkVisible;
     DrawCanvas(drawn, *font, pixels, pitch);
+    uint32_t height = view.Rows * view.RowLines;
+    if (view.Status.empty() || height < static_cast<uint32_t>(vgaFont.Height)) return;
+    CanvasView status = {};
+    status.Cells = view.Status.data();
+    status.RowCells = view.Columns;
+    status.RowWidth = view.Columns;
+    status.OffsetMask = 0xFFFFFFFF;
+    status.HeldBytes = static_cast<uint32_t>(view.Status.size());
+    status.Rows = 1;
+    status.Columns = view.Columns;
+    status.NonBlink = true;
+    status.BlinkVisible = true;
+    DrawCanvas(status, vgaFont, pixels + (height - vgaFont.Height) * pitch, pitch);
 }
 
 // ---- sizes ----

@@ -38,9 +38,11 @@ struct WindowView {
     uint32_t CopyColumns, CopyRows;
     std::vector<uint8_t> Cells;     // CopyColumns x CopyRows cells: character, attribute
     std::vector<uint32_t> Colours;  // beside each cell's offset its two 24-bit colours; full canvas only
+    std::vector<uint8_t> Status;    // the viewer's status line, Columns cells over the bottom; empty: none
 };
 
-// The view for the frame whose display start, row scan and panning are given: the
+// The view for the frame whose display start, row scan and panning are given (with
+// the viewer's status line, drawn in the VGA's font over the bottom row): the
 // full canvas's Canvas.ViewColumns x Canvas.ViewRows in cells of
 // Canvas.DotsPerColumn while FullCanvasShown(), else video memory's 80x25 in cells
 // of forcedDots, or of CellDots() with forcedDots 0. The panning counts only on a

@@ -336,6 +336,52 @@ TEST_F(LinuxBrowser, ClicksSelectAndDoubleClicksOpen) {
     EXPECT_EQ(ReadDosFile(Text(Browser.SelectedName), ReadOnlyAccess, code), "x");
 }
 
+// ] and [ in the viewer step through the pictures in the list's order and filter,
+// passing over folders, files drift does not draw and empty ones, and going round
+// at the ends; back in the list, the picture shown last is highlighted.
+TEST_F(LinuxBrowser, NextAndPreviousPictureFollowTheListPassingOverWhatIsNoArt) {
+    MakeDirectory("N/dir");
+    MakeFile("N/a.ans", "AAA");
+    MakeFile("N/b.png", std::string("\x89PNG\r\n\x1A\n", 8) + std::string(200, '\0'));
+    MakeFile("N/c.ans", "CCC");
+    MakeFile("N/empty.ans", "");
+    MakeFile("N/notes.txt", "TXT");
+    MakeFile("N/z.ans", "ZZZ");
+    struct Case {
+        std::vector<std::vector<int>> Keys;  // in the list, then Enter, then each in the viewer
+        const char* Shown;                   // the first row at each wait of the viewer
+        const char* Highlight;               // in the list after Esc
+    };
+    const Case cases[] = {
+        {{SimDown, SimDown, {SimEnter}, {']'}, {']'}, {']'}, {']'}, {'['}}, "AAA CCC TXT ZZZ AAA ZZZ", "z.ans"},
+        {{Typed("/ans"), {SimEnter}, SimDown, {SimEnter}, {']'}, {']'}, {']'}}, "AAA CCC ZZZ AAA", "a.ans"},
+        {{SimEnd, {SimEnter}, {'['}, {0, ScanCtrlLeft}, {0, ScanCtrlRight}}, "ZZZ TXT CCC TXT", "notes.txt"},
+    };
+    for (const Case& c : cases) {
+        Browser.ListFilter.Length = 0;
+        List("N");
+        // The list's row 1 is the title picture; a picture's is its text.
+        std::string shown;
+        SimOnKeyWait([&shown] {
+            std::string row = Row(1, 1, 3);
+            if (row[0] >= 'A' && row[0] <= 'Z') shown += (shown.empty() ? "" : " ") + row;
+        });
+        // Keys far enough apart that none is typed ahead of a view's start.
+        uint32_t frame = SimFrame();
+        for (const std::vector<int>& key : c.Keys) SimKeys(frame += 10, key);
+        SimKeys(frame += 10, {SimEsc});
+        SimCall([] {
+            StartConsole();
+            InitInterpreter();
+            RunMainLoop();
+        });
+        SimOnKeyWait([] {});
+        EXPECT_EQ(shown, c.Shown);
+        EXPECT_EQ(Highlighted(), c.Highlight);
+        Browser.ListFilter.Length = 0;
+    }
+}
+
 // q leaves a picture as Esc does on this machine.
 TEST_F(LinuxBrowser, QLeavesAPicture) {
     MakeFile("Q/pic.ans", "hello");

@@ -149,6 +149,29 @@ TEST_F(CommandLine, AFileNamedOnTheCommandLineIsViewedAndTheProgramEnds) {
     }
 }
 
+// What a shell makes of *.ans: the files shown in turn in the order given, ] for
+// the next (after the last, the first again) and [ for the one before, each under
+// the name typed; Esc ends the program.
+TEST_F(CommandLine, SeveralFilesAreShownInTurnAndEscEndsTheProgram) {
+    StartHostFiles(nullptr);
+    StartHostPictures({"one.ans", "Long Picture Name.ansi", "../ART/Pic.ans"});
+    ResetEmulatedPc(true);
+    ResetScriptedClock();
+    std::vector<std::string> shown;
+    SimOnKeyWait([&shown] {
+        std::string name, title;
+        uint32_t serial;
+        PictureShownName(name, title, serial);
+        shown.push_back(name + ": " + std::string(reinterpret_cast<const char*>(Pc.VideoMemory), 1));
+    });
+    for (int key : std::vector<int>{']', ']', ']', '[', '[', SimEsc}) SimKeysLater(10, {key});
+    EXPECT_EQ(SimCall(StartTheSystem).ExitCode, 0);
+    StartHostPictures({});
+    EXPECT_EQ(shown, (std::vector<std::string>{"one.ans: O", "Long Picture Name.ansi: L", "Pic.ans: p", "one.ans: O",
+                                               "Pic.ans: p", "Long Picture Name.ansi: L"}));
+    EXPECT_EQ(CurrentDos(), RootDos + "\\ART");
+}
+
 // ---- checking the command line ----
 
 // Root passes every permission check; permissions are tried as nobody then.
@@ -204,8 +227,9 @@ TEST_F(CommandLine, RefusesWhatNamesNothingDriftCanShow) {
         {{".hidden.ans"}, "drift: .hidden.ans: a hidden file (its name begins with \".\"), which drift does not show"},
         {{"-x"}, "drift: -x: unknown option (drift --help lists the options)"},
         {{"--verbose", "one.ans"}, "drift: --verbose: unknown option (drift --help lists the options)"},
-        {{"one.ans", "PIC.ANS"},
-         "drift: 2 arguments: drift takes one file, pattern or directory (quote a pattern: drift '*.ans')"},
+        // Several names are files shown in turn: each must be one.
+        {{"one.ans", ".."}, "drift: ..: not a file: drift shows several files in turn, or one directory or pattern"},
+        {{"one.ans", "nosuch.ans"}, "drift: nosuch.ans: No such file or directory"},
         // DOS's form is checked as the file services resolve it.
         {{"NOSUCH.ANS\\"}, "drift: NOSUCH.ANS\\: No such file or directory"},
         {{"..\\NOSUCH\\*.ANS"}, "drift: ..\\NOSUCH\\*.ANS: No such file or directory"},
@@ -260,6 +284,11 @@ TEST_F(CommandLine, TakesFilesDirectoriesAndPatternsThatMatchNothing) {
     HostCommandLine none = Read({});
     EXPECT_EQ(none.Request, HostRun);
     EXPECT_EQ(none.Argument, nullptr);
+    // Several files, as a shell expands a pattern, in their case as found.
+    HostCommandLine several = Read({"ONE.ANS", "Pic.ans", "../PICS/a.ans"});
+    EXPECT_EQ(several.Request, HostRun) << several.Error;
+    EXPECT_EQ(several.Argument, nullptr);
+    EXPECT_EQ(several.Pictures, (std::vector<std::string>{"one.ans", "Pic.ans", "../PICS/a.ans"}));
 }
 
 TEST_F(CommandLine, HelpAndVersionComeBeforeEverythingAfterThem) {
