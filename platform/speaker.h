@@ -12,6 +12,9 @@ const uint16_t TimerChannel2Port = 0x42;
 const uint16_t TimerChannel0Port = 0x40;
 const uint8_t SpeakerGateBits = 0x03;          // both bits of port 61h: the speaker sounds the timer
 const uint8_t TimerChannel2SquareWave = 0xB6;  // to 43h: channel 2, low then high byte, square wave
+const uint8_t TimerChannel0RateGenerator = 0x34;  // to 43h: channel 0, low then high byte, mode 2
+const uint8_t TimerChannel0SquareWave = 0x36;     // the same in mode 3, as the BIOS sets it
+const uint8_t TimerChannel0Latch = 0x00;          // to 43h: channel 0's count held for reading
 const uint32_t TimerClockHz = 0x1234DD;        // the timer's input clock, 1,193,181 Hz
 const uint16_t BellHz = 2000;                  // the bell's tone
 const uint16_t BellMs = 75;                    // and how long it sounds
@@ -26,8 +29,8 @@ void StopTone();
 // Waits ms milliseconds.
 void PauseMs(uint16_t ms);
 // Milliseconds by the machine's clock from a start of its own, wrapping: on the
-// PC the BIOS tick count's (in steps of a tick, 55 ms, and back to 0 at
-// midnight); what paces a picture played at a speed.
+// PC the BIOS tick count's with timer channel 0's count within the tick (back to
+// 0 at midnight); what paces a picture played at a speed.
 uint32_t ClockMs();
 
 // The speaker's tones: a small queue of them played one after another without

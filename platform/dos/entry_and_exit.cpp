@@ -103,6 +103,7 @@ void StartDosProgram() {
 }
 
 void EndProgram(uint8_t exitCode) {
+    StopTimerClock();
     if (VectorsReplaced) {
         for (uint8_t i = 0; i < ReplacedCount; i++) SetVector(Replaced[i].Number, SavedSegments[i], SavedOffsets[i]);
     }

@@ -1,8 +1,10 @@
 // Millisecond waits: a busy loop whose speed is measured at start against the BIOS
-// timer tick (18.2 a second, 54.9 ms each); the clock, counted in those ticks.
+// timer tick (18.2 a second, 54.9 ms each); the clock, counted in those ticks and
+// timer channel 0's counts within them.
 
 #include "platform/speaker.h"
 
+#include "platform/display.h"
 #include "platform/machine.h"
 
 #include "platform/dos/real_mode.h"
@@ -28,6 +30,7 @@ void CalibratePause() {
     tick = LoadFarWord(BiosDataSegment, BiosTickCountOffset);
     uint32_t perTick = Spin(0xFFFFFFFF, tick, true);
     LoopsPerMillisecond = perTick / 55 + 1;
+    StartTimerClock();
 }
 
 // Each millisecond's passes start from the tick count of the moment, so that they
@@ -41,14 +44,50 @@ void PauseMs(uint16_t ms) {
 // 65536 periods of the timer's 1,193,182 Hz: 54.9254 ms, as 2197 / 40.
 const uint32_t TickMsTimes40 = 2197;
 
-uint32_t ClockMs() {
-    // One 32-bit load, which the tick's interrupt cannot split.
-    uint32_t ticks;
+// ---- the clock: the BIOS tick count and timer channel 0's count within the tick ----
+
+// In mode 3, as the BIOS sets it, the count falls by two, twice a tick; mode 2 at
+// the same divisor (0: 65,536) gives the same ticks with a count that falls once,
+// evenly, from 65,536 to 1.
+void StartTimerClock() {
+    WritePortByte(TimerModePort, TimerChannel0RateGenerator);
+    WritePortByte(TimerChannel0Port, 0);
+    WritePortByte(TimerChannel0Port, 0);
+}
+
+void StopTimerClock() {
+    WritePortByte(TimerModePort, TimerChannel0SquareWave);
+    WritePortByte(TimerChannel0Port, 0);
+    WritePortByte(TimerChannel0Port, 0);
+}
+
+// With interrupts off, the count latched, the tick count and the interrupt
+// controller's requests read together: a tick whose interrupt still waits is
+// counted once the count has started over.
+void ReadTimer(uint32_t& ticks, uint16_t& into) {
+    uint32_t flags;
+    asm volatile("pushfl\n\tpopl %0\n\tcli" : "=r"(flags) : : "memory");
+    WritePortByte(TimerModePort, TimerChannel0Latch);
+    uint8_t low = ReadPortByte(TimerChannel0Port);
+    uint8_t high = ReadPortByte(TimerChannel0Port);
+    // One 32-bit load of the tick count.
     asm volatile("movw %w1, %%fs\n\tmovl %%fs:(%k2), %0"
                  : "=r"(ticks)
                  : "r"(BiosDataSegment), "r"(static_cast<uint32_t>(BiosTickCountOffset))
                  : "memory");
-    return ticks * TickMsTimes40 / 40;
+    WritePortByte(PicCommandPort, PicReadRequests);
+    uint8_t requests = ReadPortByte(PicCommandPort);
+    asm volatile("pushl %0\n\tpopfl" : : "r"(flags) : "memory", "cc");
+    into = static_cast<uint16_t>(0x10000 - ((high << 8) | low));
+    if ((requests & PicTimerRequest) && into < 0x8000) ticks++;
+}
+
+// The tick count x 2197 stays within 32 bits for a whole day of ticks.
+uint32_t ClockMs() {
+    uint32_t ticks;
+    uint16_t into;
+    ReadTimer(ticks, into);
+    return (ticks * TickMsTimes40 + static_cast<uint32_t>(into) * TickMsTimes40 / 0x10000) / 40;
 }
 
 void WaitForKeyUntil(uint32_t ms) {

@@ -133,8 +133,22 @@ uint32_t VectorAtStart(uint8_t number);
 // A Ctrl-C that DOS reported (int 23h): the program ends as after Ctrl-Break.
 extern "C" [[noreturn]] void EndAfterCtrlC();
 
-// Measures the busy-wait loop of PauseMs against the BIOS tick (pause.cpp).
+// Measures the busy-wait loop of PauseMs against the BIOS tick, and sets timer
+// channel 0 to count evenly through each tick (pause.cpp).
 void CalibratePause();
+// Timer channel 0 in mode 2 (its count falling once a tick, evenly) and back in
+// the BIOS's mode 3, at the BIOS's 18.2 ticks a second.
+void StartTimerClock();
+void StopTimerClock();
+// The BIOS tick count and the timer counts (1,193,182 a second) of the tick under
+// way, read together.
+void ReadTimer(uint32_t& ticks, uint16_t& into);
+
+// The interrupt controller: 0Ah to its command port, then a read of it, gives its
+// requests; IRQ 0 is the timer's tick.
+const uint16_t PicCommandPort = 0x20;
+const uint8_t PicReadRequests = 0x0A;
+const uint8_t PicTimerRequest = 0x01;
 
 // Copies the command tail out of the program segment prefix (dos_services.cpp).
 void KeepCommandTail();

@@ -121,6 +121,9 @@ std::vector<FixtureEntry> SpeedFixture() {
         {"SPEED\\FIRST.ANS", false, art.substr(0, end)},
         {"SPEED\\TIDES.ANS", false, ArtFile("TIDES.ANS")},
         {"SPEED\\GLASS.XB", false, ArtFile("GLASS.XB")},
+        // Played at 2400 and 115200 bits a second: 5 s and 2.08 s.
+        {"SPEED\\PLAY2400.ANS", false, art.substr(0, 1200)},
+        {"SPEED\\PLAY115K.ANS", false, art.substr(0, 24000)},
     };
 }
 

@@ -5,9 +5,10 @@
 // every glyph and colour until a key is pressed; /C ends through the Ctrl-C
 // handler, as when DOS reports a Ctrl-C; /T times clearing and loading the
 // pictures of C:\SPEED into D:\SPEED.BIN, and /T LIST those the file LIST names;
-// /P fills the screen as it finds it with every character in many colours until a
-// key is pressed, changing nothing but the cursor, and /B does the same with every
-// cell blinking; /K types Esc for the program run next.
+// /S times playing two of them at a speed into D:\PLAY.BIN; /P fills the screen
+// as it finds it with every character in many colours until a key is pressed,
+// changing nothing but the cursor, and /B does the same with every cell blinking;
+// /K types Esc for the program run next.
 
 #include "tests/dos/scenarios.h"
 
@@ -149,42 +150,13 @@ void BellScenario() {
 
 // ---- timing: the timer's channel 0 as a clock of TimerClockHz counts a second ----
 
-const uint8_t Channel0RateGenerator = 0x34;  // to 43h: channel 0, low then high byte, mode 2
-const uint8_t Channel0SquareWave = 0x36;     // the same in mode 3, as the BIOS sets it
-const uint8_t Channel0Latch = 0x00;          // to 43h: channel 0's count held for reading
-const uint16_t PicCommandPort = 0x20;        // the interrupt controller: 0Ah then a read gives its requests
-const uint8_t PicReadRequests = 0x0A;
-const uint8_t TimerRequest = 0x01;  // IRQ 0, the tick
-
-// In mode 3 the count falls by two, twice a tick; mode 2 at the same divisor (0:
-// 65,536) gives the same ticks with a count that falls once, evenly.
-void StartTimerClock() {
-    WritePortByte(TimerModePort, Channel0RateGenerator);
-    WritePortByte(TimerChannel0Port, 0);
-    WritePortByte(TimerChannel0Port, 0);
-}
-
-void StopTimerClock() {
-    WritePortByte(TimerModePort, Channel0SquareWave);
-    WritePortByte(TimerChannel0Port, 0);
-    WritePortByte(TimerChannel0Port, 0);
-}
-
-// The BIOS tick count (its low word) x 65,536 + the counts of the tick under way.
-// A tick whose interrupt is still waiting is counted when the count has started
-// over.
+// The BIOS tick count (its low word) x 65,536 + the counts of the tick under way,
+// as the provider's clock reads them (the provider counts them so from its start).
 uint32_t TimerCounts() {
-    asm volatile("cli");
-    WritePortByte(TimerModePort, Channel0Latch);
-    uint8_t low = ReadPortByte(TimerChannel0Port);
-    uint8_t high = ReadPortByte(TimerChannel0Port);
-    uint16_t tick = LoadFarWord(BiosDataSegment, BiosTickCountOffset);
-    WritePortByte(PicCommandPort, PicReadRequests);
-    uint8_t requests = ReadPortByte(PicCommandPort);
-    asm volatile("sti");
-    uint16_t into = static_cast<uint16_t>(0x10000 - ((high << 8) | low));
-    if ((requests & TimerRequest) && into < 0x8000) tick++;
-    return (static_cast<uint32_t>(tick) << 16) | into;
+    uint32_t ticks;
+    uint16_t into;
+    ReadTimer(ticks, into);
+    return (ticks << 16) | into;
 }
 
 void RecordLong(uint32_t value) { Put(reinterpret_cast<const uint8_t*>(&value), 4); }
@@ -207,7 +179,6 @@ void RecordTiming(const char* name, uint32_t start) {
     CreateOutput("D:\\SPEED.BIN");
     StartConsole();
     InitInterpreter();
-    StartTimerClock();
     static const char* const Pictures[] = {"C:\\SPEED\\FIRST.ANS", "C:\\SPEED\\ART255.ANS", "C:\\SPEED\\TIDES.ANS",
                                            "C:\\SPEED\\GLASS.XB"};
     uint32_t start = TimerCounts();
@@ -219,7 +190,33 @@ void RecordTiming(const char* name, uint32_t start) {
         LoadPicture(name);
         RecordTiming(name, start);
     }
-    StopTimerClock();
+    PutByte('E');
+    CloseOutput();
+    SetVideoMode(ColourTextMode);
+    EndProgram(0);
+}
+
+// Pictures played as the viewer plays them, at a speed: how long each took by the
+// timer, from the start of its loading to its last byte shown.
+[[noreturn]] void MeasurePlayback() {
+    CreateOutput("D:\\PLAY.BIN");
+    StartConsole();
+    InitInterpreter();
+    static const struct {
+        const char* Name;
+        uint32_t BitsPerSecond;
+    } Plays[] = {{"C:\\SPEED\\PLAY2400.ANS", 2400}, {"C:\\SPEED\\PLAY115K.ANS", 115200}};
+    for (const auto& play : Plays) {
+        ClearVideoMemory();
+        Playback.Speed = play.BitsPerSecond;
+        Playback.SpeedTaken = true;
+        Playback.ViewerLoading = true;
+        uint32_t start = TimerCounts();
+        LoadPicture(play.Name);
+        RecordTiming(play.Name, start);
+        Playback.ViewerLoading = false;
+        SetScrollOrigin(0);
+    }
     PutByte('E');
     CloseOutput();
     SetVideoMode(ColourTextMode);
@@ -346,6 +343,7 @@ void ProgramEntry() {
         if (list.Length == 0) MeasureSpeed();
         MeasureListedPictures(list);
     }
+    if (SameText(argument, "/S")) MeasurePlayback();
     if (SameText(argument, "/P")) PaintScreen(false);
     if (SameText(argument, "/B")) PaintScreen(true);
     if (SameText(argument, "/K")) {

@@ -26,7 +26,8 @@ struct Timing {
     uint16_t MaxRow = 0;
 };
 
-bool RunTimings(int cycles, std::vector<Timing>& timings, std::string& log) {
+bool RunTimings(int cycles, std::vector<Timing>& timings, std::string& log, const char* program = "/T",
+                const char* results = "SPEED.BIN") {
     ScratchDirectory scratch;
     MakeDirectories(scratch / "c");
     MakeDirectories(scratch / "d");
@@ -35,14 +36,14 @@ bool RunTimings(int cycles, std::vector<Timing>& timings, std::string& log) {
     WriteDosBoxSettings(scratch / "speed.conf", "", cycles);
     ChildProcess dosbox;
     dosbox.Start(DosBoxCommandLine({"mount c \"" + (scratch / "c") + "\"", "mount d \"" + (scratch / "d") + "\"",
-                                    "d:\\drifttst.exe /T"},
+                                    std::string("d:\\drifttst.exe ") + program},
                                    scratch / "speed.conf"),
                  DosBoxEnvironment(""), scratch / "dosbox.log");
     bool ended = dosbox.Wait(120);
     dosbox.Stop();
     log = ReadWholeFile(scratch / "dosbox.log");
     std::vector<ScenarioRecord> records;
-    if (!ended || !ParseScenarioResults(ReadWholeFile(scratch / "d/SPEED.BIN"), records)) return false;
+    if (!ended || !ParseScenarioResults(ReadWholeFile(scratch / (std::string("d/") + results)), records)) return false;
     for (const ScenarioRecord& record : records) {
         if (record.Bytes.size() != 6) return false;
         uint32_t counts = 0;
@@ -92,6 +93,25 @@ TEST(DosBoxSpeed, ClearingAndLoadingTimedAt3000And8000And20000Cycles) {
                           t.Name.c_str(), bytes, t.MaxRow, t.Seconds, perByte);
             std::cout << line;
         }
+    }
+}
+
+// Playing at a speed takes the file's bytes' time, ten bit times a byte, by the
+// emulated PC's own timer: within 1 % at 2400 and at 115200 bits a second.
+TEST(DosBoxSpeed, PlaybackTakesTenBitTimesAByteByTheTimer) {
+    ASSERT_TRUE(CommandExists("dosbox")) << "DOSBox is needed: scripts/install_packages.sh installs it";
+    std::vector<Timing> timings;
+    std::string log;
+    ASSERT_TRUE(RunTimings(20000, timings, log, "/S", "PLAY.BIN")) << "DRIFTTST.EXE /S gave no timings\n" << log;
+    ASSERT_EQ(timings.size(), 2u);
+    const uint32_t speeds[] = {2400, 115200};
+    for (size_t i = 0; i < 2; i++) {
+        double expected = static_cast<double>(FileBytes(timings[i].Name)) * 10 / speeds[i];
+        double error = timings[i].Seconds / expected - 1;
+        std::cout << "  " << timings[i].Name << " at " << speeds[i] << " bits a second: " << timings[i].Seconds
+                  << " s by the timer, " << expected << " s due, " << error * 100 << " %\n";
+        EXPECT_NEAR(error, 0, 0.01) << timings[i].Name;
+        EXPECT_EQ(timings[i].MaxRow, MaxRowOnSim(timings[i].Name));
     }
 }
 
