@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """drift's viewer in a terminal under tmux: the glide against the simulated PC's
-screens, a picture of 500 bells, and a file of a gigabyte read only to the
-canvas's last row.
+screens, a picture of 500 bells, a file of a gigabyte read only to the canvas's
+last row, and a picture played at 2400 bits a second.
 
     terminal_viewer_test.py --drift DRIFT --screenshot DRIFT_SCREENSHOT [--render DRIFT_RENDER] [unittest arguments]
 """
@@ -83,6 +83,25 @@ class TerminalViewerTest(TerminalCase):
         print("     500 bells: shown %.2f s after drift started" % shown)
         check(shown < 5, "the picture of 500 bells took %.1f s to show" % shown)
         pane.keys("Escape")
+        pane.expect_restored(0)
+
+    def test_plays_at_a_speed_following_the_cursor_and_ends_at_once_on_esc(self):
+        # 300 lines of 10 bytes: 12.5 s at 2400 bits a second.
+        with open(os.path.join(self.fixture, "PLAY.ANS"), "wb") as f:
+            f.write(b"".join(b"Line %03d\r\n" % n for n in range(1, 301)))
+        pane = Pane(self.work, self.fixture, args=["--speed", "2400", "PLAY.ANS"])
+        pane.wait_for_text("Line 002")
+        started = time.monotonic()
+        pane.wait_for_text("Line 045")
+        shown = pane.text()
+        # 45 lines are 450 bytes, 1.9 s: it arrives at its speed, the view on the cursor.
+        check(time.monotonic() - started > 1.0, "450 bytes came in %.2f s" % (time.monotonic() - started))
+        check("Line 300" not in shown and "Line 001" not in shown and "Line 016" not in shown,
+              "the pane shows no rows up to the cursor's:\n" + shown)
+        pane.keys("Escape")
+        ended = time.monotonic()
+        check(pane.exit_code() == 0, "drift ended with %d" % pane.exit_code())
+        check(time.monotonic() - ended < 1.5, "Esc took %.2f s to end drift" % (time.monotonic() - ended))
         pane.expect_restored(0)
 
     def test_a_gigabyte_read_only_to_the_last_row(self):
