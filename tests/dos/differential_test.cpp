@@ -150,14 +150,15 @@ TEST(DosBoxDifferential, TheScenariosGiveTheSameResultsInDosBoxAsOnTheSimulatedP
               << " BIOS ticks (20 expected)\n";
     dos.Records.erase(dos.Records.begin());
 
-    // Only on the PC: the bell's tone ends by the BIOS tick, two ticks on from the
-    // one it began in, and the speaker is silent after it.
+    // Only on the PC: the bell's tone ends 75 ms after it began by the clock of the
+    // tick count and timer channel 0, in the tick after the one it began in (a tick
+    // is 54.9 ms), and the speaker is silent after it.
     ASSERT_EQ(dos.Records[0].Name, "bell (DOS only)");
     const std::string& bell = dos.Records[0].Bytes;
     ASSERT_EQ(bell.size(), 4u);
     int bellTicks = static_cast<uint8_t>(bell[0]) | (static_cast<uint8_t>(bell[1]) << 8);
-    std::cout << "the bell's tone lasted " << bellTicks << " BIOS ticks (2 expected)\n";
-    EXPECT_EQ(bellTicks, 2);
+    std::cout << "the bell's tone lasted " << bellTicks << " BIOS ticks (1 expected)\n";
+    EXPECT_EQ(bellTicks, 1);
     EXPECT_EQ(bell[2], 1) << "the tone never started";
     EXPECT_EQ(bell[3], 0) << "the speaker still sounds";
     dos.Records.erase(dos.Records.begin());

@@ -125,9 +125,9 @@ void PauseScenario() {
 }
 
 // How many BIOS ticks the bell's tone lasts, timed by the clock while the program
-// looks at the keyboard: it ends once the tick count is 2 past the one it began
-// in (75 ms at 54.9 ms a tick), so 2 when the clock reads the ticks right; and
-// whether the speaker is silent then.
+// looks at the keyboard: begun at the start of a tick, its 75 ms end in the next
+// one (54.9 ms a tick), so 1 when the clock reads the ticks and the timer's count
+// right; and whether the speaker is silent then.
 void BellScenario() {
     BeginScenario("bell (DOS only)");
     // Rung just after a tick begins, so that the count read beside it is the one
