@@ -64,12 +64,12 @@ void BM_Canvas_TrueColour3000(benchmark::State& state, CanvasKind kind) {
 
 }  // namespace
 
-BENCHMARK_CAPTURE(BM_Canvas_Tides, Vga, VgaTextCanvas);
-BENCHMARK_CAPTURE(BM_Canvas_Tides, Full, FullCanvas);
-BENCHMARK_CAPTURE(BM_Canvas_Art255, Vga, VgaTextCanvas);
-BENCHMARK_CAPTURE(BM_Canvas_Art255, Full, FullCanvas);
-BENCHMARK_CAPTURE(BM_Canvas_TrueColour255, Vga, VgaTextCanvas);
-BENCHMARK_CAPTURE(BM_Canvas_TrueColour255, Full, FullCanvas);
-BENCHMARK_CAPTURE(BM_Canvas_Wide160, Vga, VgaTextCanvas);
-BENCHMARK_CAPTURE(BM_Canvas_Wide160, Full, FullCanvas);
-BENCHMARK_CAPTURE(BM_Canvas_TrueColour3000, Full, FullCanvas)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Canvas_Tides, Vga, CanvasKind::VgaText);
+BENCHMARK_CAPTURE(BM_Canvas_Tides, Full, CanvasKind::Full);
+BENCHMARK_CAPTURE(BM_Canvas_Art255, Vga, CanvasKind::VgaText);
+BENCHMARK_CAPTURE(BM_Canvas_Art255, Full, CanvasKind::Full);
+BENCHMARK_CAPTURE(BM_Canvas_TrueColour255, Vga, CanvasKind::VgaText);
+BENCHMARK_CAPTURE(BM_Canvas_TrueColour255, Full, CanvasKind::Full);
+BENCHMARK_CAPTURE(BM_Canvas_Wide160, Vga, CanvasKind::VgaText);
+BENCHMARK_CAPTURE(BM_Canvas_Wide160, Full, CanvasKind::Full);
+BENCHMARK_CAPTURE(BM_Canvas_TrueColour3000, Full, CanvasKind::Full)->Unit(benchmark::kMillisecond);

@@ -39,10 +39,10 @@ static void SauceProbe(benchmark::State& state) {
     const char* name = state.range(0) ? "LONGPI~9.ANS" : "FILE9.ANS";
     uint8_t tail[128];
     for (auto _ : state) {
-        FileHandle file = OpenFile(name, ReadWriteAccess);
+        FileHandle file = OpenFile(name, FileAccess::ReadWrite);
         uint32_t length = FileLength(file);
         if (length > 128) SeekTo(file, length - 128);
-        ReadBytes(file, tail, 128, ShortReadIsError);
+        ReadBytes(file, tail, 128, ShortRead::IsError);
         CloseFile(file);
         DiscardPendingIoError();
     }

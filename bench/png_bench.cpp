@@ -46,7 +46,7 @@ DrawnPicture& Drawn(const std::string& bytes) {
     std::string error;
     if (!LoadVgaFont(8, picture->Font, error)) return *picture;
     SimReset();
-    ChooseCanvas(FullCanvas);
+    ChooseCanvas(CanvasKind::Full);
     InitInterpreter();
     ClearVideoMemory();
     SimAddFile("C:\\PIC.ANS", bytes);

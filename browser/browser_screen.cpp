@@ -470,7 +470,7 @@ static void SayAbout(TextRef name, const char* what) {
 static bool Showable(uint16_t slot) {
     TextRef name = ShownNameOf(slot);
     DiscardPendingIoError();
-    FileHandle file = OpenFile(Catalogue.Entries[slot].Name, ReadOnlyAccess);
+    FileHandle file = OpenFile(Catalogue.Entries[slot].Name, FileAccess::ReadOnly);
     uint8_t code = PendingIoError();
     if (code == DosFileNotFound || code == DosPathNotFound) {
         SayAbout(name, " is no longer there");

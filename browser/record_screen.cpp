@@ -132,7 +132,7 @@ void RecordFieldLine(const uint8_t* record, uint8_t i, BoundedText<80>& line) {
 // Comment line n of the file's block, when the block is there ("COMNT" in front
 // of its lines); false, and nothing read, when it is not.
 static bool ReadCommentLine(TextRef name, uint8_t lines, uint8_t n, uint8_t* bytes) {
-    FileHandle file = OpenFile(name, ReadOnlyAccess);
+    FileHandle file = OpenFile(name, FileAccess::ReadOnly);
     if (PendingIoError() != 0) return false;
     uint32_t length = FileLength(file);
     uint32_t block = SauceCommentIdBytes + static_cast<uint32_t>(lines) * SauceCommentLineBytes + SauceRecordBytes;
@@ -140,11 +140,11 @@ static bool ReadCommentLine(TextRef name, uint8_t lines, uint8_t n, uint8_t* byt
     if (length >= block) {
         uint8_t id[SauceCommentIdBytes];
         SeekTo(file, length - block);
-        ReadBytes(file, id, SauceCommentIdBytes, ShortReadIsError);
+        ReadBytes(file, id, SauceCommentIdBytes, ShortRead::IsError);
         found = id[0] == 'C' && id[1] == 'O' && id[2] == 'M' && id[3] == 'N' && id[4] == 'T';
         if (found) {
             SeekTo(file, length - block + SauceCommentIdBytes + static_cast<uint32_t>(n) * SauceCommentLineBytes);
-            ReadBytes(file, bytes, SauceCommentLineBytes, ShortReadIsError);
+            ReadBytes(file, bytes, SauceCommentLineBytes, ShortRead::IsError);
         }
     }
     CloseFile(file);

@@ -12,7 +12,7 @@
 // file's first bytes say it is.
 static void Probe(DirEntry& entry, LongFacts* facts) {
     entry.SauceProbed = 1;  // first: never probed twice in one build, whatever happens
-    FileHandle file = OpenFile(entry.Name, ReadOnlyAccess);
+    FileHandle file = OpenFile(entry.Name, FileAccess::ReadOnly);
     // Also takes a code an earlier operation left pending: the file then counts as
     // not openable.
     if (PendingIoError() != 0) {
@@ -23,7 +23,7 @@ static void Probe(DirEntry& entry, LongFacts* facts) {
     uint32_t length = FileLength(file);
     if (facts) {
         uint8_t head[ForeignHeadBytes];
-        uint16_t read = length > 0 ? ReadBytes(file, head, ForeignHeadBytes, ShortReadCounted) : 0;
+        uint16_t read = length > 0 ? ReadBytes(file, head, ForeignHeadBytes, ShortRead::Counted) : 0;
         facts->Foreign = ForeignKindOf(head, read, length);
     }
     if (length > SauceRecordBytes) {
@@ -32,7 +32,7 @@ static void Probe(DirEntry& entry, LongFacts* facts) {
         // Only a whole record read from this file counts: after a failed or short
         // read TailBytes may still hold the record of the file this slot held in
         // an earlier build, whose title and author are not this file's.
-        uint16_t read = ReadBytes(file, entry.TailBytes, SauceRecordBytes, ShortReadIsError);
+        uint16_t read = ReadBytes(file, entry.TailBytes, SauceRecordBytes, ShortRead::IsError);
         if (read == SauceRecordBytes && IsSauceRecord(entry.TailBytes)) entry.Kind = EntryKind::SauceFile;
     }
     CloseFile(file);

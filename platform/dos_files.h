@@ -93,9 +93,10 @@ int32_t DriveCapacity(uint8_t drive);
 typedef uint16_t FileHandle;
 const FileHandle NoFile = 0xFFFF;
 
-enum FileAccess : uint8_t {
-    ReadOnlyAccess = 0,
-    ReadWriteAccess = 2,
+// The access mode of int 21h function 3Dh, in AL.
+enum class FileAccess : uint8_t {
+    ReadOnly = 0,
+    ReadWrite = 2,
 };
 
 // Opens the first 79 characters of name. On failure DOS's code (2, 3, 4, 5) is left
@@ -103,9 +104,9 @@ enum FileAccess : uint8_t {
 FileHandle OpenFile(TextRef name, FileAccess access);
 
 // What ReadBytes makes of fewer bytes than asked.
-enum ShortRead : uint8_t {
-    ShortReadCounted,  // no error: the caller goes by the count it gets back
-    ShortReadIsError,  // the caller needs every byte it asked for: 100 is left pending
+enum class ShortRead : uint8_t {
+    Counted,  // no error: the caller goes by the count it gets back
+    IsError,  // the caller needs every byte it asked for: 100 is left pending
 };
 // Up to count bytes into buffer; gives the number read, 0 at the end.
 uint16_t ReadBytes(FileHandle file, uint8_t* buffer, uint16_t count, ShortRead rule);

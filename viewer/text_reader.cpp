@@ -20,7 +20,7 @@ static uint32_t TextLength(uint32_t fileLength) {
     if (fileLength <= SauceRecordBytes) return fileLength;
     uint32_t text = fileLength;
     SeekTo(ReaderFile, fileLength - SauceRecordBytes);
-    uint16_t read = ReadBytes(ReaderFile, Reader.PictureRecord, SauceRecordBytes, ShortReadCounted);
+    uint16_t read = ReadBytes(ReaderFile, Reader.PictureRecord, SauceRecordBytes, ShortRead::Counted);
     if (!IoErrorPending() && read == SauceRecordBytes && IsSauceRecord(Reader.PictureRecord)) {
         Reader.PictureHasRecord = true;
         text = fileLength - SauceRecordBytes;
@@ -28,7 +28,7 @@ static uint32_t TextLength(uint32_t fileLength) {
         if (Reader.PictureRecord[SauceCommentsOffset] > 0 && block <= text) {
             uint8_t id[SauceCommentIdBytes];
             SeekTo(ReaderFile, text - block);
-            read = ReadBytes(ReaderFile, id, SauceCommentIdBytes, ShortReadCounted);
+            read = ReadBytes(ReaderFile, id, SauceCommentIdBytes, ShortRead::Counted);
             if (!IoErrorPending() && read == SauceCommentIdBytes && IsSauceCommentBlock(id)) text -= block;
         }
     }
@@ -42,7 +42,7 @@ static uint32_t TextLength(uint32_t fileLength) {
 }
 
 void OpenTextReader(TextRef name) {
-    ReaderFile = OpenFile(name, ReadOnlyAccess);
+    ReaderFile = OpenFile(name, FileAccess::ReadOnly);
     ReaderOpen = ReaderFile != NoFile;
     Reader.BlockLength = 0;
     Reader.BlockPosition = 0;
@@ -68,7 +68,7 @@ bool FetchTextBlock() {
     Reader.BlockLength = 0;
     Reader.BlockPosition = 0;
     uint16_t wanted = TextLeftInFile < ReaderBlockSize ? static_cast<uint16_t>(TextLeftInFile) : ReaderBlockSize;
-    if (wanted > 0) Reader.BlockLength = ReadBytes(ReaderFile, Reader.Block, wanted, ShortReadCounted);
+    if (wanted > 0) Reader.BlockLength = ReadBytes(ReaderFile, Reader.Block, wanted, ShortRead::Counted);
     // A file that became shorter than it was ends where it ends now.
     TextLeftInFile = Reader.BlockLength < wanted ? 0 : TextLeftInFile - Reader.BlockLength;
     if (IoErrorPending()) Reader.BlockLength = 0;

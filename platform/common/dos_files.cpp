@@ -92,7 +92,7 @@ FileHandle OpenFile(TextRef name, FileAccess access) {
     char asciiz[80];
     ToAsciiz(name, asciiz);
     uint16_t handle = NoFile;
-    uint8_t code = DosOpen(asciiz, access, handle);
+    uint8_t code = DosOpen(asciiz, static_cast<uint8_t>(access), handle);
     if (code != 0) {
         PendIfFailed(code);
         return NoFile;
@@ -111,7 +111,7 @@ uint16_t ReadBytes(FileHandle file, uint8_t* buffer, uint16_t count, ShortRead r
         PendIfFailed(code);
         return 0;
     }
-    if (rule == ShortReadIsError && done < count) PendIfFailed(DosShortRead);
+    if (rule == ShortRead::IsError && done < count) PendIfFailed(DosShortRead);
     return done;
 }
 

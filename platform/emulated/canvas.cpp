@@ -68,7 +68,7 @@ static void ForgetLastPicture();
 void ResetCanvas() {
     LeaveCanvas();
     ForgetLastPicture();
-    Full.Chosen = VgaTextCanvas;
+    Full.Chosen = CanvasKind::VgaText;
     SetFullCanvasView(VgaTextColumns, VgaTextRows, VgaCellDots);
     Full.Shown = false;
     Full.Budget = FullCanvasBudgetBytes;
@@ -167,7 +167,7 @@ static bool ShapeFullCanvas(uint16_t columns) {
 void OpenCanvas(uint16_t columns) {
     LeaveCanvas();
     ForgetLastPicture();
-    if (Full.Chosen == FullCanvas && ShapeFullCanvas(columns)) {
+    if (Full.Chosen == CanvasKind::Full && ShapeFullCanvas(columns)) {
         // Seen from its first pixel column until the viewer moves it: the full
         // canvas counts its panning in pixels, where the 8 that mode 3 keeps for
         // 9-pixel cells would show a wide picture 8 pixels to the left.
@@ -176,7 +176,7 @@ void OpenCanvas(uint16_t columns) {
         return;
     }
     ShapeVgaCanvas(VgaShownBytes());
-    Canvas.Reduced = Full.Chosen == FullCanvas;  // for want of the full canvas's memory
+    Canvas.Reduced = Full.Chosen == CanvasKind::Full;  // for want of the full canvas's memory
     CanvasCells = Pc.VideoMemory;
     CanvasColourCells = nullptr;
 }

@@ -17,9 +17,9 @@ const uint16_t FullCanvasRowsPastLimit =
     256;  // the last piece may draw this far past the limit, within FullCanvasMostRows
 const uint8_t BytesPerFullCanvasCell = 2 + 2 * 4;  // character, attribute, two colours
 
-enum CanvasKind : uint8_t {
-    VgaTextCanvas,  // colour text video memory, as DRIFT.EXE draws on a VGA
-    FullCanvas,     // the whole picture
+enum class CanvasKind : uint8_t {
+    VgaText,  // colour text video memory, as DRIFT.EXE draws on a VGA
+    Full,     // the whole picture
 };
 
 // Which canvas pictures are drawn into from the next OpenCanvas on. ResetEmulatedPc

@@ -138,7 +138,7 @@ int main(int argc, char** argv) {
     // The PC a VGA is, 32 KB of text memory; pictures on the full canvas unless
     // --vga asks for the VGA's own.
     ResetEmulatedPc(false);
-    if (!line.Vga) ChooseCanvas(FullCanvas);
+    if (!line.Vga) ChooseCanvas(CanvasKind::Full);
     StartBitsPerSecond = line.Speed;
     // Memory is no matter here: a directory is listed up to 10,000 entries.
     SetCatalogueEntries(MostListedEntries);

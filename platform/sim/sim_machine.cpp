@@ -22,7 +22,7 @@ static std::string CanvasStateText() {
            std::to_string(Canvas.DotsPerColumn) + " " + std::to_string(Canvas.StartHighRegister) + " " +
            std::to_string(Canvas.Colours) + (CanvasCells == Pc.VideoMemory ? ", on video memory" : ", elsewhere") +
            (CanvasColourCells ? ", colours" : "") + ", reach " + std::to_string(CanvasReach) + " " +
-           std::to_string(CanvasColourReach) + ", chosen " + std::to_string(c.Chosen) + ", view " +
+           std::to_string(CanvasColourReach) + ", chosen " + std::to_string(static_cast<int>(c.Chosen)) + ", view " +
            std::to_string(c.View) + (c.Shown ? ", shown" : "") + ", budget " + std::to_string(c.Budget) +
            ", last reach " + std::to_string(c.CellReach) + " " + std::to_string(c.ColourReach) +
            (c.FullCanvasBlank ? ", blank" : ", NOT BLANK");
@@ -83,7 +83,7 @@ std::string SimRowText(int row, int first, int last) {
 // ---- the canvas ----
 
 void SimUseFullCanvas(uint16_t viewColumns, uint16_t viewRows, uint32_t budgetBytes) {
-    ChooseCanvas(FullCanvas);
+    ChooseCanvas(CanvasKind::Full);
     SetFullCanvasView(viewColumns, viewRows, VgaCellDots);
     SetFullCanvasBudget(budgetBytes);
 }

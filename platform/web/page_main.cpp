@@ -52,7 +52,7 @@ EMSCRIPTEN_KEEPALIVE void PageStart(const char* extension, uint32_t width, uint3
     LoadVgaFont(9, Web.Fonts[1], unused);
     HoldPictureBytes(Web.File, Web.FileLength, extension);
     ResetEmulatedPc(false);
-    ChooseCanvas(FullCanvas);
+    ChooseCanvas(CanvasKind::Full);
     SetFullCanvasPixelView(static_cast<uint16_t>(width < 65535 ? width : 65535),
                            static_cast<uint16_t>(height < 65535 ? height : 65535), 0, 0);
     ProgramEntry();

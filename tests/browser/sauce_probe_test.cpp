@@ -70,9 +70,7 @@ TEST_P(Probe, RecogniseOnlyTheFiveIdentifierBytesOfTheLast128) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, Probe, ::testing::ValuesIn(ProbeCases),
-                         [](const ::testing::TestParamInfo<ProbeCase>& info) {
-                             return CaseName(info.param.Name);
-                         });
+                         [](const ::testing::TestParamInfo<ProbeCase>& info) { return CaseName(info.param.Name); });
 
 TEST_F(SauceProbe, OpensForReadingOnlySoReadOnlyMediaShowTheirRecords) {
     SimSetReadOnlyMedium('C', true);
@@ -80,7 +78,7 @@ TEST_F(SauceProbe, OpensForReadingOnlySoReadOnlyMediaShowTheirRecords) {
     DirEntry& entry = ProbeFirstFile();
     EXPECT_EQ(entry.Kind, EntryKind::SauceFile);
     ASSERT_EQ(SimOpens().size(), 1u);
-    EXPECT_EQ(SimOpens()[0].Access, ReadOnlyAccess);
+    EXPECT_EQ(SimOpens()[0].Access, static_cast<uint8_t>(FileAccess::ReadOnly));
 }
 
 TEST_F(SauceProbe, KeepsZeroBytesOfTheTitle) {
@@ -105,7 +103,7 @@ TEST_F(SauceProbe, TakesAFileThatWillNotOpenAsPlainUntilTheNextBuild) {
 TEST_F(SauceProbe, TakesACodeLeftPendingElsewhereAsAFailedOpenAndClosesTheFile) {
     SimAddFile("C:\\PIC.ANS", "x" + Record);
     BuildCatalogue();
-    OpenFile("MISSING", ReadOnlyAccess);  // 2 pending
+    OpenFile("MISSING", FileAccess::ReadOnly);  // 2 pending
     ProbeSauce(Catalogue.Entries[0]);
     EXPECT_EQ(Catalogue.Entries[0].Kind, EntryKind::PlainFile);
     EXPECT_EQ(SimOpenHandles(), 0);

@@ -173,7 +173,7 @@ void Console() {
     RecordConsole();
 
     BeginScenario("console while an error is pending");
-    OpenFile("C:\\DIFF\\NOSUCH.ANS", ReadOnlyAccess);
+    OpenFile("C:\\DIFF\\NOSUCH.ANS", FileAccess::ReadOnly);
     WriteConsoleText("never shown");
     RecordByte(PendingIoError());
     WriteConsoleText(" shown");
@@ -331,28 +331,28 @@ void Files() {
     BeginScenario("files");
     uint8_t buffer[16];
     DiscardPendingIoError();
-    FileHandle file = OpenFile("C:\\DIFF\\PIC.ANS", ReadOnlyAccess);
+    FileHandle file = OpenFile("C:\\DIFF\\PIC.ANS", FileAccess::ReadOnly);
     RecordByte(file != NoFile);
     RecordByte(PendingIoError());
-    uint16_t count = ReadBytes(file, buffer, 10, ShortReadCounted);
+    uint16_t count = ReadBytes(file, buffer, 10, ShortRead::Counted);
     RecordWord(count);
     RecordBytes(buffer, count);
     RecordLong(FileLength(file));
-    count = ReadBytes(file, buffer, 10, ShortReadCounted);  // on from where the first read ended
+    count = ReadBytes(file, buffer, 10, ShortRead::Counted);  // on from where the first read ended
     RecordWord(count);
     RecordBytes(buffer, count);
     SeekTo(file, 3);
-    count = ReadBytes(file, buffer, 4, ShortReadCounted);
+    count = ReadBytes(file, buffer, 4, ShortRead::Counted);
     RecordBytes(buffer, count);
     SeekTo(file, FileLength(file) - 2);
-    count = ReadBytes(file, buffer, 16, ShortReadCounted);  // a short read, counted
+    count = ReadBytes(file, buffer, 16, ShortRead::Counted);  // a short read, counted
     RecordWord(count);
     RecordBytes(buffer, count);
     RecordByte(PendingIoError());
     SeekTo(file, 100000);
-    RecordWord(ReadBytes(file, buffer, 16, ShortReadCounted));
+    RecordWord(ReadBytes(file, buffer, 16, ShortRead::Counted));
     RecordByte(PendingIoError());
-    RecordWord(ReadBytes(file, buffer, 16, ShortReadIsError));
+    RecordWord(ReadBytes(file, buffer, 16, ShortRead::IsError));
     RecordByte(PendingIoError());
     CloseFile(file);
     RecordByte(PendingIoError());
@@ -364,7 +364,7 @@ void Files() {
         "c:\\diff\\pic.ans",    "C:\\DIFF\\SUB\\..\\PIC.ANS", "DIFF\\PIC.ANS", "C:\\DIFF\\PIC.ANSWER",
     };
     for (const char* name : Opens) {
-        static const FileAccess Accesses[] = {ReadOnlyAccess, ReadWriteAccess};
+        static const FileAccess Accesses[] = {FileAccess::ReadOnly, FileAccess::ReadWrite};
         for (FileAccess access : Accesses) {
             FileHandle opened = OpenFile(name, access);
             RecordByte(opened != NoFile);

@@ -128,7 +128,7 @@ class DriftRender : public SystemTest {
     // Loads the picture on the simulated PC as drift-render loads it.
     void LoadOnSimulatedPc(const std::string& bytes, bool vga, const std::string& name = "PICTURE.ANS") {
         SimReset();
-        if (!vga) ChooseCanvas(FullCanvas);
+        if (!vga) ChooseCanvas(CanvasKind::Full);
         InitInterpreter();
         ClearVideoMemory();
         SimAddFile("C:\\" + name, bytes);

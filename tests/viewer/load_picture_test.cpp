@@ -83,9 +83,7 @@ TEST_P(PieceRules, DecideWhatIsDrawn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, PieceRules, ::testing::ValuesIn(PieceCases),
-                         [](const ::testing::TestParamInfo<PieceCase>& info) {
-                             return CaseName(info.param.Name);
-                         });
+                         [](const ::testing::TestParamInfo<PieceCase>& info) { return CaseName(info.param.Name); });
 
 TEST_F(Loading, KeepsTheColoursAcrossALineEnd) {
     Load("\x1b[1;44mA\r\nB");
@@ -144,7 +142,7 @@ TEST_F(Loading, CarriesAnOpenSequenceAndTheSavedCursorToTheNextPicture) {
 TEST_F(Loading, ReadsTheFileReadOnlyAndClosesIt) {
     Load("A");
     ASSERT_EQ(SimOpens().size(), 1u);
-    EXPECT_EQ(SimOpens()[0].Access, ReadOnlyAccess);
+    EXPECT_EQ(SimOpens()[0].Access, static_cast<uint8_t>(FileAccess::ReadOnly));
     EXPECT_EQ(SimOpenHandles(), 0);
     EXPECT_EQ(PendingIoError(), 0);
 }
@@ -163,7 +161,7 @@ TEST_F(Loading, LeavesAnEmptyPictureAnd103WhenTheFileCannotBeOpened) {
 
 TEST_F(Loading, DrawsNothingWhileAnEarlierErrorIsPendingAndKeepsIt) {
     SimAddFile("C:\\PIC.ANS", "A");
-    OpenFile("MISSING", ReadOnlyAccess);  // leaves 2 pending
+    OpenFile("MISSING", FileAccess::ReadOnly);  // leaves 2 pending
     LoadPicture("PIC.ANS");
     EXPECT_EQ(Interpreter.MaxRow, 0);
     EXPECT_EQ(SimChar(1, 1), 0);
@@ -281,9 +279,7 @@ TEST_P(RowLimit, IsMetWhereThePiecesFedOneByOneMeetIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tails, RowLimit, ::testing::ValuesIn(RowLimitCases),
-                         [](const ::testing::TestParamInfo<RowLimitCase>& info) {
-                             return CaseName(info.param.Name);
-                         });
+                         [](const ::testing::TestParamInfo<RowLimitCase>& info) { return CaseName(info.param.Name); });
 
 // A file of zero bytes without a line end or 1Ah is cut into pieces of 255 cells,
 // so reading stops soon after row 255 instead of reading the whole file.

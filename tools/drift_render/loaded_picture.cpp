@@ -113,7 +113,7 @@ void LoadPictureFile(int fd, const char* name, bool vga, LoadedPicture& picture)
     // sequence cut off at its end, a saved cursor, a pending error) reaches this one.
     ZeroSystemState();
     ResetEmulatedPc(true);
-    if (!vga) ChooseCanvas(FullCanvas);
+    if (!vga) ChooseCanvas(CanvasKind::Full);
     InitInterpreter();
     ClearVideoMemory();
     HoldPictureFile(fd, name);

@@ -93,9 +93,9 @@ using PendingError = SystemTest;
 TEST_F(PendingError, AFailureReplacesItSuccessLeavesItOnlyTheQueryClearsIt) {
     SimAddFile("C:\\A.ANS", "abc");
     EXPECT_FALSE(IoErrorPending());
-    EXPECT_EQ(OpenFile("NONE", ReadOnlyAccess), NoFile);
+    EXPECT_EQ(OpenFile("NONE", FileAccess::ReadOnly), NoFile);
     EXPECT_TRUE(IoErrorPending());
-    FileHandle file = OpenFile("A.ANS", ReadOnlyAccess);  // success leaves the 2
+    FileHandle file = OpenFile("A.ANS", FileAccess::ReadOnly);  // success leaves the 2
     EXPECT_NE(file, NoFile);
     ChangeDirectory("NOWHERE");  // 3 replaces it
     CloseFile(file);
@@ -105,35 +105,35 @@ TEST_F(PendingError, AFailureReplacesItSuccessLeavesItOnlyTheQueryClearsIt) {
 
 TEST_F(PendingError, FilesReportShortReadsUnopenedHandlesAndKeepThePosition) {
     SimAddFile("C:\\A.ANS", "abcdef");
-    FileHandle file = OpenFile("A.ANS", ReadOnlyAccess);
+    FileHandle file = OpenFile("A.ANS", FileAccess::ReadOnly);
     uint8_t buffer[8];
-    EXPECT_EQ(ReadBytes(file, buffer, 2, ShortReadIsError), 2);
+    EXPECT_EQ(ReadBytes(file, buffer, 2, ShortRead::IsError), 2);
     EXPECT_EQ(FileLength(file), 6u);
-    EXPECT_EQ(ReadBytes(file, buffer, 8, ShortReadCounted), 4);  // read on from byte 2
+    EXPECT_EQ(ReadBytes(file, buffer, 8, ShortRead::Counted), 4);  // read on from byte 2
     EXPECT_EQ(buffer[0], 'c');
     EXPECT_EQ(PendingIoError(), 0);
     SeekTo(file, 1);
-    EXPECT_EQ(ReadBytes(file, buffer, 8, ShortReadIsError), 5);
+    EXPECT_EQ(ReadBytes(file, buffer, 8, ShortRead::IsError), 5);
     EXPECT_EQ(PendingIoError(), DosShortRead);
     CloseFile(file);
     CloseFile(NoFile);
     EXPECT_EQ(PendingIoError(), DosFileNotOpen);
-    EXPECT_EQ(ReadBytes(NoFile, buffer, 1, ShortReadCounted), 0);
+    EXPECT_EQ(ReadBytes(NoFile, buffer, 1, ShortRead::Counted), 0);
     EXPECT_EQ(PendingIoError(), DosFileNotOpen);
-    EXPECT_EQ(OpenFile("C:\\", ReadOnlyAccess), NoFile);
+    EXPECT_EQ(OpenFile("C:\\", FileAccess::ReadOnly), NoFile);
     EXPECT_EQ(PendingIoError(), DosAccessDenied);
 }
 
 TEST_F(PendingError, OpenForWritingFailsOnReadOnlyFilesAndMedia) {
     SimAddFile("C:\\RO.ANS", "r", AttrReadOnly);
     SimAddFile("C:\\RW.ANS", "w");
-    EXPECT_EQ(OpenFile("RO.ANS", ReadWriteAccess), NoFile);
+    EXPECT_EQ(OpenFile("RO.ANS", FileAccess::ReadWrite), NoFile);
     EXPECT_EQ(PendingIoError(), DosAccessDenied);
-    FileHandle file = OpenFile("RO.ANS", ReadOnlyAccess);
+    FileHandle file = OpenFile("RO.ANS", FileAccess::ReadOnly);
     EXPECT_NE(file, NoFile);
     CloseFile(file);
     SimSetReadOnlyMedium('C', true);
-    EXPECT_EQ(OpenFile("RW.ANS", ReadWriteAccess), NoFile);
+    EXPECT_EQ(OpenFile("RW.ANS", FileAccess::ReadWrite), NoFile);
     EXPECT_EQ(PendingIoError(), DosAccessDenied);
 }
 
@@ -157,8 +157,7 @@ const ChangeCase ChangeCases[] = {
     {"an absent drive is refused", "Q:", "C:\\WORK", DosInvalidDrive},
     {"a path on an absent drive is refused", "Q:\\X", "C:\\WORK", DosInvalidDrive},
     {"a missing directory is refused", "NOWHERE", "C:\\WORK", DosPathNotFound},
-    {"a missing directory on another drive leaves that drive selected", "D:\\NOWHERE", "D:\\GAMES",
-     DosPathNotFound},
+    {"a missing directory on another drive leaves that drive selected", "D:\\NOWHERE", "D:\\GAMES", DosPathNotFound},
     {"a drive without a medium is selected", "E:", "E:\\", 0},
     {"a path on a drive without a medium is not ready", "E:\\X", "E:\\", DosDriveNotReady},
 };
@@ -179,9 +178,7 @@ TEST_P(DirectoryChange, SelectsTheDriveFirst) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, DirectoryChange, ::testing::ValuesIn(ChangeCases),
-                         [](const ::testing::TestParamInfo<ChangeCase>& info) {
-                             return CaseName(info.param.Name);
-                         });
+                         [](const ::testing::TestParamInfo<ChangeCase>& info) { return CaseName(info.param.Name); });
 
 TEST_F(PendingError, CurrentDirectoryIsDriveColonBackslashPath) {
     SimAddDirectory("C:\\WORK\\ART");
@@ -220,7 +217,7 @@ TEST_F(Console, WritesTextWithControlCharactersWrapAndScroll) {
 }
 
 TEST_F(Console, WritesNothingWhileAnErrorIsPending) {
-    OpenFile("NONE", ReadOnlyAccess);
+    OpenFile("NONE", FileAccess::ReadOnly);
     MoveConsoleCursor(1, 1);
     WriteConsoleText("hidden");
     WriteConsoleGlyphs("hidden");

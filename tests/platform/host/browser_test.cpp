@@ -114,7 +114,7 @@ TEST_F(LinuxBrowser, ListsRealNamesAndHandsOnTheirAliases) {
         Browser.TopIndex = 0;
         Browse({{SimEnter}});
         uint8_t code;
-        opened.push_back(ReadDosFile(Text(Browser.SelectedName), ReadOnlyAccess, code));
+        opened.push_back(ReadDosFile(Text(Browser.SelectedName), FileAccess::ReadOnly, code));
         EXPECT_EQ(code, 0);
     }
     EXPECT_EQ(opened, (std::vector<std::string>{"b", "c"}));
@@ -333,7 +333,7 @@ TEST_F(LinuxBrowser, ClicksSelectAndDoubleClicksOpen) {
     EXPECT_EQ(Highlighted(), "c.ans");
     EXPECT_FALSE(Text(Browser.SelectedName).empty());
     uint8_t code;
-    EXPECT_EQ(ReadDosFile(Text(Browser.SelectedName), ReadOnlyAccess, code), "x");
+    EXPECT_EQ(ReadDosFile(Text(Browser.SelectedName), FileAccess::ReadOnly, code), "x");
 }
 
 // ] and [ in the viewer step through the pictures in the list's order and filter,

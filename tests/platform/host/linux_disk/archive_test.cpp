@@ -72,13 +72,13 @@ TEST_F(LinuxDiskArchives, AZipIsAFolderEnteredLeftAndReadFromMemory) {
     EXPECT_EQ(PendingIoError(), 0);
     EXPECT_EQ(CurrentDos(), RootDos + "\\PACK.ZIP\\ART");
     uint8_t code;
-    EXPECT_EQ(ReadDosFile("TIDES.ANS", ReadOnlyAccess, code), "\x1b[1mtides");
+    EXPECT_EQ(ReadDosFile("TIDES.ANS", FileAccess::ReadOnly, code), "\x1b[1mtides");
     EXPECT_EQ(code, 0);
-    EXPECT_EQ(ReadDosFile("OLD\\FIRST.ANS", ReadOnlyAccess, code), "first");
-    EXPECT_EQ(ReadDosFile("..\\LONGNA~1.ANS", ReadOnlyAccess, code), "long");
+    EXPECT_EQ(ReadDosFile("OLD\\FIRST.ANS", FileAccess::ReadOnly, code), "first");
+    EXPECT_EQ(ReadDosFile("..\\LONGNA~1.ANS", FileAccess::ReadOnly, code), "long");
     // Members read on in the archive's order, then one behind them again.
-    EXPECT_EQ(ReadDosFile("TIDES.ANS", ReadOnlyAccess, code), "\x1b[1mtides");
-    ReadDosFile("MISSING.ANS", ReadOnlyAccess, code);
+    EXPECT_EQ(ReadDosFile("TIDES.ANS", FileAccess::ReadOnly, code), "\x1b[1mtides");
+    ReadDosFile("MISSING.ANS", FileAccess::ReadOnly, code);
     EXPECT_EQ(code, DosFileNotFound);
     ChangeDirectory(TextRef("..\\.."));
     EXPECT_EQ(PendingIoError(), 0);
@@ -93,8 +93,8 @@ TEST_F(LinuxDiskArchives, HostileNamesStayInsideTheArchive) {
     EXPECT_EQ(Names(Search(Dos("EVIL.ZIP\\*.*"), AttrDirectory)),
               (std::vector<std::string>{".", "..", "A", "ABS.ANS", "OUT.ANS"}));
     uint8_t code;
-    EXPECT_EQ(ReadDosFile(Dos("EVIL.ZIP\\OUT.ANS"), ReadOnlyAccess, code), "up");
-    EXPECT_EQ(ReadDosFile(Dos("EVIL.ZIP\\A\\B.ANS"), ReadOnlyAccess, code), "b");
+    EXPECT_EQ(ReadDosFile(Dos("EVIL.ZIP\\OUT.ANS"), FileAccess::ReadOnly, code), "up");
+    EXPECT_EQ(ReadDosFile(Dos("EVIL.ZIP\\A\\B.ANS"), FileAccess::ReadOnly, code), "b");
     struct stat info;
     EXPECT_NE(stat((Root + "/../OUT.ANS").c_str(), &info), 0);
 }
@@ -119,7 +119,7 @@ TEST_F(LinuxDiskArchives, ArchivesNestToTheirDepth) {
         path += "\\" + found[2].Name;
     }
     uint8_t code;
-    ReadDosFile(Dos("TOP.ZIP\\L4.ZIP\\L3.ZIP\\L2.ZIP\\L1.ZIP\\L0.ZIP\\IN.ANS"), ReadOnlyAccess, code);
+    ReadDosFile(Dos("TOP.ZIP\\L4.ZIP\\L3.ZIP\\L2.ZIP\\L1.ZIP\\L0.ZIP\\IN.ANS"), FileAccess::ReadOnly, code);
     EXPECT_NE(code, 0);
 }
 
@@ -160,7 +160,7 @@ TEST_F(LinuxDiskArchives, UnreadableMembersAndDamagedArchivesAreRefused) {
           Case{"HEAD.ZIP\\ONE.ANS", false, "a damaged archive"}}) {
         auto started = std::chrono::steady_clock::now();
         uint8_t code;
-        ReadDosFile(Dos(c.Member), ReadOnlyAccess, code);
+        ReadDosFile(Dos(c.Member), FileAccess::ReadOnly, code);
         EXPECT_NE(code, 0) << c.Member;
         if (c.Listed) {
             EXPECT_EQ(code, DosReadFault) << c.Member;
@@ -173,7 +173,7 @@ TEST_F(LinuxDiskArchives, UnreadableMembersAndDamagedArchivesAreRefused) {
         EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5)) << c.Member;
     }
     uint8_t code;
-    EXPECT_EQ(ReadDosFile(Dos("CUT.ZIP\\ONE.ANS"), ReadOnlyAccess, code).size(), 3000u);
+    EXPECT_EQ(ReadDosFile(Dos("CUT.ZIP\\ONE.ANS"), FileAccess::ReadOnly, code).size(), 3000u);
     BoundedText<80> none;
     EXPECT_FALSE(DiskFailureText(none)) << "a success leaves no words";
     // A damaged archive is no folder and says why; an empty ZIP is an empty one.
@@ -196,7 +196,7 @@ TEST_F(LinuxDiskArchives, AZipBombIsReadOnlyAsFarAsTheCanvasBound) {
         "        for i in range(64): member.write(block)\n");
     std::vector<Match> found = Search(Dos("BOMB.ZIP\\*.ANS"), 0);
     ASSERT_EQ(found.size(), 1u);
-    FileHandle file = OpenFile(TextRef(Dos("BOMB.ZIP\\ZEROS.ANS").c_str()), ReadOnlyAccess);
+    FileHandle file = OpenFile(TextRef(Dos("BOMB.ZIP\\ZEROS.ANS").c_str()), FileAccess::ReadOnly);
     ASSERT_NE(file, NoFile);
     EXPECT_EQ(FileLength(file), FullCanvasByteLimit);
     CloseFile(file);
@@ -211,7 +211,7 @@ TEST_F(LinuxDiskArchives, TarsInTheirCompressionsAreFolders) {
     for (const char* name : {"A.TAR", "B.TAR.GZ", "C.TGZ", "D.TAR.XZ"}) {
         std::string dos = DosFormOf(Root + "/" + name + "/DIR/PIC.ANS");
         uint8_t code;
-        EXPECT_EQ(ReadDosFile(dos, ReadOnlyAccess, code), "pic") << name << " " << dos;
+        EXPECT_EQ(ReadDosFile(dos, FileAccess::ReadOnly, code), "pic") << name << " " << dos;
     }
 }
 
@@ -243,8 +243,9 @@ TEST_F(LinuxDiskArchives, LhaAnd7zPacksAreFolders) {
         ASSERT_EQ(Names(found), (std::vector<std::string>{".", "..", "ART", "FILE_ID.DIZ"})) << pack;
         EXPECT_EQ(found[2].Attribute, AttrDirectory) << pack;
         uint8_t code;
-        EXPECT_EQ(ReadDosFile(Dos(std::string(pack) + "\\FILE_ID.DIZ"), ReadOnlyAccess, code), kind + " pack");
-        EXPECT_EQ(ReadDosFile(Dos(std::string(pack) + "\\ART\\TIDES.ANS"), ReadOnlyAccess, code), kind + " tides");
+        EXPECT_EQ(ReadDosFile(Dos(std::string(pack) + "\\FILE_ID.DIZ"), FileAccess::ReadOnly, code), kind + " pack");
+        EXPECT_EQ(ReadDosFile(Dos(std::string(pack) + "\\ART\\TIDES.ANS"), FileAccess::ReadOnly, code),
+                  kind + " tides");
     }
 }
 

@@ -21,26 +21,26 @@ TEST_F(LinuxDiskFiles, ReadsSeeksAndMeasuresAFile) {
     std::string bytes;
     for (int i = 0; i < 300; i++) bytes += static_cast<char>(i);
     MakeFile("ART/PIC.ANS", bytes);
-    FileHandle file = OpenFile("ART\\PIC.ANS", ReadWriteAccess);
+    FileHandle file = OpenFile("ART\\PIC.ANS", FileAccess::ReadWrite);
     ASSERT_NE(file, NoFile);
     EXPECT_GE(file, 5);
     uint8_t block[128];
-    EXPECT_EQ(ReadBytes(file, block, 10, ShortReadIsError), 10);
+    EXPECT_EQ(ReadBytes(file, block, 10, ShortRead::IsError), 10);
     EXPECT_EQ(block[9], 9);
     EXPECT_EQ(FileLength(file), 300u);
-    EXPECT_EQ(ReadBytes(file, block, 1, ShortReadIsError), 1);  // the length left the position alone
+    EXPECT_EQ(ReadBytes(file, block, 1, ShortRead::IsError), 1);  // the length left the position alone
     EXPECT_EQ(block[0], 10);
     SeekTo(file, 300 - 128);
-    EXPECT_EQ(ReadBytes(file, block, 128, ShortReadIsError), 128);
+    EXPECT_EQ(ReadBytes(file, block, 128, ShortRead::IsError), 128);
     EXPECT_EQ(block[0], static_cast<uint8_t>(300 - 128));
     EXPECT_EQ(PendingIoError(), 0);
-    EXPECT_EQ(ReadBytes(file, block, 128, ShortReadCounted), 0);
+    EXPECT_EQ(ReadBytes(file, block, 128, ShortRead::Counted), 0);
     EXPECT_EQ(PendingIoError(), 0);
     SeekTo(file, 290);
-    EXPECT_EQ(ReadBytes(file, block, 128, ShortReadIsError), 10);
+    EXPECT_EQ(ReadBytes(file, block, 128, ShortRead::IsError), 10);
     EXPECT_EQ(PendingIoError(), DosShortRead);
     SeekTo(file, 1000);  // past the end, as DOS allows
-    EXPECT_EQ(ReadBytes(file, block, 1, ShortReadCounted), 0);
+    EXPECT_EQ(ReadBytes(file, block, 1, ShortRead::Counted), 0);
     CloseFile(file);
     EXPECT_EQ(PendingIoError(), 0);
     CloseFile(file);
@@ -92,22 +92,22 @@ TEST_F(LinuxDiskFiles, OpenFailsWithDosErrorCodes) {
         uint8_t Code;
     };
     const OpenCase cases[] = {
-        {"ART\\PIC.ANS", ReadOnlyAccess, 0},
-        {"art\\pic.ans", ReadWriteAccess, 0},
-        {RootDos + "\\ART\\PIC.ANS", ReadOnlyAccess, 0},
-        {"NOSUCH.ANS", ReadOnlyAccess, DosFileNotFound},
-        {"*.ANS", ReadOnlyAccess, DosFileNotFound},
-        {"NODIR\\PIC.ANS", ReadOnlyAccess, DosPathNotFound},
-        {"LOCKED.ANS\\X", ReadOnlyAccess, DosPathNotFound},
-        {"D:\\PIC.ANS", ReadOnlyAccess, DosInvalidDrive},
-        {"ART", ReadOnlyAccess, DosAccessDenied},
-        {"ART\\", ReadOnlyAccess, DosAccessDenied},
-        {"..", ReadOnlyAccess, DosAccessDenied},
-        {"LOCKED.ANS", ReadOnlyAccess, 0},
-        {"LOCKED.ANS", ReadWriteAccess, DosAccessDenied},
-        {"PIPE", ReadOnlyAccess, DosAccessDenied},  // a FIFO is never opened: it would block
-        {"SOCKET", ReadOnlyAccess, DosAccessDenied},
-        {"C:\\DEV\\NULL", ReadOnlyAccess, DosAccessDenied},
+        {"ART\\PIC.ANS", FileAccess::ReadOnly, 0},
+        {"art\\pic.ans", FileAccess::ReadWrite, 0},
+        {RootDos + "\\ART\\PIC.ANS", FileAccess::ReadOnly, 0},
+        {"NOSUCH.ANS", FileAccess::ReadOnly, DosFileNotFound},
+        {"*.ANS", FileAccess::ReadOnly, DosFileNotFound},
+        {"NODIR\\PIC.ANS", FileAccess::ReadOnly, DosPathNotFound},
+        {"LOCKED.ANS\\X", FileAccess::ReadOnly, DosPathNotFound},
+        {"D:\\PIC.ANS", FileAccess::ReadOnly, DosInvalidDrive},
+        {"ART", FileAccess::ReadOnly, DosAccessDenied},
+        {"ART\\", FileAccess::ReadOnly, DosAccessDenied},
+        {"..", FileAccess::ReadOnly, DosAccessDenied},
+        {"LOCKED.ANS", FileAccess::ReadOnly, 0},
+        {"LOCKED.ANS", FileAccess::ReadWrite, DosAccessDenied},
+        {"PIPE", FileAccess::ReadOnly, DosAccessDenied},  // a FIFO is never opened: it would block
+        {"SOCKET", FileAccess::ReadOnly, DosAccessDenied},
+        {"C:\\DEV\\NULL", FileAccess::ReadOnly, DosAccessDenied},
     };
     auto started = std::chrono::steady_clock::now();
     for (const OpenCase& c : cases) {
@@ -123,13 +123,13 @@ TEST_F(LinuxDiskFiles, FifteenFilesCanBeOpenAtOnceAsUnderDos) {
     MakeFile("PIC.ANS", "x");
     std::vector<FileHandle> open;
     for (int i = 0; i < 15; i++) {
-        open.push_back(OpenFile("PIC.ANS", ReadOnlyAccess));
+        open.push_back(OpenFile("PIC.ANS", FileAccess::ReadOnly));
         EXPECT_EQ(open.back(), 5 + i);
     }
-    EXPECT_EQ(OpenFile("PIC.ANS", ReadOnlyAccess), NoFile);
+    EXPECT_EQ(OpenFile("PIC.ANS", FileAccess::ReadOnly), NoFile);
     EXPECT_EQ(PendingIoError(), DosTooManyOpenFiles);
     CloseFile(open[3]);
-    EXPECT_EQ(OpenFile("PIC.ANS", ReadOnlyAccess), open[3]);
+    EXPECT_EQ(OpenFile("PIC.ANS", FileAccess::ReadOnly), open[3]);
     for (FileHandle file : open) CloseFile(file);
     EXPECT_EQ(PendingIoError(), 0);
 }

@@ -133,7 +133,7 @@ std::string ReadDosFile(const std::string& name, FileAccess access, uint8_t& cod
     FileHandle file = OpenFile(name.c_str(), access);
     if (file != NoFile) {
         uint8_t block[100];
-        while (uint16_t got = ReadBytes(file, block, sizeof block, ShortReadCounted)) {
+        while (uint16_t got = ReadBytes(file, block, sizeof block, ShortRead::Counted)) {
             bytes.append(reinterpret_cast<const char*>(block), got);
         }
         CloseFile(file);

@@ -65,7 +65,7 @@ TEST_F(LinuxDiskNames, ListsDosNamesAndOpensTheEntryEachNames) {
         for (const Match& m : matches) {
             if (m.Name == "." || m.Name == "..") continue;
             uint8_t code;
-            std::string real = ReadDosFile(directory + "\\" + m.Name, ReadOnlyAccess, code);
+            std::string real = ReadDosFile(directory + "\\" + m.Name, FileAccess::ReadOnly, code);
             EXPECT_EQ(code, 0) << c.What << ": " << m.Name;
             listed[real] = m.Name;
             order.push_back(real);
@@ -172,7 +172,7 @@ TEST_F(LinuxDiskNames, EntriesOfADirectoryThatCannotBeListedAreReachedByName) {
     EXPECT_TRUE(Search("PRIVATE\\*.*", AttrDirectory).empty());
     EXPECT_EQ(LastFindError, DosAccessDenied);  // the listing fails
     uint8_t code;
-    EXPECT_EQ(ReadDosFile("PRIVATE\\PIC.ANS", ReadOnlyAccess, code), "pic");
+    EXPECT_EQ(ReadDosFile("PRIVATE\\PIC.ANS", FileAccess::ReadOnly, code), "pic");
     EXPECT_EQ(code, 0);
     ChangeDirectory("private\\INNER");
     EXPECT_EQ(PendingIoError(), 0);
