@@ -17,12 +17,15 @@ const uint8_t BreakExitCode = 255;  // after Ctrl-Break, or a Ctrl-C that DOS re
 // is put back first.
 [[noreturn]] void EndProgram(uint8_t exitCode);
 
-// What the program's end puts back, whichever way it ends, as RecordStartState
-// found it: the current drive and directory ("C:\PATH", only "C:\" at a root or
-// when DOS cannot tell), and the screen the user had: the video mode, the scan
-// lines chosen for text modes and the rows' height in scan lines (a 43- or 50-line
-// screen is mode 3 with the 8-line font).
+// The program's start. What its end puts back, whichever way it ends, as
+// RecordStartState found it: the current drive and directory ("C:\PATH", only
+// "C:\" at a root or when DOS cannot tell), and the screen the user had: the video
+// mode, the scan lines chosen for text modes and the rows' height in scan lines (a
+// 43- or 50-line screen is mode 3 with the 8-line font).
 struct ProgramStartState {
+    // The speed the user asked for on the machine's command line (drift --speed),
+    // one of PlaybackSpeeds (below); set before ProgramEntry, 0 for none.
+    uint32_t BitsPerSecond;
     uint8_t VideoMode;
     uint8_t ScanLines;
     uint8_t CellHeight;
@@ -47,6 +50,3 @@ void RestoreStartState();
 const uint8_t PlaybackSpeedCount = 11;
 inline constexpr uint32_t PlaybackSpeeds[PlaybackSpeedCount] = {0,     300,   1200,  2400,  9600,  14400,
                                                                 19200, 28800, 38400, 57600, 115200};
-// The speed the user asked for on the machine's command line (drift --speed), one
-// of PlaybackSpeeds; set before ProgramEntry, 0 for none.
-extern uint32_t StartBitsPerSecond;

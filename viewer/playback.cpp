@@ -98,7 +98,7 @@ static void PlayFrame() {
 }
 
 void StartPlayback() {
-    if (!Playback.SpeedTaken) Playback.Speed = StartBitsPerSecond;
+    if (!Playback.SpeedTaken) Playback.Speed = StartState.BitsPerSecond;
     Playback.SpeedTaken = true;
     Playback.Paused = false;
     Playback.Left = false;

@@ -65,13 +65,13 @@ const uint8_t KeyCycleSpeed = 's';
 const uint8_t KeyCycleSpeedUpper = 'S';
 
 struct PlaybackState {
-    uint32_t Speed;         // the speed chosen, kept from picture to picture: StartBitsPerSecond at first
+    uint32_t Speed;         // the speed chosen, kept from picture to picture: StartState.BitsPerSecond at first
     uint32_t PlayingSpeed;  // bits a second of this playback (0: none)
     uint32_t AnchorMs;      // the clock when AnchorBytes had arrived
     uint32_t AnchorBytes;
     uint32_t ArrivedBytes;  // bytes of the text shown so far, line ends included
     uint32_t FrameMs;       // the clock at the last frame
-    bool SpeedTaken;        // Speed has been set from StartBitsPerSecond
+    bool SpeedTaken;        // Speed has been set from StartState.BitsPerSecond
     // ViewPicture is loading its picture: only then does a picture play
     // (drift-render's pictures load as fast as loading goes, whatever they are).
     bool ViewerLoading;

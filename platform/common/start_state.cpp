@@ -13,7 +13,6 @@
 #include "platform/speaker.h"
 
 ProgramStartState StartState;
-uint32_t StartBitsPerSecond;
 
 static bool EndingAfterBreak;
 

@@ -139,7 +139,7 @@ int main(int argc, char** argv) {
     // --vga asks for the VGA's own.
     ResetEmulatedPc(false);
     if (!line.Vga) ChooseCanvas(CanvasKind::Full);
-    StartBitsPerSecond = line.Speed;
+    StartState.BitsPerSecond = line.Speed;
     // Memory is no matter here: a directory is listed up to 10,000 entries.
     SetCatalogueEntries(MostListedEntries);
     // A Linux user's browser: the real names, where they are, finding and sorting.

@@ -38,7 +38,7 @@ class Playing : public SystemTest {
     // first rows shown and the speed playing.
     SimRun View(const std::string& file, uint32_t bitsPerSecond, int rows) {
         SimAddFile("C:\\PIC.ANS", file);
-        StartBitsPerSecond = bitsPerSecond;
+        StartState.BitsPerSecond = bitsPerSecond;
         Shown.clear();
         Speeds.clear();
         SimOnFrame([this, rows] {
@@ -92,7 +92,7 @@ TEST_F(Playing, TakesTheMachinesClockTimeOfItsBytesInTheMean) {
     for (int row = 0; row < 300; row++) file += Repeat('x', 78) + "\r\n";
     ASSERT_EQ(file.size(), 24000u);
     SimAddFile("C:\\PIC.ANS", file);
-    StartBitsPerSecond = 2400;
+    StartState.BitsPerSecond = 2400;
     uint32_t lastShown = 0;
     SimOnFrame([&] {
         if (lastShown == 0 && SimCanvasChar(78, 300) == 'x') lastShown = SimFrame();
@@ -121,7 +121,7 @@ TEST_F(Playing, DrawsThePictureItLoadsAtOnceAndFollowsTheCursor) {
         SimKeys(frames + 10, {SimEsc});
         std::vector<uint32_t> tops;
         SimOnFrame([&] { tops.push_back(DisplayStartCell() / 80); });
-        StartBitsPerSecond = 115200;
+        StartState.BitsPerSecond = 115200;
         SimAddFile("C:\\PIC.ANS", art);
         SimCall([] { ViewPicture("PIC.ANS"); });
         EXPECT_EQ(Interpreter.MaxRow, rows);
