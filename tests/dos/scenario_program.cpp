@@ -227,7 +227,7 @@ void RecordTiming(const char* name, uint32_t start) {
 // benchmarks' real art, copied under short names): each picture cleared and
 // loaded in turn and timed, in the order listed. Reading the list is not timed.
 [[noreturn]] void MeasureListedPictures(TextRef listName) {
-    FileHandle list = OpenFile(listName, ReadOnlyAccess);
+    FileHandle list = OpenFile(listName, FileAccess::ReadOnly);
     CreateOutput("D:\\SPEED.BIN");
     StartConsole();
     InitInterpreter();
@@ -239,7 +239,7 @@ void RecordTiming(const char* name, uint32_t start) {
     uint8_t length = 0;
     for (bool more = list != NoFile; more;) {
         uint8_t b = 0;
-        more = ReadBytes(list, &b, 1, ShortReadCounted) == 1;
+        more = ReadBytes(list, &b, 1, ShortRead::Counted) == 1;
         if (more && b >= ' ' && length < sizeof name - 1) {
             name[length++] = static_cast<char>(b);
             continue;
