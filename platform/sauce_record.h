@@ -18,6 +18,7 @@ const uint8_t SauceDateLength = 8;
 const uint8_t SauceDataTypeOffset = 94;   // 1: character art
 const uint8_t SauceFileTypeOffset = 95;   // of character art: 0 ASCII, 1 ANSi, 2 ANSiMation, ...
 const uint8_t SauceWidthOffset = 96;      // of character art (TInfo1): columns, 16 bits
+const uint8_t SauceHeightOffset = 98;     // of character art (TInfo2): rows, 16 bits
 const uint8_t SauceCommentsOffset = 104;  // lines in the comment block before the record
 const uint8_t SauceFlagsOffset = 105;     // of character art (TFlags): how it is shown
 

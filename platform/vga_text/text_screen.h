@@ -16,6 +16,10 @@
 // The screen of video memory the window shows: the VGA's 80x25.
 const int TextColumns = VgaTextColumns;
 const int TextRows = VgaTextRows;
+// A VGA's frames a second in text mode, and the frames a blinking character shows
+// and then hides for.
+const int VgaFramesPerSecond = 70;
+const int BlinkPhaseFrames = 16;
 
 // A rectangle of cells of a canvas, and how they are shown. Cell (row, column) of
 // the canvas, both from 0, is at byte offset (row x RowCells + column) x 2, taken

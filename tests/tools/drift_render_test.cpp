@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
+#include <zlib.h>
 #include <dirent.h>
 #include <stdlib.h>
 #include <string.h>
@@ -623,21 +624,40 @@ TEST_F(DriftRender, ThumbnailIsTheFirstScreenScaledDownByArea) {
 
 TEST_F(DriftRender, AnythingButTheUsageIsRefused) {
     std::string input = PictureFile("x"), never = Scratch + "/never.png";
-    for (std::string arguments :
-         {"--thumbnail 0", "--thumbnail -5", "--thumbnail 12x", "--thumbnail ''", "--thumbnail 4097",
-          "--thumbnail 99999999999", "--dump --thumbnail 64", "--thumbnail 64 --thumbnail 64", "--cell-width 10",
-          "--cell-width 8 --cell-width 9", "--cell-width ''", "--dump --cell-width 8", "--vga --vga", "--jobs 2",
-          "--frobnicate", "-x"}) {
+    for (std::string arguments : {"--thumbnail 0",
+                                  "--thumbnail -5",
+                                  "--thumbnail 12x",
+                                  "--thumbnail ''",
+                                  "--thumbnail 4097",
+                                  "--thumbnail 99999999999",
+                                  "--dump --thumbnail 64",
+                                  "--thumbnail 64 --thumbnail 64",
+                                  "--cell-width 10",
+                                  "--cell-width 8 --cell-width 9",
+                                  "--cell-width ''",
+                                  "--dump --cell-width 8",
+                                  "--vga --vga",
+                                  "--jobs 2",
+                                  "--frobnicate",
+                                  "-x",
+                                  "--speed 0",
+                                  "--speed 2400x",
+                                  "--fps 10",
+                                  "--speed 2400 --fps 71",
+                                  "--speed 2400 --blink",
+                                  "--speed 2400 --dump",
+                                  "--blink --thumbnail 64",
+                                  "--speed 1 --speed 1"}) {
         SCOPED_TRACE(arguments);
         ToolRun run = Run(arguments + " '" + input + "' '" + never + "'");
         EXPECT_EQ(run.ExitCode, 2);
         EXPECT_NE(run.Err.find("usage: drift-render"), std::string::npos) << run.Err;
         EXPECT_FALSE(Exists(never));
     }
-    for (std::string arguments :
-         std::vector<std::string>{"'" + input + "' --thumbnail", "'" + input + "' '" + never + "' --cell-width",
-                                  "'" + input + "'", "'" + input + "' a b", "-o", "-o '" + Scratch + "'",
-                                  "--jobs 0 -o '" + Scratch + "' '" + input + "'", "-o '' '" + input + "'"}) {
+    for (std::string arguments : std::vector<std::string>{
+             "'" + input + "' --thumbnail", "'" + input + "' '" + never + "' --cell-width", "'" + input + "'",
+             "'" + input + "' a b", "-o", "-o '" + Scratch + "'", "--jobs 0 -o '" + Scratch + "' '" + input + "'",
+             "-o '' '" + input + "'", "--speed 2400 -o '" + Scratch + "' '" + input + "'"}) {
         SCOPED_TRACE(arguments);
         EXPECT_EQ(Run(arguments).ExitCode, 2);
     }
@@ -955,7 +975,7 @@ TEST_F(DriftRender, HelpVersionAndWhatIsWrongWithAValue) {
     EXPECT_EQ(run.ExitCode, 0);
     EXPECT_EQ(run.Err, "");
     for (const char* option : {"--vga", "--cell-width 8|9", "--dump", "--thumbnail SIZE", "-o DIRECTORY", "--jobs N",
-                               "--version", "OUTPUT -"}) {
+                               "--version", "OUTPUT -", "--speed BPS", "--fps N", "--blink"}) {
         EXPECT_NE(run.Out.find(option), std::string::npos) << option;
     }
     run = Run("--version");
@@ -1322,6 +1342,304 @@ TEST_F(ManyFiles, UnderMemoryLimitsFewerWorkersDoTheWorkAndNothingIsHalfWritten)
             }
             EXPECT_EQ(Listing(out).find(".part"), std::string::npos);
         }
+    }
+}
+
+// ---- animated PNGs ----
+
+uint32_t BigEndian(const std::string& bytes, size_t at) {
+    return static_cast<uint32_t>(static_cast<uint8_t>(bytes[at]) << 24 | static_cast<uint8_t>(bytes[at + 1]) << 16 |
+                                 static_cast<uint8_t>(bytes[at + 2]) << 8 | static_cast<uint8_t>(bytes[at + 3]));
+}
+
+// An animated PNG read chunk by chunk as the format has it, each CRC and sequence
+// number checked, its frames composed over one another as a viewer shows them
+// (every frame drawn over the one before, replacing its pixels).
+struct Apng {
+    std::string Fault;  // the first thing wrong with the file; "" for none
+    uint32_t Width = 0, Height = 0, FrameCount = 0, Plays = 0;
+    struct Frame {
+        uint32_t X, Y, Width, Height;
+        uint16_t DelayNumerator, DelayDenominator;
+    };
+    std::vector<Frame> Frames;
+    Image Kept;  // the whole image as the frame asked for left it
+    Image Last;  // as the last frame leaves it
+};
+
+// The lines of a frame: its zlib data inflated, the filters undone, and each
+// pixel as 0xRRGGBB; false when the data is not sound.
+bool DecodeFrame(const std::string& data, uint32_t width, uint32_t height, int depth, bool indexed,
+                 const std::vector<uint32_t>& palette, std::vector<uint32_t>& pixels) {
+    size_t lineBytes = indexed ? (static_cast<size_t>(width) * depth + 7) / 8 : static_cast<size_t>(width) * 3;
+    std::vector<uint8_t> raw((lineBytes + 1) * height);
+    uLongf size = raw.size();
+    if (uncompress(raw.data(), &size, reinterpret_cast<const Bytef*>(data.data()), data.size()) != Z_OK ||
+        size != raw.size())
+        return false;
+    size_t step = indexed ? 1 : 3;
+    std::vector<uint8_t> previous(lineBytes, 0), line(lineBytes);
+    pixels.assign(static_cast<size_t>(width) * height, 0);
+    for (uint32_t y = 0; y < height; y++) {
+        const uint8_t* in = &raw[y * (lineBytes + 1)];
+        for (size_t i = 0; i < lineBytes; i++) {
+            int left = i >= step ? line[i - step] : 0, up = previous[i], corner = i >= step ? previous[i - step] : 0;
+            int p = left + up - corner, pa = std::abs(p - left), pb = std::abs(p - up), pc = std::abs(p - corner);
+            int paeth = pa <= pb && pa <= pc ? left : pb <= pc ? up : corner;
+            int predicted[5] = {0, left, up, (left + up) / 2, paeth};
+            if (in[0] > 4) return false;
+            line[i] = static_cast<uint8_t>(in[1 + i] + predicted[in[0]]);
+        }
+        for (uint32_t x = 0; x < width; x++) {
+            uint32_t pixel;
+            if (indexed) {
+                int index = line[x * depth / 8] >> (8 - depth - (x * depth % 8)) & ((1 << depth) - 1);
+                if (static_cast<size_t>(index) >= palette.size()) return false;
+                pixel = palette[index];
+            } else {
+                pixel = static_cast<uint32_t>(line[3 * x] << 16 | line[3 * x + 1] << 8 | line[3 * x + 2]);
+            }
+            pixels[static_cast<size_t>(y) * width + x] = pixel;
+        }
+        previous = line;
+    }
+    return true;
+}
+
+void Paint(Image& image, const Apng::Frame& frame, const std::vector<uint32_t>& pixels) {
+    for (uint32_t y = 0; y < frame.Height; y++) {
+        for (uint32_t x = 0; x < frame.Width; x++) {
+            uint32_t pixel = pixels[static_cast<size_t>(y) * frame.Width + x];
+            uint8_t* at = &image.Rgb[((static_cast<size_t>(frame.Y) + y) * image.Width + frame.X + x) * 3];
+            at[0] = static_cast<uint8_t>(pixel >> 16);
+            at[1] = static_cast<uint8_t>(pixel >> 8);
+            at[2] = static_cast<uint8_t>(pixel);
+        }
+    }
+}
+
+Apng ReadApng(const std::string& path, size_t keep = 0) {
+    Apng apng;
+    std::string file = ReadFile(path);
+    if (file.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0) {
+        apng.Fault = "no PNG signature";
+        return apng;
+    }
+    int depth = 8;
+    bool indexed = false;
+    std::vector<uint32_t> palette;
+    uint32_t sequence = 0;
+    std::string data;
+    Image image;
+    bool inFrame = false;
+    auto endFrame = [&]() {
+        if (!inFrame) return;
+        inFrame = false;
+        const Apng::Frame& frame = apng.Frames.back();
+        std::vector<uint32_t> pixels;
+        if (!DecodeFrame(data, frame.Width, frame.Height, depth, indexed, palette, pixels)) {
+            apng.Fault = "frame " + std::to_string(apng.Frames.size()) + " does not decode";
+            return;
+        }
+        Paint(image, frame, pixels);
+        if (apng.Frames.size() == keep + 1) apng.Kept = image;
+        data.clear();
+    };
+    for (size_t at = 8; at < file.size() && apng.Fault.empty();) {
+        uint32_t length = BigEndian(file, at);
+        std::string type = file.substr(at + 4, 4), body = file.substr(at + 8, length);
+        uint32_t crc = static_cast<uint32_t>(
+            crc32(0, reinterpret_cast<const Bytef*>(file.data() + at + 4), static_cast<uInt>(length + 4)));
+        if (at + 12 + length > file.size() || BigEndian(file, at + 8 + length) != crc) {
+            apng.Fault = type + " chunk's CRC";
+            break;
+        }
+        at += 12 + length;
+        if (type == "IHDR") {
+            apng.Width = BigEndian(body, 0);
+            apng.Height = BigEndian(body, 4);
+            depth = static_cast<uint8_t>(body[8]);
+            indexed = body[9] == 3;
+            image.Width = apng.Width;
+            image.Height = apng.Height;
+            image.Rgb.assign(static_cast<size_t>(apng.Width) * apng.Height * 3, 0);
+        } else if (type == "acTL") {
+            apng.FrameCount = BigEndian(body, 0);
+            apng.Plays = BigEndian(body, 4);
+        } else if (type == "PLTE") {
+            for (size_t i = 0; i + 2 < body.size(); i += 3) {
+                palette.push_back(static_cast<uint32_t>(static_cast<uint8_t>(body[i]) << 16 |
+                                                        static_cast<uint8_t>(body[i + 1]) << 8 |
+                                                        static_cast<uint8_t>(body[i + 2])));
+            }
+        } else if (type == "fcTL" || type == "fdAT") {
+            if (BigEndian(body, 0) != sequence++) apng.Fault = type + " out of sequence";
+            if (type == "fdAT") {
+                data += body.substr(4);
+                continue;
+            }
+            endFrame();
+            // fcTL: sequence, width, height, x, y, delay, dispose and blend operations.
+            Apng::Frame frame = {
+                BigEndian(body, 12),
+                BigEndian(body, 16),
+                BigEndian(body, 4),
+                BigEndian(body, 8),
+                static_cast<uint16_t>(static_cast<uint8_t>(body[20]) << 8 | static_cast<uint8_t>(body[21])),
+                static_cast<uint16_t>(static_cast<uint8_t>(body[22]) << 8 | static_cast<uint8_t>(body[23]))};
+            if (frame.X + frame.Width > apng.Width || frame.Y + frame.Height > apng.Height || body[24] != 0 ||
+                body[25] != 0 || (apng.Frames.empty() && (frame.Width != apng.Width || frame.Height != apng.Height)))
+                apng.Fault = "frame " + std::to_string(apng.Frames.size() + 1) + " out of place";
+            apng.Frames.push_back(frame);
+            inFrame = true;
+        } else if (type == "IDAT") {
+            if (apng.Frames.size() != 1) apng.Fault = "IDAT beside a frame other than the first";
+            data += body;
+        } else if (type == "IEND") {
+            endFrame();
+        }
+    }
+    if (apng.Fault.empty() && apng.FrameCount != apng.Frames.size()) apng.Fault = "acTL's count of frames";
+    apng.Last = image;
+    return apng;
+}
+
+bool SameImage(const Image& a, const Image& b) { return a.Width == b.Width && a.Height == b.Height && a.Rgb == b.Rgb; }
+
+// Plain rows of text: 30 rows of 78 characters, CR LF ends; every few bytes draw.
+std::string ArrivingText() {
+    std::string text;
+    for (int row = 0; row < 30; row++) {
+        text += "\x1b[" + std::to_string(31 + row % 7) + "m";
+        for (int column = 0; column < 78; column++) text += static_cast<char>('A' + (row + column) % 26);
+        text += "\r\n";
+    }
+    return text;
+}
+
+// Frames as the picture arrives, ten bits a byte: each frame time shows the bytes
+// arrived by then, the frames add up to the time the file takes, and the last is
+// the picture's PNG. A frame in the middle is the PNG of the bytes arrived by then.
+TEST_F(DriftRender, AnAnimatedPngIsThePictureAsItArrives) {
+    std::string text = ArrivingText();
+    std::string input = PictureFile(text + Record(80));
+    const struct { uint32_t Bps, Fps; } speeds[] = {{2400, 10}, {9600, 25}, {115200, 70}};
+    for (const auto& speed : speeds) {
+        SCOPED_TRACE(std::to_string(speed.Bps) + " bps, " + std::to_string(speed.Fps) + " fps");
+        std::string fps = speed.Fps == 10 ? "" : " --fps " + std::to_string(speed.Fps);
+        uint32_t slots = static_cast<uint32_t>((text.size() * 10 * speed.Fps + speed.Bps - 1) / speed.Bps);
+        size_t middle = 5;  // the sixth frame
+        ToolRun run =
+            Run("--speed " + std::to_string(speed.Bps) + fps + " " + Quote(input) + " " + Quote(Scratch + "/a.png"));
+        ASSERT_EQ(run.ExitCode, 0) << run.Err;
+        EXPECT_EQ(run.Err, "");
+        Apng apng = ReadApng(Scratch + "/a.png", middle);
+        ASSERT_EQ(apng.Fault, "");
+        EXPECT_EQ(run.Out, "rows: 30\nframes: " + std::to_string(apng.Frames.size()) + "\n");
+        EXPECT_EQ(apng.Plays, 1u);
+        uint32_t shown = 0;
+        for (const Apng::Frame& frame : apng.Frames) {
+            EXPECT_EQ(frame.DelayDenominator, speed.Fps);
+            shown += frame.DelayNumerator;
+        }
+        EXPECT_EQ(shown, slots);
+        // Every frame time of the slowest draws something: no frame is merged.
+        if (speed.Bps == 2400) {
+            EXPECT_EQ(apng.Frames.size(), slots);
+        }
+        ASSERT_EQ(Run(Quote(input) + " " + Quote(Scratch + "/whole.png")).ExitCode, 0);
+        EXPECT_TRUE(SameImage(apng.Last, ReadPng(Scratch + "/whole.png")));
+
+        // The middle frame, against the PNG of the bytes that had arrived by then.
+        uint32_t frameTime = 0;
+        for (size_t f = 0; f <= middle; f++) frameTime += apng.Frames[f].DelayNumerator;
+        frameTime -= apng.Frames[middle].DelayNumerator - 1;
+        size_t arrived = static_cast<size_t>(frameTime) * speed.Bps / (10 * speed.Fps);
+        WriteFile(Scratch + "/part.ans", text.substr(0, arrived) + Record(80));
+        ASSERT_EQ(Run(Quote(Scratch + "/part.ans") + " " + Quote(Scratch + "/part.png")).ExitCode, 0);
+        Image part = ReadPng(Scratch + "/part.png");
+        ASSERT_EQ(part.Width, apng.Kept.Width);
+        ASSERT_LE(part.Height, apng.Kept.Height);
+        EXPECT_TRUE(std::equal(part.Rgb.begin(), part.Rgb.end(), apng.Kept.Rgb.begin()));
+        EXPECT_TRUE(std::all_of(apng.Kept.Rgb.begin() + static_cast<long>(part.Rgb.size()), apng.Kept.Rgb.end(),
+                                [](uint8_t c) { return c == 0; }));
+    }
+}
+
+// An ANSiMation's frames are its screen, the record's height of rows: each frame
+// what the screen shows as the animation redraws it.
+TEST_F(DriftRender, AnAnsimationIsAnimatedOnItsScreen) {
+    std::string record = Record(80);
+    record[SauceFileTypeOffset] = 2;
+    record[SauceHeightOffset] = 10;  // its screen: 10 rows
+    std::string frames;
+    for (char c : std::string("ABC")) frames += "\x1b[H" + std::string(800, c);
+    std::string input = PictureFile(frames + record);
+    ToolRun run = Run("--speed 9600 --fps 5 " + Quote(input) + " " + Quote(Scratch + "/a.png"));
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    Apng apng = ReadApng(Scratch + "/a.png");
+    ASSERT_EQ(apng.Fault, "");
+    EXPECT_EQ(apng.Height, 10u * 16);
+    EXPECT_EQ(apng.Width, 80u * 8);
+    // Every frame time draws part of a screen: the frames add up to the file's time.
+    uint32_t shown = 0;
+    for (const Apng::Frame& frame : apng.Frames) shown += frame.DelayNumerator;
+    EXPECT_EQ(shown, (frames.size() * 10 * 5 + 9599) / 9600);
+    // The last screen is all C: its first and last cells are the same glyph.
+    const Image& last = apng.Last;
+    for (int y = 0; y < 16; y++) {
+        for (int x = 0; x < 8; x++) EXPECT_EQ(last.At(x, y), last.At(79 * 8 + x, 9 * 16 + y)) << x << "," << y;
+    }
+}
+
+// A picture too long for the bounds is cut with one line, its last frame the whole.
+TEST_F(DriftRender, AnAnimationTooLongIsCutAndEndsOnTheWholePicture) {
+    std::string text = ArrivingText();
+    std::string input = PictureFile(text + Record(80));
+    ToolRun run = Run("--speed 300 --fps 70 " + Quote(input) + " " + Quote(Scratch + "/a.png"));
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    Apng apng = ReadApng(Scratch + "/a.png");
+    ASSERT_EQ(apng.Fault, "");
+    uint32_t shown = 0;
+    for (const Apng::Frame& frame : apng.Frames) shown += frame.DelayNumerator;
+    EXPECT_EQ(shown, 3000u);
+    ASSERT_EQ(text.size(), 2550u);
+    EXPECT_EQ(run.Err, "drift-render: " + input +
+                           ": cut after 1,285 of 2,550 bytes (3,000 frames at 300 bits a second): the last frame shows "
+                           "the whole picture\n");
+    ASSERT_EQ(Run(Quote(input) + " " + Quote(Scratch + "/whole.png")).ExitCode, 0);
+    EXPECT_TRUE(SameImage(apng.Last, ReadPng(Scratch + "/whole.png")));
+}
+
+// --blink: a picture that blinks as a loop of its two phases, the second redrawing
+// only its blinking cells; one that does not blink is one frame, and said so.
+TEST_F(DriftRender, ABlinkingPictureIsALoopOfItsTwoPhases) {
+    std::string input = PictureFile("plain\r\n  \x1b[5;31;44mblink\x1b[0m\r\n" + Record(80));
+    ToolRun run = Run("--blink " + Quote(input) + " " + Quote(Scratch + "/a.png"));
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    Apng apng = ReadApng(Scratch + "/a.png");
+    ASSERT_EQ(apng.Fault, "");
+    EXPECT_EQ(apng.Plays, 0u);  // for ever
+    ASSERT_EQ(apng.Frames.size(), 2u);
+    EXPECT_EQ(apng.Frames[1].X, 2u * 8);
+    EXPECT_EQ(apng.Frames[1].Y, 16u);
+    EXPECT_EQ(apng.Frames[1].Width, 5u * 8);
+    EXPECT_EQ(apng.Frames[1].Height, 16u);
+    for (const Apng::Frame& frame : apng.Frames) {
+        EXPECT_EQ(frame.DelayNumerator, 16);
+        EXPECT_EQ(frame.DelayDenominator, 70);
+    }
+    // The hidden phase shows the blinking cells' background alone.
+    for (int y = 16; y < 32; y++) {
+        for (int x = 16; x < 56; x++) EXPECT_EQ(apng.Last.At(x, y), Palette[1]) << x << "," << y;
+    }
+    for (const std::string& flags : {std::string(""), std::string("\x01")}) {
+        std::string still = flags.empty() ? "plain" : "\x1b[5mbright";
+        input = PictureFile(still + Record(80, static_cast<uint8_t>(flags.empty() ? 0 : flags[0])), "still.ans");
+        run = Run("--blink " + Quote(input) + " " + Quote(Scratch + "/b.png"));
+        ASSERT_EQ(run.ExitCode, 0) << run.Err;
+        EXPECT_EQ(ReadApng(Scratch + "/b.png").Frames.size(), 1u);
+        EXPECT_NE(run.Err.find(": one frame"), std::string::npos) << run.Err;
     }
 }
 

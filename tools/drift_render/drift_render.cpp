@@ -6,7 +6,9 @@
 // glyphs of 8 or 9 pixel columns as the record asks (--cell-width says otherwise),
 // with iCE colours where the record asks for them, else blinking cells in their
 // visible phase; or with --dump the cells themselves; or with --thumbnail SIZE
-// the first screen scaled down to fit SIZE, for file managers. It prints
+// the first screen scaled down to fit SIZE, for file managers; or with --speed
+// BPS an animated PNG of the picture as it arrives at that speed, with --blink
+// one of a picture that blinks (animated_png.h). It prints
 // "rows: N", N being the picture's height, and for a dump of the full canvas
 // "columns: W" before it. With -o DIRECTORY it renders every FILE given into that
 // directory, on all processors (or --jobs N).
@@ -17,6 +19,7 @@
 #include <malloc.h>
 #include <stdio.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <new>
@@ -24,6 +27,7 @@
 #include <vector>
 
 #include "platform/host/quoted_name.h"
+#include "tools/drift_render/animated_png.h"
 #include "tools/drift_render/loaded_picture.h"
 #include "tools/drift_render/output_file.h"
 #include "tools/drift_render/picture_outputs.h"
@@ -33,6 +37,7 @@ const int MostJobs = 1024;
 
 static const char UsageLines[] =
     "usage: drift-render [--vga] [--cell-width 8|9] [--dump | --thumbnail SIZE] INPUT OUTPUT\n"
+    "       drift-render [--vga] [--cell-width 8|9] --speed BPS [--fps N] | --blink INPUT OUTPUT\n"
     "       drift-render [--vga] [--cell-width 8|9] [--dump | --thumbnail SIZE] [--jobs N] -o DIRECTORY FILE...\n"
     "       drift-render --help | --version\n";
 
@@ -50,13 +55,21 @@ static const char Help[] =
     "                    dump holds, then two bytes a cell (character, attribute)\n"
     "  --thumbnail SIZE  the first screen scaled down to at most SIZE pixels a side\n"
     "                    (1 to 4096)\n"
+    "  --speed BPS       an animated PNG of the picture as it arrives at BPS bits a\n"
+    "                    second (10 a byte), an ANSiMation's screen as it plays;\n"
+    "                    its last frame the whole picture\n"
+    "  --fps N           with --speed: N frames a second (1 to 70; 10 without it)\n"
+    "  --blink           an animated PNG of a picture that blinks: its two phases\n"
+    "                    in a loop\n"
     "  -o DIRECTORY      every FILE into DIRECTORY, named after it (.png, .bin)\n"
     "  --jobs N          with -o: N threads (1 to 1024) instead of one a processor\n"
     "  --help, --version this text; the version\n"
     "\n"
     "An existing OUTPUT is replaced only when it is empty or drift-render's kind of\n"
     "output (a PNG, or with --dump a dump), and never when it is an input. Exit\n"
-    "status: 0 written, 1 a file not read or not written, 2 a bad command line.\n";
+    "status: 0 written, 1 a file not read or not written, 2 a bad command line.\n"
+    "An animation holds at most 3,000 frames and 64 MB of them; a picture that\n"
+    "has not arrived by then is cut, and its last frame shows it whole.\n";
 
 static int Fail(const std::string& message) {
     fprintf(stderr, "drift-render: %s\n", message.c_str());
@@ -84,6 +97,29 @@ static std::string Given(const char* option, const char* value) {
     return std::string(option) + " " + QuotedName(value) + ": ";
 }
 
+// The whole of the open file fd.
+static bool ReadWhole(int fd, std::string& bytes, std::string& reason) {
+    struct stat status;
+    if (fstat(fd, &status) != 0) {
+        reason = strerror(errno);
+        return false;
+    }
+    bytes.resize(static_cast<size_t>(status.st_size));
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t got = pread(fd, &bytes[done], bytes.size() - done, static_cast<off_t>(done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            reason = strerror(errno);
+            return false;
+        }
+        if (got == 0) break;
+        done += static_cast<size_t>(got);
+    }
+    bytes.resize(done);
+    return true;
+}
+
 static int RenderOne(const RenderRequest& request, const std::string& input, const std::string& output) {
     std::string reason;
     int fd = OpenInput(input.c_str(), reason);
@@ -95,6 +131,12 @@ static int RenderOne(const RenderRequest& request, const std::string& input, con
         close(fd);
         return Fail("cannot write " + QuotedName(output) + ": " + reason);
     }
+    bool animated = request.BitsPerSecond || request.Blink;
+    std::string bytes;
+    if (animated && !ReadWhole(fd, bytes, reason)) {
+        close(fd);
+        return Fail("cannot read " + QuotedName(input) + ": " + reason);
+    }
     LoadedPicture picture;
     LoadPictureFile(fd, input.c_str(), request.Vga, picture);
     close(fd);
@@ -103,17 +145,27 @@ static int RenderOne(const RenderRequest& request, const std::string& input, con
     const VgaFont* font = nullptr;
     if (!request.Dump && !(font = VgaFontFor(CellWidthOf(picture, request.CellWidth), reason))) return Fail(reason);
     FILE* report = out.ToStandardOutput() ? stderr : stdout;
-    if (!WriteRequested(picture, request, font, out.Stream(), reason) || !out.Commit(reason)) {
-        return Fail("cannot write " + QuotedName(output) + ": " + reason);
+    AnimationResult animation = {0, ""};
+    bool written;
+    if (animated) {
+        // The frames load the picture again and again: the whole one is kept apart.
+        KeepApart(picture);
+        written = WriteAnimatedPng(bytes, input.c_str(), picture, request, *font, out.Stream(), animation, reason);
+    } else {
+        written = WriteRequested(picture, request, font, out.Stream(), reason);
     }
+    if (!written || !out.Commit(reason)) return Fail("cannot write " + QuotedName(output) + ": " + reason);
     fputs(PictureReport(picture, request.Dump).c_str(), report);
+    if (animated) fprintf(report, "frames: %u\n", animation.Frames);
+    if (!animation.Said.empty())
+        fprintf(stderr, "drift-render: %s: %s\n", QuotedName(input).c_str(), animation.Said.c_str());
     if (!picture.Notice.empty())
         fprintf(stderr, "drift-render: %s: %s\n", QuotedName(input).c_str(), picture.Notice.c_str());
     return 0;
 }
 
 static int Run(int argc, char** argv) {
-    RenderRequest request = {false, false, 0, 0};
+    RenderRequest request = {false, false, 0, 0, 0, 0, false};
     const char* directory = nullptr;
     int jobs = 0;
     std::vector<std::string> paths;
@@ -136,8 +188,12 @@ static int Run(int argc, char** argv) {
         } else if (strcmp(argument, "--vga") == 0) {
             if (request.Vga) return Usage("--vga given twice");
             request.Vga = true;
+        } else if (strcmp(argument, "--blink") == 0) {
+            if (request.Blink) return Usage("--blink given twice");
+            request.Blink = true;
         } else if (strcmp(argument, "--thumbnail") != 0 && strcmp(argument, "--cell-width") != 0 &&
-                   strcmp(argument, "--jobs") != 0 && strcmp(argument, "-o") != 0) {
+                   strcmp(argument, "--jobs") != 0 && strcmp(argument, "-o") != 0 && strcmp(argument, "--speed") != 0 &&
+                   strcmp(argument, "--fps") != 0) {
             return Usage(QuotedName(argument) + ": no such option");
         } else if (i + 1 == argc) {
             return Usage(std::string(argument) + " takes a value");
@@ -155,6 +211,21 @@ static int Run(int argc, char** argv) {
                 return Usage(Given(argument, width) + "a cell is 8 or 9 dots wide");
             }
             request.CellWidth = width[0] - '0';
+        } else if (strcmp(argument, "--speed") == 0) {
+            const char* speed = argv[++i];
+            if (request.BitsPerSecond) return Usage("--speed given twice");
+            if (!(request.BitsPerSecond =
+                      static_cast<uint32_t>(WholeNumber(speed, static_cast<int>(MostBitsPerSecond))))) {
+                return Usage(Given(argument, speed) + "the speed is a whole number of bits a second from 1 to " +
+                             std::to_string(MostBitsPerSecond));
+            }
+        } else if (strcmp(argument, "--fps") == 0) {
+            const char* rate = argv[++i];
+            if (request.FramesPerSecond) return Usage("--fps given twice");
+            if (!(request.FramesPerSecond = WholeNumber(rate, MostFramesPerSecond))) {
+                return Usage(Given(argument, rate) + "the frames a second are a whole number from 1 to " +
+                             std::to_string(MostFramesPerSecond));
+            }
         } else if (strcmp(argument, "--jobs") == 0) {
             const char* count = argv[++i];
             if (jobs) return Usage("--jobs given twice");
@@ -171,6 +242,14 @@ static int Run(int argc, char** argv) {
     if (request.Dump && request.ThumbnailSize)
         return Usage("--dump and --thumbnail: a dump is of the cells, not pixels");
     if (request.Dump && request.CellWidth) return Usage("--dump and --cell-width: a dump is of the cells, not pixels");
+    bool animated = request.BitsPerSecond || request.Blink;
+    if (request.FramesPerSecond && !request.BitsPerSecond) return Usage("--fps: only with --speed");
+    if (request.BitsPerSecond && request.Blink)
+        return Usage("--speed and --blink: an animation is of the arrival or of the blink");
+    if (animated && (request.Dump || request.ThumbnailSize))
+        return Usage(std::string(request.Blink ? "--blink" : "--speed") + " and " +
+                     (request.Dump ? "--dump" : "--thumbnail") + ": an animation is a PNG of the whole picture");
+    if (animated && directory) return Usage(std::string(request.Blink ? "--blink" : "--speed") + ": one INPUT, not -o");
     if (directory) {
         if (paths.empty()) return Usage("-o: no FILE given");
         return RenderBatch(request, directory, WithArchiveMembers(paths), jobs ? jobs : AvailableProcessors());

@@ -17,9 +17,11 @@
 #include "platform/host/linux_disk/one_file_disk.h"
 #include "platform/picture_look.h"
 #include "platform/sim/system_state.h"
+#include "platform/vga_text/text_screen.h"
 #include "platform/vga_text/vga_font.h"
 #include "shell/shell.h"
 #include "viewer/picture_formats.h"
+#include "viewer/text_reader.h"
 #include "viewer/viewer.h"
 
 // A path as the Linux disk's archives take it: absolute.
@@ -130,6 +132,11 @@ void LoadPictureFile(int fd, const char* name, bool vga, LoadedPicture& picture)
     picture.Font = FontDescription(vga);
     picture.Notice.assign(reinterpret_cast<const char*>(Loader.PictureNotice.Chars), Loader.PictureNotice.Length);
     picture.NoticeOnly = Loader.NoticeOnly;
+    picture.Ansimation = IsAnsimation();
+    uint16_t height = static_cast<uint16_t>(Reader.PictureRecord[SauceHeightOffset] |
+                                            Reader.PictureRecord[SauceHeightOffset + 1] << 8);
+    picture.ScreenRows = picture.Ansimation && height >= 1 && height <= 255 ? height : TextRows;
+    picture.TextBytes = Reader.TextBytes;
     // The VGA's canvas is drawn as DRIFT.EXE shows it, in the VGA's font and colours.
     picture.Look = vga || IsVgaLook(Pc.Look) ? nullptr : std::make_shared<const PictureLookState>(Pc.Look);
     picture.CellCopy.clear();

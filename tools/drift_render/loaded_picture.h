@@ -23,11 +23,14 @@ struct LoadedPicture {
     // moved to, as a last line end after a full row makes), at least 1.
     uint32_t Rows;
     uint8_t RecordedCellWidth;  // 8 or 9 pixels a cell as the record asks, 0 when it asks for neither
-    bool NonBlink;       // iCE colours, as the record or the picture asks: attribute bit 7 brightens the background
-    std::string Format;  // the format it was read in: "ANSI", "XBin"...
-    std::string Font;    // the font it is drawn in, as the dump names it
-    std::string Notice;  // a file drift does not draw, one not what its header says, or what a cut left out: why
-    bool NoticeOnly;     // nothing of the picture was drawn but that notice
+    bool NonBlink;        // iCE colours, as the record or the picture asks: attribute bit 7 brightens the background
+    std::string Format;   // the format it was read in: "ANSI", "XBin"...
+    std::string Font;     // the font it is drawn in, as the dump names it
+    std::string Notice;   // a file drift does not draw, one not what its header says, or what a cut left out: why
+    bool NoticeOnly;      // nothing of the picture was drawn but that notice
+    bool Ansimation;      // its record names it an ANSiMation
+    uint16_t ScreenRows;  // an ANSiMation's screen: the record's height, 1 to 255, else 25
+    uint32_t TextBytes;   // of the file before its record and comment block
     // The font and colours the picture asked for (Pc.Look as its load left it);
     // null where it asked for the VGA's own.
     std::shared_ptr<const PictureLookState> Look;

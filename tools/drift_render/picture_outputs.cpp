@@ -47,21 +47,11 @@ bool WritePictureDump(const LoadedPicture& picture, FILE* file, std::string& err
     return false;
 }
 
-// The rows a PNG of the picture shows: the picture's own; on the VGA's canvas at
-// least one screen, as DRIFT.EXE shows it.
-static uint32_t ShownRows(const LoadedPicture& picture) {
+uint32_t PngRows(const LoadedPicture& picture) {
     return picture.Vga ? std::max<uint32_t>(picture.Rows, TextRows) : picture.Rows;
 }
 
-// The font and colours a picture is drawn in: those its look asks for, in the
-// cell width of the VGA font given.
-struct PictureLook {
-    const VgaFont* Font;
-    uint32_t Colours[16];
-    bool OwnColours;
-};
-
-static PictureLook LookOf(const LoadedPicture& picture, const VgaFont& vgaFont) {
+PictureLook LookOf(const LoadedPicture& picture, const VgaFont& vgaFont) {
     PictureLook look = {&vgaFont, {}, false};
     if (!picture.Look) return look;
     // Made anew for each picture with a look of its own, on the thread drawing it.
@@ -109,7 +99,7 @@ void ReleaseThreadBuffers() {
 bool WritePicturePng(const LoadedPicture& picture, const VgaFont& vgaFont, FILE* file, std::string& error) {
     PictureLook look = LookOf(picture, vgaFont);
     const VgaFont& font = *look.Font;
-    uint32_t rows = ShownRows(picture);
+    uint32_t rows = PngRows(picture);
     CanvasView whole = ViewOf(picture, look, 0, rows);
     uint32_t width = ViewWidth(whole, font);
     PngShape shape = {width, ViewHeight(whole, font), {}};
@@ -205,7 +195,7 @@ bool WritePictureThumbnail(const LoadedPicture& picture, const VgaFont& vgaFont,
                            std::string& error) {
     PictureLook look = LookOf(picture, vgaFont);
     const VgaFont& font = *look.Font;
-    CanvasView screen = ViewOf(picture, look, 0, std::min<uint32_t>(ShownRows(picture), TextRows));
+    CanvasView screen = ViewOf(picture, look, 0, std::min<uint32_t>(PngRows(picture), TextRows));
     int width = static_cast<int>(ViewWidth(screen, font)), height = static_cast<int>(ViewHeight(screen, font));
     std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
     DrawCanvas(screen, font, pixels.data(), width);
@@ -217,6 +207,7 @@ bool WritePictureThumbnail(const LoadedPicture& picture, const VgaFont& vgaFont,
 bool WriteRequested(const LoadedPicture& picture, const RenderRequest& request, const VgaFont* font, FILE* file,
                     std::string& error) {
     if (request.Dump) return WritePictureDump(picture, file, error);
+
     if (request.ThumbnailSize > 0) return WritePictureThumbnail(picture, *font, request.ThumbnailSize, file, error);
     return WritePicturePng(picture, *font, file, error);
 }

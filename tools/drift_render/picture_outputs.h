@@ -20,7 +20,25 @@ struct RenderRequest {
     bool Dump;          // the cells, not a PNG
     int ThumbnailSize;  // a thumbnail of at most this many pixels a side; 0: the whole picture
     int CellWidth;      // 8 or 9 pixels a cell; 0: as the picture's record asks
+    // An animated PNG (animated_png.h): the picture as it arrives at BitsPerSecond
+    // (0: none), FramesPerSecond frames a second; or its blink as a loop.
+    uint32_t BitsPerSecond;
+    int FramesPerSecond;
+    bool Blink;
 };
+
+// The font and colours a picture is drawn in: those its look asks for, in the
+// cell width of the VGA font given.
+struct PictureLook {
+    const VgaFont* Font;
+    uint32_t Colours[16];
+    bool OwnColours;
+};
+PictureLook LookOf(const LoadedPicture& picture, const VgaFont& vgaFont);
+
+// The rows a PNG of the picture shows: the picture's own; on the VGA's canvas at
+// least one screen, as DRIFT.EXE shows it.
+uint32_t PngRows(const LoadedPicture& picture);
 
 // The pixel columns of the picture's cells: asked (8 or 9) when given, else what
 // its record asks, else 8.

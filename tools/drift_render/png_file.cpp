@@ -170,7 +170,7 @@ bool PngWriter::Fail(std::string& error, const std::string& why) {
     return false;
 }
 
-bool PngWriter::WriteChunk(const char type[4], const uint8_t* data, size_t size, std::string& error) {
+bool WritePngChunk(FILE* file, const char type[4], const uint8_t* data, size_t size, std::string& error) {
     uint8_t head[8];
     PutBigEndian(head, static_cast<uint32_t>(size));
     memcpy(head + 4, type, 4);
@@ -178,18 +178,49 @@ bool PngWriter::WriteChunk(const char type[4], const uint8_t* data, size_t size,
     if (size) crc = crc32(crc, data, static_cast<uInt>(size));
     uint8_t tail[4];
     PutBigEndian(tail, static_cast<uint32_t>(crc));
-    bool written = fwrite(head, 1, 8, File) == 8 && (size == 0 || fwrite(data, 1, size, File) == size) &&
-                   fwrite(tail, 1, 4, File) == 4;
-    return written || Fail(error, strerror(errno));
+    bool written = fwrite(head, 1, 8, file) == 8 && (size == 0 || fwrite(data, 1, size, file) == size) &&
+                   fwrite(tail, 1, 4, file) == 4;
+    if (!written) error = strerror(errno);
+    return written;
 }
 
-bool PngWriter::Open(FILE* file, const PngShape& shape, std::string& error) {
+bool PngWriter::WriteChunk(const char type[4], const uint8_t* data, size_t size, std::string& error) {
+    if (WritePngChunk(File, type, data, size, error)) return true;
+    File = nullptr;
+    return false;
+}
+
+static bool Indexed(const PngShape& shape) { return !shape.Palette.empty(); }
+
+std::vector<uint8_t> PngHeaderData(const PngShape& shape) {
+    std::vector<uint8_t> header(13);
+    PutBigEndian(header.data(), shape.Width);
+    PutBigEndian(header.data() + 4, shape.Height);
+    header[8] = static_cast<uint8_t>(Indexed(shape) ? BitDepthFor(shape.Palette.size()) : 8);
+    header[9] = Indexed(shape) ? PngColourPalette : PngColourRgb;
+    header[10] = 0;  // deflate
+    header[11] = 0;  // the five filters
+    header[12] = 0;  // not interlaced
+    return header;
+}
+
+std::vector<uint8_t> PngPaletteData(const PngShape& shape) {
+    std::vector<uint8_t> palette;
+    for (uint32_t colour : shape.Palette) {
+        palette.push_back(static_cast<uint8_t>(colour >> 16));
+        palette.push_back(static_cast<uint8_t>(colour >> 8));
+        palette.push_back(static_cast<uint8_t>(colour));
+    }
+    return palette;
+}
+
+bool PngWriter::Begin(const PngShape& shape, std::string& error) {
     if (shape.Width == 0 || shape.Height == 0 || shape.Width > 0x7FFFFFFF || shape.Height > 0x7FFFFFFF)
         return Fail(error, "an image of " + std::to_string(shape.Width) + " x " + std::to_string(shape.Height) +
                                " pixels cannot be a PNG");
     if (shape.Palette.size() > 256) return Fail(error, "a palette holds at most 256 colours");
     Shape = shape;
-    bool indexed = !shape.Palette.empty();
+    bool indexed = Indexed(shape);
     BitDepth = indexed ? BitDepthFor(shape.Palette.size()) : 8;
     LineBytes = indexed ? (static_cast<size_t>(shape.Width) * BitDepth + 7) / 8 : static_cast<size_t>(shape.Width) * 3;
     if (!Scratch) Scratch = new PngScratch();
@@ -215,32 +246,32 @@ bool PngWriter::Open(FILE* file, const PngShape& shape, std::string& error) {
         }
     }
     Stream = stream;
+    return true;
+}
 
+bool PngWriter::Open(FILE* file, const PngShape& shape, std::string& error) {
+    if (!Begin(shape, error)) return false;
     File = file;
     if (fwrite(PngSignature, 1, sizeof PngSignature, File) != sizeof PngSignature) return Fail(error, strerror(errno));
-    uint8_t header[13];
-    PutBigEndian(header, shape.Width);
-    PutBigEndian(header + 4, shape.Height);
-    header[8] = static_cast<uint8_t>(BitDepth);
-    header[9] = indexed ? PngColourPalette : PngColourRgb;
-    header[10] = 0;  // deflate
-    header[11] = 0;  // the five filters
-    header[12] = 0;  // not interlaced
-    if (!WriteChunk("IHDR", header, sizeof header, error)) return false;
-    if (indexed) {
-        std::vector<uint8_t> palette;
-        for (uint32_t colour : shape.Palette) {
-            palette.push_back(static_cast<uint8_t>(colour >> 16));
-            palette.push_back(static_cast<uint8_t>(colour >> 8));
-            palette.push_back(static_cast<uint8_t>(colour));
-        }
+    std::vector<uint8_t> header = PngHeaderData(shape);
+    if (!WriteChunk("IHDR", header.data(), header.size(), error)) return false;
+    if (Indexed(shape)) {
+        std::vector<uint8_t> palette = PngPaletteData(shape);
         if (!WriteChunk("PLTE", palette.data(), palette.size(), error)) return false;
     }
     return true;
 }
 
+bool PngWriter::OpenFrame(const PngShape& shape, std::string& error) {
+    if (!Begin(shape, error)) return false;
+    FrameOnly = true;
+    FrameBytes.clear();
+    return true;
+}
+
 bool PngWriter::AddIndexedLines(const uint8_t* indices, long pitch, uint32_t lines, std::string& error) {
-    if (!File || Shape.Palette.empty() || lines > Shape.Height - LinesGiven) return Fail(error, "lines out of place");
+    if ((!File && !FrameOnly) || Shape.Palette.empty() || lines > Shape.Height - LinesGiven)
+        return Fail(error, "lines out of place");
     uint8_t* room = FilteredRoom((LineBytes + 1) * lines);
     for (uint32_t y = 0; y < lines; y++) {
         uint8_t* out = room + y * (LineBytes + 1);
@@ -265,7 +296,8 @@ bool PngWriter::AddIndexedLines(const uint8_t* indices, long pitch, uint32_t lin
 }
 
 bool PngWriter::AddRgbLines(const uint32_t* pixels, long pitch, uint32_t lines, std::string& error) {
-    if (!File || !Shape.Palette.empty() || lines > Shape.Height - LinesGiven) return Fail(error, "lines out of place");
+    if ((!File && !FrameOnly) || !Shape.Palette.empty() || lines > Shape.Height - LinesGiven)
+        return Fail(error, "lines out of place");
     uint8_t* room = FilteredRoom((LineBytes + 1) * lines);
     for (uint32_t y = 0; y < lines; y++) {
         const uint32_t* in = pixels + y * pitch;
@@ -316,14 +348,22 @@ bool PngWriter::Compress(const uint8_t* bytes, size_t size, bool last, std::stri
             PutBigEndian(Compressed.data() + produced, Adler);
             produced += AdlerBytes;
         }
-        if (produced && !WriteChunk("IDAT", Compressed.data(), produced, error)) return false;
+        if (produced && FrameOnly) {
+            FrameBytes.insert(FrameBytes.end(), Compressed.data(), Compressed.data() + produced);
+        } else if (produced && !WriteChunk("IDAT", Compressed.data(), produced, error)) {
+            return false;
+        }
         if (last ? result == Z_STREAM_END : stream->avail_in == 0 && stream->avail_out != 0) return true;
     }
 }
 
 bool PngWriter::Finish(std::string& error) {
-    if (!File || LinesGiven != Shape.Height) return Fail(error, "the image is not complete");
+    if ((!File && !FrameOnly) || LinesGiven != Shape.Height) return Fail(error, "the image is not complete");
     if (!Compress(nullptr, 0, true, error)) return false;
+    if (FrameOnly) {
+        FrameOnly = false;
+        return true;
+    }
     if (!WriteChunk("IEND", nullptr, 0, error)) return false;
     File = nullptr;
     return true;

@@ -35,6 +35,10 @@ class PngWriter {
     // Begins an image of that shape in file. On failure gives false and one line
     // saying why in error; throws std::bad_alloc when zlib has not the memory.
     bool Open(FILE* file, const PngShape& shape, std::string& error);
+    // Begins a frame of an animated PNG of that shape (the animation's palette):
+    // its compressed lines are kept in FrameData, no chunk written.
+    bool OpenFrame(const PngShape& shape, std::string& error);
+    const std::vector<uint8_t>& FrameData() const { return FrameBytes; }
     // The next lines of an image with a palette: Width indices a line, one byte each,
     // pitch bytes from one line to the next.
     bool AddIndexedLines(const uint8_t* indices, long pitch, uint32_t lines, std::string& error);
@@ -50,8 +54,11 @@ class PngWriter {
     bool WriteChunk(const char type[4], const uint8_t* data, size_t size, std::string& error);
     bool Compress(const uint8_t* bytes, size_t size, bool last, std::string& error);
     bool Fail(std::string& error, const std::string& why);
+    bool Begin(const PngShape& shape, std::string& error);
 
     FILE* File = nullptr;
+    bool FrameOnly = false;
+    std::vector<uint8_t> FrameBytes;
     PngShape Shape;
     int BitDepth = 8;
     size_t LineBytes = 0;  // of one line, without its filter byte
@@ -66,6 +73,14 @@ class PngWriter {
     uint32_t Adler = 1;          // of the filtered bytes given so far
     std::vector<uint8_t> Compressed;
 };
+
+// One chunk of a PNG file: its length, type, data and CRC. False and why in error
+// when the file takes it not.
+bool WritePngChunk(FILE* file, const char type[4], const uint8_t* data, size_t size, std::string& error);
+// The IHDR chunk's data of an image of that shape, and the PLTE chunk's (none
+// without a palette).
+std::vector<uint8_t> PngHeaderData(const PngShape& shape);
+std::vector<uint8_t> PngPaletteData(const PngShape& shape);
 
 // Frees the buffers the calling thread keeps for its next image; a thread that
 // wrote images calls it before it ends.
