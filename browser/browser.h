@@ -69,6 +69,9 @@ inline bool LongNamesKept() { return CatalogueRoom.LongRecords != nullptr; }
 LongFacts& FactsOf(uint16_t slot);
 // The name the list shows for a slot: its long name, else its 8.3 name.
 TextRef ShownNameOf(uint16_t slot);
+// The same name in the disk's own form (MatchOwnName), for a display that shows
+// it as it is; empty where the disk has none.
+TextRef OwnNameOf(uint16_t slot);
 // What a file's first bytes (count of them, the file being size bytes long) say
 // it is: NotForeign, EmptyFile or a signature's code.
 uint8_t ForeignKindOf(const uint8_t* head, uint16_t count, uint32_t size);

@@ -137,6 +137,11 @@ static void DrawList() {
         SetLineColours(i);
         // Every byte one cell: a title's control bytes show as their glyphs.
         WriteConsoleGlyphs(ListLine);
+        // A display that shows the disk's own names shows this one as it is.
+        if (LongNamesKept() && !IoErrorPending()) {
+            TextRef own = i <= Browser.BottomIndex ? OwnNameOf(SlotAt(i)) : TextRef(ListLine.Chars, 0);
+            LabelCells(ListColumn, row, Layout.NameWidth, own);
+        }
         row++;
     }
 }

@@ -23,6 +23,13 @@ TextRef ShownNameOf(uint16_t slot) {
     return TextRef(at + 1, at[0]);
 }
 
+TextRef OwnNameOf(uint16_t slot) {
+    if (!LongNamesKept() || FactsOf(slot).NameAt == NoLongName) return TextRef(Catalogue.Entries[slot].Name.Chars, 0);
+    const uint8_t* at = CatalogueRoom.NameBytes + FactsOf(slot).NameAt;
+    at += at[0] + 1;
+    return TextRef(at + 1, at[0]);
+}
+
 // The long name and the facts of the latest match, where long names are kept. A
 // name the room has no more bytes for is shown by its 8.3 name.
 static void TakeLongFacts() {
@@ -33,12 +40,21 @@ static void TakeLongFacts() {
     WorkingFacts.Date = SearchRecord.Date;
     WorkingFacts.Time = SearchRecord.Time;
     BoundedText<255> name;
-    if (!MatchLongName(name) || CatalogueRoom.NameRoomBytes - NameBytesUsed < name.Length + 1u) return;
+    if (!MatchLongName(name) || CatalogueRoom.NameRoomBytes - NameBytesUsed < name.Length + 2u) return;
+    // The name as the list shows it, then the disk's own form of it (length 0
+    // where it has none), each a length byte and its bytes.
     uint8_t* at = CatalogueRoom.NameBytes + NameBytesUsed;
     at[0] = name.Length;
     for (uint8_t i = 0; i < name.Length; i++) at[1 + i] = name.Chars[i];
+    uint32_t used = name.Length + 1u;
+    at[used] = 0;
+    if (MatchOwnName(name) && CatalogueRoom.NameRoomBytes - NameBytesUsed - used >= name.Length + 1u) {
+        at[used] = name.Length;
+        for (uint8_t i = 0; i < name.Length; i++) at[used + 1 + i] = name.Chars[i];
+        used += name.Length;
+    }
     WorkingFacts.NameAt = NameBytesUsed;
-    NameBytesUsed += name.Length + 1u;
+    NameBytesUsed += used + 1u;
 }
 
 // Moves the filled slots from p on one place up, the topmost first. The filled

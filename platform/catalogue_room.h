@@ -24,7 +24,7 @@ struct CatalogueRoomShape {
     // the 8.3 names in the catalogue's order and has nothing more to keep.
     uint8_t* LongRecords;  // a long record for each slot
     uint16_t* Order;       // a slot index for each slot
-    uint8_t* NameBytes;    // NameRoomBytes bytes: each name a length byte and its bytes
+    uint8_t* NameBytes;    // NameRoomBytes bytes: each name as a length byte and its bytes, in two forms
     uint32_t NameRoomBytes;
 };
 

@@ -75,6 +75,13 @@ void ShowViewStatus(TextRef line, uint8_t attribute);
 // The frames the display shows a second: mode 3's vertical refresh.
 const uint8_t FramesPerSecond = 70;
 
+// What a display that can show the disk's own text (a terminal in UTF-8) shows
+// in place of width cells of a text screen's row from column on: text, a name in
+// the disk's own form (MatchOwnName), in the first cell's colours, cut to width
+// as the browser cuts a long name; as long as those cells stay as they are now.
+// Empty text takes the label off. Other displays, and the PC, show the cells.
+void LabelCells(uint8_t column, uint8_t row, uint8_t width, TextRef text);
+
 // I/O ports.
 const uint16_t AttributeControllerPort = 0x3C0;  // index and data written in turn; reading 3DAh resets to index
 const uint16_t AttributeDataReadPort = 0x3C1;    // the register the index written to 3C0h names, read

@@ -61,6 +61,10 @@ void MatchName(BoundedText<12>& name);
 // The long name of the latest match where the disk keeps one beside its 8.3 name;
 // false (the 8.3 name is all) elsewhere. CP437 text as the list shows it.
 bool MatchLongName(BoundedText<255>& name);
+// The long name of the latest match in the disk's own encoding (UTF-8 on Linux),
+// for a display that can show it as it is, where it is not plain ASCII; false
+// (nothing written) elsewhere.
+bool MatchOwnName(BoundedText<255>& name);
 // The current directory by its long names, as MatchLongName gives them; on a disk
 // without long names, GetCurrentDirectory's "C:\PATH".
 void GetLongCurrentDirectory(BoundedText<255>& path);

@@ -98,6 +98,9 @@ uint8_t DosClose(uint16_t handle);  // AH=3Eh
 // names are the 8.3 names.
 bool DosMatchLongName(const DosSearchRecord& record, BoundedText<255>& name);
 bool DosLongCurrentDirectory(BoundedText<255>& path);
+// The long name of the latest match of record in the disk's own encoding, where
+// that is not plain ASCII (see MatchOwnName); false elsewhere.
+bool DosMatchOwnName(const DosSearchRecord& record, BoundedText<255>& name);
 // Why the latest AH=3Dh or AH=3Bh call failed, in words, where the disk has more
 // to say than its code (see DiskFailureText); false on a disk that has not.
 bool DosFailureText(BoundedText<80>& text);

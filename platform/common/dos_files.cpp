@@ -77,6 +77,8 @@ void MatchName(BoundedText<12>& name) {
 
 bool MatchLongName(BoundedText<255>& name) { return DosMatchLongName(SearchRecord, name); }
 
+bool MatchOwnName(BoundedText<255>& name) { return DosMatchOwnName(SearchRecord, name); }
+
 bool DiskFailureText(BoundedText<80>& text) { return DosFailureText(text); }
 
 void GetLongCurrentDirectory(BoundedText<255>& path) {

@@ -154,5 +154,6 @@ void ListedPicture(uint16_t, BoundedText<255>& path, BoundedText<64>& shown) {
 
 // DOS's names are the 8.3 names.
 bool DosFailureText(BoundedText<80>&) { return false; }
+bool DosMatchOwnName(const DosSearchRecord&, BoundedText<255>&) { return false; }
 bool DosMatchLongName(const DosSearchRecord&, BoundedText<255>&) { return false; }
 bool DosLongCurrentDirectory(BoundedText<255>&) { return false; }

@@ -70,6 +70,7 @@ void SetVideoMode(uint8_t mode) {
 }
 
 void NamePictureShown(TextRef, TextRef) {}
+void LabelCells(uint8_t, uint8_t, uint8_t, TextRef) {}
 
 // The status line in video memory over the last row the display shows whole (the
 // 25th from the display start, whatever the row scan), the cells under it kept

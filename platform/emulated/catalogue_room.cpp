@@ -13,7 +13,7 @@ const uint32_t MostSlots = MostListedEntries + CatalogueDriveEntries;
 static uint8_t Records[MostSlots * CatalogueRecordBytes];
 alignas(4) static uint8_t LongRecords[MostSlots * CatalogueLongRecordBytes];
 static uint16_t Order[MostSlots];
-static uint8_t NameBytes[MostSlots * (LongestLongName + 1)];
+static uint8_t NameBytes[MostSlots * 2 * (LongestLongName + 1)];  // each name in two forms
 
 void SetCatalogueEntries(uint16_t entries) {
     CatalogueRoom.Records = Records;

@@ -53,6 +53,44 @@ void PictureShownName(std::string& name, std::string& title, uint32_t& serial) {
     serial = Shown.Serial;
 }
 
+static struct {
+    std::mutex Lock;
+    std::vector<CellLabel> Kept;
+} Labels;
+const size_t MostLabels = 256;  // the lines of the tallest screen, and more
+
+// The bytes of width cells of the text screen from column of row, as they are.
+static std::string CellsAt(uint8_t column, uint8_t row, uint8_t width) {
+    size_t at = (static_cast<size_t>(row - 1) * ShownTextColumns() + (column - 1)) * 2;
+    size_t end = at + static_cast<size_t>(width) * 2;
+    if (end > sizeof Pc.VideoMemory) return std::string();
+    return std::string(reinterpret_cast<const char*>(Pc.VideoMemory + at), end - at);
+}
+
+void LabelCells(uint8_t column, uint8_t row, uint8_t width, TextRef text) {
+    std::lock_guard<std::mutex> guard(Labels.Lock);
+    std::vector<CellLabel>& kept = Labels.Kept;
+    for (size_t i = 0; i < kept.size(); i++) {
+        if (kept[i].Column == column && kept[i].Row == row) {
+            kept.erase(kept.begin() + static_cast<long>(i));
+            break;
+        }
+    }
+    if (text.Length == 0 || column == 0 || row == 0 || width == 0) return;
+    if (kept.size() >= MostLabels) kept.erase(kept.begin());
+    kept.push_back(CellLabel{column, row, width, std::string(reinterpret_cast<const char*>(text.Chars), text.Length),
+                             CellsAt(column, row, width)});
+}
+
+void CurrentCellLabels(std::vector<CellLabel>& labels) {
+    labels.clear();
+    std::lock_guard<std::mutex> guard(Labels.Lock);
+    for (const CellLabel& label : Labels.Kept) {
+        if (!label.Cells.empty() && CellsAt(label.Column, label.Row, label.Width) == label.Cells)
+            labels.push_back(label);
+    }
+}
+
 static std::atomic<uint16_t> LastClick;  // column high, row low
 
 void SetClickedCell(uint8_t column, uint8_t row) { LastClick = static_cast<uint16_t>(column << 8 | row); }
@@ -81,6 +119,8 @@ void ResetEmulatedPc(bool fullVideoMemory) {
     UseHostFace(false);
     SetTextScreenRoom(80, 25);
     SetClickedCell(0, 0);
+    std::lock_guard<std::mutex> guard(Labels.Lock);
+    Labels.Kept.clear();
 }
 
 void UseBiosPictureLook(bool throughBios) {

@@ -11,6 +11,7 @@
 #include <stdint.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/display.h"
 #include "platform/picture_look.h"
@@ -126,6 +127,16 @@ void PictureShownName(std::string& name, std::string& title, uint32_t& serial);
 // The line ShowViewStatus gave last (empty: none shown) and its attribute, for the
 // display's thread to draw over the bottom row of the view.
 std::string ViewStatusShown(uint8_t& attribute);
+
+// A label LabelCells put on cells of the text screen: where, the text, and the
+// cells (character and attribute bytes) as they were then.
+struct CellLabel {
+    uint8_t Column, Row, Width;
+    std::string Text;
+    std::string Cells;
+};
+// The labels whose cells are still as they were, for the display's thread.
+void CurrentCellLabels(std::vector<CellLabel>& labels);
 
 // The text screen a display shows of video memory: 80 x 25, or what
 // SetTextScreen made it.

@@ -356,6 +356,7 @@ void SimNameLongFolder(const std::string& dosFolder, const std::string& linuxFol
 }
 
 bool DosFailureText(BoundedText<80>&) { return false; }
+bool DosMatchOwnName(const DosSearchRecord&, BoundedText<255>&) { return false; }
 bool DosMatchLongName(const DosSearchRecord&, BoundedText<255>&) { return false; }
 
 bool DosLongCurrentDirectory(BoundedText<255>& path) {

@@ -116,6 +116,7 @@ int32_t DosDriveCapacity(uint8_t drive) { return drive == 0 || drive == 3 ? 3276
 
 // The file's names are DOS's own.
 bool DosFailureText(BoundedText<80>&) { return false; }
+bool DosMatchOwnName(const DosSearchRecord&, BoundedText<255>&) { return false; }
 bool DosMatchLongName(const DosSearchRecord&, BoundedText<255>&) { return false; }
 bool DosLongCurrentDirectory(BoundedText<255>&) { return false; }
 

@@ -62,5 +62,6 @@ void ListedPicture(uint16_t, BoundedText<255>& path, BoundedText<64>& shown) {
 }
 
 bool DosFailureText(BoundedText<80>&) { return false; }
+bool DosMatchOwnName(const DosSearchRecord&, BoundedText<255>&) { return false; }
 bool DosMatchLongName(const DosSearchRecord&, BoundedText<255>&) { return false; }
 bool DosLongCurrentDirectory(BoundedText<255>&) { return false; }

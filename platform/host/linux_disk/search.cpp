@@ -104,6 +104,19 @@ bool DosMatchLongName(const DosSearchRecord& record, BoundedText<255>& name) {
     return true;
 }
 
+bool DosMatchOwnName(const DosSearchRecord& record, BoundedText<255>& name) {
+    SearchState state = SearchStateOf<SearchState>(record);
+    if (state.Mark != SearchMark || state.Slot >= SearchSlots || state.Position == 0) return false;
+    const HostSearch& search = Searches.Slots[state.Slot];
+    if (search.Serial != state.Serial || state.Position > search.Entries.size()) return false;
+    const std::string& real = search.Entries[state.Position - 1].RealName;
+    bool ascii = true;
+    for (char c : real) ascii = ascii && static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x7F;
+    if (ascii) return false;
+    AssignShown(name, real);
+    return true;
+}
+
 bool DosLongCurrentDirectory(BoundedText<255>& path) {
     std::string shown = ShownName(CurrentLinuxDirectory());
     // A path too long for the line keeps its end, where the user is.

@@ -396,6 +396,8 @@ static void TerminalFrame() {
     // pass's start address with its own row scan.
     HostOrigin origin = HostDisplayOrigin();
     VisibleCells(Terminal.View, origin.StartCell, origin.RowScan, origin.Panning, HostBlinkVisible());
+    // The browser's names as the disk has them, where the terminal shows UTF-8.
+    if (Terminal.Utf8 && !FullCanvasShown() && origin.StartCell == 0) LabelView(Terminal.View, HostBlinkVisible());
     DrawTerminalScreen(Terminal.Screen, Terminal.View, Terminal.Output);
     if (!Terminal.Output.empty()) WriteAll(Terminal.Output.data(), Terminal.Output.size());
     Terminal.Output.clear();

@@ -6,6 +6,7 @@
 #include <locale.h>
 #include <stdlib.h>
 #include <string.h>
+#include <wchar.h>
 
 #include "platform/canvas.h"
 #include "platform/display.h"
@@ -100,6 +101,96 @@ void VisibleCells(TerminalView& view, uint32_t startCell, uint8_t rowScan, uint8
     for (int c = 0; c < view.Columns; c++) {
         uint8_t character = c < static_cast<int>(status.size()) ? static_cast<uint8_t>(status[c]) : ' ';
         view.Cells[bottom + c] = CellOf(character, attribute, true, false);
+    }
+}
+
+// The cells a character takes in a terminal: wcwidth's answer in a UTF-8 locale.
+static int CellsOf(uint32_t point) {
+    static locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+    if (!utf8) return 1;
+    locale_t before = uselocale(utf8);
+    int cells = wcwidth(static_cast<wchar_t>(point));
+    uselocale(before);
+    return cells;
+}
+
+std::vector<uint32_t> LabelGlyphs(const std::string& text, int width) {
+    // The characters and their widths.
+    std::vector<uint32_t> points;
+    std::vector<int> widths;
+    for (size_t i = 0; i < text.size();) {
+        unsigned char lead = static_cast<unsigned char>(text[i++]);
+        int more = lead < 0x80 ? 0 : lead >= 0xF0 && lead < 0xF5 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC2 ? 1 : -1;
+        uint32_t point = more < 0 ? 0xFFFD : more == 0 ? lead : lead & (0x3F >> more);
+        for (int k = 0; k < more; k++) {
+            if (i >= text.size() || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+                point = 0xFFFD;
+                break;
+            }
+            point = point << 6 | (static_cast<unsigned char>(text[i++]) & 0x3F);
+        }
+        int cells = CellsOf(point);
+        if (point < 0x20 || (point >= 0x7F && point < 0xA0)) {
+            point = 0xBF;  // an inverted question mark, as the window shows what it lacks
+            cells = 1;
+        } else if (cells < 0) {
+            point = 0xFFFD;
+            cells = 1;
+        }
+        if (cells == 0) continue;
+        points.push_back(point);
+        widths.push_back(cells > 1 ? 2 : 1);
+    }
+    int total = 0;
+    for (int w : widths) total += w;
+    // Too wide: its start, "~" and the extension (with its ".") where that takes
+    // no more than half the width.
+    size_t keepFrom = points.size();
+    int extension = 0;
+    if (total > width) {
+        for (size_t i = points.size(); i-- > 1;) {
+            extension += widths[i];
+            if (points[i] == '.') {
+                keepFrom = i;
+                break;
+            }
+        }
+        if (keepFrom == points.size() || extension > width / 2) {
+            keepFrom = points.size();
+            extension = 0;
+        }
+    }
+    std::vector<uint32_t> glyphs;
+    auto put = [&](size_t i) {
+        glyphs.push_back(points[i]);
+        if (widths[i] == 2) glyphs.push_back(WideGlyphRest);
+    };
+    if (total <= width) {
+        for (size_t i = 0; i < points.size(); i++) put(i);
+    } else {
+        int room = width - 1 - extension;
+        for (size_t i = 0; i < points.size() && static_cast<int>(glyphs.size()) + widths[i] <= room; i++) put(i);
+        glyphs.push_back('~');
+        for (size_t i = keepFrom; i < points.size(); i++) put(i);
+    }
+    while (static_cast<int>(glyphs.size()) < width) glyphs.push_back(0x20);
+    return glyphs;
+}
+
+void LabelView(TerminalView& view, bool blinkVisible) {
+    std::vector<CellLabel> labels;
+    CurrentCellLabels(labels);
+    for (const CellLabel& label : labels) {
+        if (label.Row > view.Rows || label.Column + label.Width - 1 > view.Columns) continue;
+        TerminalCell colours = CellOf('A', static_cast<uint8_t>(label.Cells[1]), blinkVisible, PcBlinking());
+        std::vector<uint32_t> glyphs = LabelGlyphs(label.Text, label.Width);
+        size_t at = static_cast<size_t>(label.Row - 1) * view.Columns + (label.Column - 1);
+        for (size_t i = 0; i < glyphs.size(); i++) {
+            TerminalCell& cell = view.Cells[at + i];
+            cell = colours;
+            cell.Glyph = glyphs[i];
+            if (glyphs[i] == 0x20) cell.Foreground = BlankForeground;
+        }
     }
 }
 
@@ -275,6 +366,11 @@ void DrawTerminalScreen(TerminalScreen& screen, const TerminalView& view, std::s
             const TerminalCell& cell = inside ? view.Cells[static_cast<size_t>(r) * view.Columns + c] : around;
             size_t i = static_cast<size_t>(row - 1) * screen.Columns + column - 1;
             if (screen.Known && cell == screen.Shown[i]) continue;
+            // The right half of a wide glyph is drawn with its left half.
+            if (cell.Glyph == WideGlyphRest) {
+                screen.Shown[i] = cell;
+                continue;
+            }
             if (row != screen.CursorRow || column != screen.CursorColumn) {
                 output += "\x1b[";
                 AppendNumber(output, row);
@@ -287,8 +383,11 @@ void DrawTerminalScreen(TerminalScreen& screen, const TerminalView& view, std::s
             else output += AsciiOf(cell.Glyph);
             screen.Shown[i] = cell;
             // Without autowrap the cursor stays on the last column once it is written.
+            bool wide = inside && c + 1 < view.Columns &&
+                        view.Cells[static_cast<size_t>(r) * view.Columns + c + 1].Glyph == WideGlyphRest;
+            int next = column + (wide ? 2 : 1);
             screen.CursorRow = row;
-            screen.CursorColumn = column < screen.Columns ? column + 1 : 0;
+            screen.CursorColumn = next <= screen.Columns ? next : 0;
         }
     }
     screen.Known = true;

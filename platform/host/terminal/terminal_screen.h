@@ -49,6 +49,10 @@ TerminalCell CellOf(uint8_t character, uint8_t attribute, bool blinkVisible, boo
                     uint32_t foreground = 0, uint32_t background = 0, const uint32_t* palette = nullptr,
                     bool latin1 = false);
 
+// The right half of a glyph two cells wide (an East Asian one), which the glyph
+// before it covers.
+const uint32_t WideGlyphRest = 0xFFFFFFFF;
+
 // What a display shows: Columns x Rows cells, row after row.
 struct TerminalView {
     int Columns = 0, Rows = 0;
@@ -65,6 +69,19 @@ struct TerminalView {
 // whole rows and columns only: the start moves on by a row once the row scan has
 // passed half a row, by a column once the panning has passed half a cell.
 void VisibleCells(TerminalView& view, uint32_t startCell, uint8_t rowScan, uint8_t panning, bool blinkVisible);
+
+// The labels of the browser's text screen (CurrentCellLabels) laid over a view of
+// it: each UTF-8 text in its cells as wide as the terminal shows its characters,
+// cut to the label's width as the browser cuts a long name (its start, "~" and
+// its extension), blanks after it, in the colours of its first cell. A control
+// character shows as "¿", a malformed sequence as U+FFFD; characters of no width
+// (combining marks) are left out.
+void LabelView(TerminalView& view, bool blinkVisible);
+
+// The characters of a UTF-8 text and the cells each takes, cut to width cells as
+// LabelView cuts it, then blanks to width: a wide character's right half is
+// WideGlyphRest.
+std::vector<uint32_t> LabelGlyphs(const std::string& text, int width);
 
 // How many colours the terminal shows: its 16, the 256 of xterm, or any 24-bit one.
 enum TerminalColours : uint8_t { SixteenColours, Colours256, TrueColours };

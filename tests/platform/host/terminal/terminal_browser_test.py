@@ -11,6 +11,10 @@ import time
 from drift_testing.terminal import check, expect_same_as_sim, Failure, main, Pane, sauce, TerminalCase
 
 
+# Twenty characters two cells wide: 44 cells with ".ans", more than a name's column.
+LONG_WIDE_NAME = "\u9577\u3044\u540d\u524d\u306e\u65e5\u672c\u306e\u30a2\u30fc\u30c8\u306e\u30d5\u30a1\u30a4\u30eb\u3067\u3059\u3088\u306d.ans"
+
+
 def make_names_fixture(folder):
     """A folder of real names: spaces, UTF-8 (with and without CP437 glyphs), three
     that collide as aliases, one upper-case 8.3 name, an empty file and one nobody
@@ -20,6 +24,7 @@ def make_names_fixture(folder):
         "mt-black sheep.ans": b"\x1b[1;37mBlack sheep on the hill\r\n" + sauce("Black Sheep", "mt"),
         "Caf\u00e9 \u00d1and\u00fa.ans": b"cafe\r\n",
         "\u65e5\u672c\u306e\u30a2\u30fc\u30c8.ans": b"nihon\r\n",
+        LONG_WIDE_NAME: b"long\r\n",
         "ANSI_Star_Wars_Episode_I.ans": b"one\r\n",
         "ANSI_Star_Wars_Episode_II.ans": b"two\r\n",
         "ANSI_Star_Wars_Episode_III.ans": b"three\r\n",
@@ -77,16 +82,21 @@ class TerminalBrowserTest(TerminalCase):
         try:
             pane.wait_for_text("entry 1 of")
             text = pane.text()
-            for shown in ("Sub Folder", "mt-black sheep.ans", "Caf\u00e9 \u00d1and\u00fa.ans", "\u00bf" * 6 + ".ans",
+            # In UTF-8 as they are, wide characters two cells wide; a name too wide
+            # for its 35 cells cut by its width, its extension kept.
+            cut = LONG_WIDE_NAME[:15] + "~.ans"
+            for shown in ("Sub Folder", "mt-black sheep.ans", "Caf\u00e9 \u00d1and\u00fa.ans",
+                          "\u65e5\u672c\u306e\u30a2\u30fc\u30c8.ans", cut,
                           "ANSI_Star_Wars_Episode_I.ans", "ANSI_Star_Wars_Episode_II.ans",
                           "ANSI_Star_Wars_Episode_III.ans", "Black Sheep"):
                 check(shown in text, "%r is not shown:\n%s" % (shown, text))
-            check("~" not in text, "an alias is shown:\n" + text)
+            check("~" not in text.replace(cut, ""), "an alias is shown:\n" + text)
+            check("\u00bf" not in text, "a stand-in is shown:\n" + text)
             lines = text.rstrip("\n").split("\n")
-            check(lines[-1].startswith(folder) and lines[-1].rstrip().endswith("entry 1 of 11"),
+            check(lines[-1].startswith(folder) and lines[-1].rstrip().endswith("entry 1 of 12"),
                   "the last row is not the path and the place:\n" + lines[-1])
             pane.keys("End")
-            pane.wait_for_text("entry 11 of 11")
+            pane.wait_for_text("entry 12 of 12")
             pane.keys("/", "s", "h", "e", "e", "p", "Enter")
             pane.wait_for_text("/sheep")
             check("TIDES.ANS" not in pane.text(), "the filter kept TIDES.ANS:\n" + pane.text())

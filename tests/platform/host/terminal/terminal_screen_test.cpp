@@ -337,4 +337,66 @@ TEST(TerminalLocale, UsesUtf8WhereTheLocaleSaysSo) {
     EXPECT_STREQ(setlocale(LC_CTYPE, nullptr), "C");  // as the program started
 }
 
+// ---- names in UTF-8 over the browser's cells ----
+
+const uint32_t Rest = WideGlyphRest;
+
+TEST(TerminalLabels, TextsAreCutToTheirWidthInCellsKeepingTheExtension) {
+    struct Case {
+        const char* Text;
+        int Width;
+        std::vector<uint32_t> Glyphs;
+    } cases[] = {
+        {"ab.ans", 8, {'a', 'b', '.', 'a', 'n', 's', ' ', ' '}},
+        {"\u65e5\u672c.ans", 8, {0x65E5, Rest, 0x672C, Rest, '.', 'a', 'n', 's'}},
+        // too wide: the start as far as it fits whole, "~" and the extension
+        {"\u65e5\u672c\u306e\u30a2.ans", 9, {0x65E5, Rest, 0x672C, Rest, '~', '.', 'a', 'n', 's'}},
+        {"\u65e5\u672c\u306e\u30a2.ans", 8, {0x65E5, Rest, '~', '.', 'a', 'n', 's', ' '}},
+        {"abcdefgh.longext", 8, {'a', 'b', 'c', 'd', 'e', 'f', 'g', '~'}},  // an extension wider than half
+        // control characters, malformed UTF-8 and marks of no width
+        {"a\x1b"
+         "b\xff"
+         "e\u0301",
+         6,
+         {'a', 0xBF, 'b', 0xFFFD, 'e', ' '}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(LabelGlyphs(c.Text, c.Width), c.Glyphs) << c.Text << " in " << c.Width;
+}
+
+TEST(TerminalLabels, ANameIsShownOverItsCellsWhileTheyStayAsTheyWere) {
+    SimReset(true);
+    for (int column = 3; column < 13; column++) StoreCell(14 * 80 + column, column == 3 ? 0xA8 : ' ', 0x2F);
+    TextRef name(reinterpret_cast<const uint8_t*>("\u65e5\u672c.ans"), 10);
+    LabelCells(4, 15, 10, name);
+    TerminalScreen screen;
+    ResetTerminalScreen(screen, SixteenColours, true);
+    Terminal terminal;
+    TerminalView view;
+    std::string output;
+    VisibleCells(view, 0, 0, 0, true);
+    LabelView(view, true);
+    DrawTerminalScreen(screen, view, output);
+    terminal.Write(output);
+    const int at = 14 * 80 + 3;
+    for (auto shown : {std::pair<int, uint32_t>{0, 0x65E5}, {2, 0x672C}, {4, '.'}, {7, 's'}}) {
+        VTermScreenCell cell = terminal.Cell(at + shown.first);
+        EXPECT_EQ(cell.chars[0], shown.second) << "column " << 4 + shown.first;
+        EXPECT_EQ(VgaColourOf(cell.bg), 2) << "column " << 4 + shown.first;
+    }
+    EXPECT_EQ(terminal.Cell(at).width, 2);
+    EXPECT_EQ(VgaColourOf(terminal.Cell(at).fg), 15);
+    // Drawn once, nothing more goes out while nothing changes.
+    output.clear();
+    VisibleCells(view, 0, 0, 0, true);
+    LabelView(view, true);
+    DrawTerminalScreen(screen, view, output);
+    EXPECT_EQ(output, "");
+    // Its cells written over: the label is gone, and the cells are shown.
+    StoreCell(at + 5, 'X', 0x07);
+    VisibleCells(view, 0, 0, 0, true);
+    LabelView(view, true);
+    EXPECT_EQ(view.Cells[at].Glyph, 0xBFu);  // CP437's A8h
+    EXPECT_EQ(view.Cells[at + 5].Glyph, static_cast<uint32_t>('X'));
+}
+
 }  // namespace
