@@ -58,8 +58,8 @@ QueuedTone QueuedToneAt(uint8_t index);
 void RingBell();
 // Ends the tone under way once it is due, and starts the next queued one.
 void PlayDueTones();
-// Whether a tone (or a rest) is under way, and the clock's time (machine.h's
-// ClockMs) at which it is next due to change: its sounding part's end, or its end.
+// Whether a tone (or a rest) is under way, and the time by ClockMs at which it is
+// next due to change: its sounding part's end, or its end.
 bool SpeakerBusy();
 uint32_t ToneChangeTime();
 // Whether the tone under way is the bell's.

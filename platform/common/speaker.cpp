@@ -37,9 +37,9 @@ static QueuedTone Queue[ToneQueueLength];
 static uint8_t QueueHead;
 static uint8_t QueueCount;
 
-// A tone that falls due this much after its time (a wait for the disk, a slow
-// frame) starts from now, not from where the one before was due to end; less than
-// that is the clock's step (the PC's 55 ms tick), made up by the tones after it.
+// A tone that falls due this much after its time (a wait for the disk, a long
+// load) starts from now, not from where the one before was due to end; less than
+// that (a frame, a piece of the file) is made up by the tones after it.
 const uint16_t LateToneMs = 120;
 
 static uint8_t QueueIndex(uint8_t place) { return static_cast<uint8_t>((QueueHead + place) % ToneQueueLength); }

@@ -163,6 +163,19 @@ TEST(DosBoxDifferential, TheScenariosGiveTheSameResultsInDosBoxAsOnTheSimulatedP
     EXPECT_EQ(bell[3], 0) << "the speaker still sounds";
     dos.Records.erase(dos.Records.begin());
 
+    // Only on the PC: a tune of 500 ms by the timer's clock, on the speaker at once
+    // and off after it.
+    ASSERT_EQ(dos.Records[0].Name, "tune (DOS only)");
+    const std::string& tune = dos.Records[0].Bytes;
+    ASSERT_EQ(tune.size(), 4u);
+    int tuneMs = static_cast<uint8_t>(tune[0]) | (static_cast<uint8_t>(tune[1]) << 8);
+    std::cout << "a tune of 500 ms kept the speaker busy " << tuneMs << " ms\n";
+    EXPECT_GE(tuneMs, 500);
+    EXPECT_LE(tuneMs, 505);
+    EXPECT_EQ(tune[2], 1) << "the tune never started";
+    EXPECT_EQ(tune[3], 0) << "the speaker still sounds";
+    dos.Records.erase(dos.Records.begin());
+
     // Only on the PC: how deep the scenarios took the stack, against its 8 KB.
     ASSERT_EQ(dos.Records.back().Name, "stack use (DOS only)");
     const std::string& used = dos.Records.back().Bytes;

@@ -13,6 +13,7 @@
 #include "tests/dos/scenarios.h"
 
 #include "ansi/interpreter.h"
+#include "ansi/music.h"
 #include "platform/command_line.h"
 #include "platform/console.h"
 #include "platform/display.h"
@@ -157,6 +158,24 @@ uint32_t TimerCounts() {
     uint16_t into;
     ReadTimer(ticks, into);
     return (ticks << 16) | into;
+}
+
+// A tune of four legato notes of 125 ms (T240 L8 ML), fed as a picture's bytes and
+// played while the program looks at the keyboard: how long the speaker is busy by
+// timer channel 0, in ms (500 expected), whether it sounded at once, and whether
+// it is silent after.
+void TuneScenario() {
+    BeginScenario("tune (DOS only)");
+    ResetMusic();
+    uint32_t start = TimerCounts();
+    FeedText("\x1b[|T240L8MLCDEF\x0e");
+    bool sounded = (ReadPortByte(SpeakerGatePort) & SpeakerGateBits) == SpeakerGateBits;
+    const uint32_t CountsPerMs = TimerClockHz / 1000;
+    while (SpeakerBusy() && TimerCounts() - start < 2000 * CountsPerMs) KeyWaiting();
+    uint16_t ms = static_cast<uint16_t>((TimerCounts() - start) / CountsPerMs);
+    uint8_t result[4] = {static_cast<uint8_t>(ms), static_cast<uint8_t>(ms >> 8), sounded,
+                         static_cast<uint8_t>(ReadPortByte(SpeakerGatePort) & SpeakerGateBits)};
+    RecordBytes(result, sizeof result);
 }
 
 void RecordLong(uint32_t value) { Put(reinterpret_cast<const uint8_t*>(&value), 4); }
@@ -359,6 +378,7 @@ void ProgramEntry() {
     CriticalErrorHandlerScenario();
     PauseScenario();
     BellScenario();
+    TuneScenario();
     RunScenarios();
     EndProgram(0);
 }
