@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """drift's viewer in a terminal under tmux: the glide against the simulated PC's
 screens, a picture of 500 bells, a file of a gigabyte read only to the canvas's
-last row, and a picture played at 2400 bits a second.
+last row, a picture played at 2400 bits a second, the next and previous picture
+of the folder, the slideshow, the status line, and several files named on the
+command line.
 
     terminal_viewer_test.py --drift DRIFT --screenshot DRIFT_SCREENSHOT [--render DRIFT_RENDER] [unittest arguments]
 """
@@ -134,6 +136,48 @@ class TerminalViewerTest(TerminalCase):
         pane.wait_for("the glide to the VGA's bottom row", lambda: "FIRST ROW" not in pane.text())
         check("ROW 256" not in pane.text(), "the VGA canvas read past row 255:\n" + pane.text())
         pane.keys("Escape")
+        pane.expect_restored(0)
+
+    def test_next_previous_and_the_slideshow_among_the_folder(self):
+        # The list: .., ARCHIVE, PLAIN.TXT, SMALL.ANS, TALL.ANS.
+        pane = Pane(self.work, self.fixture)
+        pane.wait_for_text("entry 1 of 5")
+        pane.keys("S", "M", "Enter")
+        pane.wait_for_text("Small")
+        pane.keys("]")
+        pane.wait_for_text("Row 01")
+        pane.keys("]")  # round past the folders
+        pane.wait_for_text("plain text")
+        pane.keys("[")
+        pane.wait_for_text("Row 01")
+        pane.keys("Tab")
+        pane.wait_for_text("TALL.ANS  Sixty rows to glide through by drift tests  row 1 of 60")
+        # The slideshow: TALL.ANS glides to its last row (31 rows at 8 a second),
+        # stays 2 s, then PLAIN.TXT for 5 s, then SMALL.ANS.
+        started = time.monotonic()
+        pane.keys("w")
+        pane.wait_for_text("row 31 of 60", seconds=10)
+        glide = time.monotonic() - started
+        check(3 <= glide <= 6, "the glide down 30 rows took %.1f s" % glide)
+        pane.wait_for_text("plain text", seconds=5)
+        pane.wait_for_text("Small", seconds=8)
+        shown = time.monotonic() - started
+        check(glide + 6 <= shown <= glide + 10, "SMALL.ANS came %.1f s after the W" % shown)
+        pane.keys("Down")  # a glide key: the slideshow ends
+        time.sleep(6)
+        check("Small" in pane.text(), "the slideshow went on after Down:\n" + pane.text())
+        pane.keys("Tab", "Escape")
+        pane.wait_for_text("entry 4 of 5")  # the picture shown last is highlighted
+        pane.keys("Escape")
+        pane.expect_restored(0)
+
+    def test_several_files_named_are_shown_in_turn(self):
+        pane = Pane(self.work, self.fixture, args=["TALL.ANS", "SMALL.ANS", "PLAIN.TXT"])
+        pane.wait_for_text("Row 01")
+        for key, text in (("]", "Small"), ("]", "plain text"), ("]", "Row 01"), ("[", "plain text")):
+            pane.keys(key)
+            pane.wait_for_text(text)
+        pane.keys("q")
         pane.expect_restored(0)
 
 
