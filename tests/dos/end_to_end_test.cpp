@@ -1,7 +1,8 @@
 // DRIFT.EXE itself in DOSBox under Xvfb, with keys sent by xdotool. After each step
 // the screen, read back as character cells in DOSBox's own glyphs and colours, must
 // show what the simulated PC shows after the same keys: one picture named on the
-// command line and the browser in a fixture directory; the glide to the bottom of
+// command line and the browser in a fixture directory, the next and previous
+// picture, the status line and the record screen from the viewer; the glide to the bottom of
 // a 255-row picture; a picture's record asking for iCE colours and 8-pixel cells,
 // and the browser blinking in 9-pixel cells again after it, also after Ctrl-Break;
 // and the screens a DOS user may start in, each given back at the end.
@@ -80,6 +81,14 @@ SimRun RunOnSim(const SimPlan& plan, const ProgramRun& run, size_t last, uint32_
     }
     SimRun result = SimRunProgram(FramesBetweenSteps);
     screen = ScreenAt(Pc.VideoMemory, DisplayStartCell(), PresetRowScan(), run.Label + ", " + run.Steps[last].Label);
+    // The viewer's status line, which the simulated PC keeps beside video memory,
+    // stands on the PC over the 25th row from the display start.
+    uint8_t attribute;
+    std::string status = ViewStatusShown(attribute);
+    for (size_t c = 0; c < 80 && !status.empty(); c++) {
+        screen.Cells[24 * 160 + 2 * c] = c < status.size() ? static_cast<uint8_t>(status[c]) : ' ';
+        screen.Cells[24 * 160 + 2 * c + 1] = attribute;
+    }
     return result;
 }
 
@@ -169,6 +178,14 @@ std::vector<ProgramRun> Runs() {
         pgDn,
         home,
         end,
+        // The next picture is DRIFT.ANS, past the drives, .. and MORE.
+        {"] the next picture", {']'}, {"bracketright"}, true},
+        {"[ the picture before", {'['}, {"bracketleft"}, true},
+        {"Tab the status line", {'\t'}, {"Tab"}},
+        end,
+        {"F2 the record", {0, 60}, {"F2"}},
+        {"Esc back to the same place", {SimEsc}, {"Escape"}, true},
+        {"Tab takes the status line away", {'\t'}, {"Tab"}},
         {"Esc back to the browser", {SimEsc}, {"Escape"}},
         {"Esc ends the program", {SimEsc}, {"Escape"}},
     };
