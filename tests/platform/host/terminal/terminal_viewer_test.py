@@ -9,6 +9,7 @@ command line.
 """
 
 import os
+import re
 import time
 
 from drift_testing.terminal import check, expect_same_as_sim, main, Pane, TerminalCase
@@ -98,8 +99,11 @@ class TerminalViewerTest(TerminalCase):
         shown = pane.text()
         # 45 lines are 450 bytes, 1.9 s: it arrives at its speed, the view on the cursor.
         check(time.monotonic() - started > 1.0, "450 bytes came in %.2f s" % (time.monotonic() - started))
-        check("Line 300" not in shown and "Line 001" not in shown and "Line 016" not in shown,
-              "the pane shows no rows up to the cursor's:\n" + shown)
+        # The view ends at the cursor's row: the newest line at the bottom, or just
+        # above it once its line end has come, and the rows before it above.
+        numbers = [int(n) for n in re.findall(r"Line (\d{3})", shown)]
+        check(numbers == list(range(numbers[0], numbers[0] + len(numbers))) and 45 <= numbers[-1] < 300
+              and len(numbers) >= pane.height - 1, "the pane shows no rows up to the cursor's:\n" + shown)
         pane.keys("Escape")
         ended = time.monotonic()
         check(pane.exit_code() == 0, "drift ended with %d" % pane.exit_code())
