@@ -28,8 +28,10 @@ from drift_testing.screenshot import screenshot
 # The programs under test, set by main().
 TOOLS = types.SimpleNamespace(drift=None, screenshot=None, render=None)
 
-# Each wait is bounded; the whole case is bounded well below CTest's timeout.
-WAIT_SECONDS = 10
+# Each wait is bounded, and gives up only long after a machine busy with every
+# other test (and a sanitized drift) would have got there; the whole case is
+# bounded well below CTest's timeout.
+WAIT_SECONDS = 30
 CASE_SECONDS = 150
 
 VGA_COLOURS = [0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
