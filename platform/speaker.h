@@ -10,14 +10,14 @@ const uint16_t SpeakerGatePort = 0x61;
 const uint16_t TimerModePort = 0x43;
 const uint16_t TimerChannel2Port = 0x42;
 const uint16_t TimerChannel0Port = 0x40;
-const uint8_t SpeakerGateBits = 0x03;          // both bits of port 61h: the speaker sounds the timer
-const uint8_t TimerChannel2SquareWave = 0xB6;  // to 43h: channel 2, low then high byte, square wave
+const uint8_t SpeakerGateBits = 0x03;             // both bits of port 61h: the speaker sounds the timer
+const uint8_t TimerChannel2SquareWave = 0xB6;     // to 43h: channel 2, low then high byte, square wave
 const uint8_t TimerChannel0RateGenerator = 0x34;  // to 43h: channel 0, low then high byte, mode 2
 const uint8_t TimerChannel0SquareWave = 0x36;     // the same in mode 3, as the BIOS sets it
 const uint8_t TimerChannel0Latch = 0x00;          // to 43h: channel 0's count held for reading
-const uint32_t TimerClockHz = 0x1234DD;        // the timer's input clock, 1,193,181 Hz
-const uint16_t BellHz = 2000;                  // the bell's tone
-const uint16_t BellMs = 75;                    // and how long it sounds
+const uint32_t TimerClockHz = 0x1234DD;           // the timer's input clock, 1,193,181 Hz
+const uint16_t BellHz = 2000;                     // the bell's tone
+const uint16_t BellMs = 75;                       // and how long it sounds
 
 // hz <= 18 (whose divisor would not fit 16 bits): nothing. Otherwise, when the
 // gate bits of port 61h are both 0, both are set and channel 2 is put in square

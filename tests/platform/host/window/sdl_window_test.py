@@ -411,6 +411,53 @@ class SdlWindowTest(unittest.TestCase):
             self.assertEqual(window.exit_code(), 0, window.stderr())
             self.assertEqual(window.stderr(), "")
 
+    def test_a_tune_plays_as_square_waves_of_its_pitches(self):
+        """A picture's ANSI music reaches the window's sound: SDL's disk driver
+        keeps what drift plays, a second of octave 3's A (440 Hz) and then a
+        second of octave 4's, each a square wave of its pitch, and silence after."""
+        path = os.path.join(self.scratch, "tune", "TUNE.ANS")
+        os.makedirs(os.path.dirname(path))
+        with open(path, "wb") as picture:
+            picture.write(b"\x1b[|MLT120L2O3A>A\x0ea tune\r\n")
+        audio = os.path.join(self.scratch, "audio.raw")
+        settings = dict(SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=audio)
+        rate = 48000  # the window's sound, mono, 16 bits a sample
+
+        def played():
+            """The samples so far, and whether the tune is over: sound, and then
+            a third of a second of silence."""
+            with open(audio, "rb") as raw:
+                data = raw.read()
+            samples = struct.unpack("<%dh" % (len(data) // 2), data[:len(data) // 2 * 2])
+            sounding = [i for i, sample in enumerate(samples) if sample != 0]
+            return samples, sounding, bool(sounding) and len(samples) - sounding[-1] > rate // 3
+
+        with XSession() as x, DriftWindow(x, TOOLS.drift, os.path.dirname(path), ["TUNE.ANS"],
+                                          settings=settings) as window:
+            deadline = time.monotonic() + 20
+            while time.monotonic() < deadline and not (os.path.exists(audio) and played()[2]):
+                time.sleep(0.2)
+            window.keys("Escape")
+            self.assertEqual(window.exit_code(), 0, window.stderr())
+        samples, sounding, over = played()
+        self.assertTrue(over, "the tune did not play and end within 20 s")
+        first, last = sounding[0], sounding[-1]
+        # The disk driver takes a buffer (512 samples, 10.7 ms) every whole 10 ms,
+        # so its file runs up to 7 % faster than the clock that times the tune.
+        seconds = (last - first + 1) / rate
+        self.assertGreater(seconds, 1.95)
+        self.assertLess(seconds, 2.2)
+
+        def pitch(begin, end):
+            changes = sum(1 for i in range(begin + 1, end) if (samples[i] > 0) != (samples[i - 1] > 0))
+            return changes / 2 / ((end - begin) / rate)
+
+        middle = (first + last) // 2
+        # A tenth of a second apart from where the tones change.
+        margin = rate // 10
+        self.assertAlmostEqual(pitch(first + margin, middle - margin), 440, delta=5)
+        self.assertAlmostEqual(pitch(middle + margin, last - margin), 880, delta=9)
+
     # ---- the full canvas: wide, tall, 24-bit pictures ----
 
     def made_art(self, name, data):
