@@ -73,7 +73,10 @@ void CursorPosition() {
 // whatever the parameter, and the cursor goes home.
 void EraseScreen() {
     // Row by row: 25 rows of the widest canvas hold more cells than one fill counts.
-    for (int16_t row = 1; row <= CommandScreenRows; row++) FillCells(1, row, Canvas.Columns, ' ');
+    if (Interpreter.MaxRow != 0 && Interpreter.ScreenErases != 0xFFFF) Interpreter.ScreenErases++;
+    if (Interpreter.EraseKept == 0 || Interpreter.ScreenErases != Interpreter.EraseKept) {
+        for (int16_t row = 1; row <= CommandScreenRows; row++) FillCells(1, row, Canvas.Columns, ' ');
+    }
     CountScreenReturn();
     CursorTo(1, 1);
 }

@@ -40,6 +40,11 @@ struct InterpreterState {
     // or a cursor-up to row 1 from the screen's last row or below; what tells an
     // animation drawn over one screen. The viewer sets it to 0 before each picture.
     uint16_t ScreenReturns;
+    // Of those, the erases of the screen; and the one of them (1 the first, 0 none)
+    // that leaves the screen as it stands, for the viewer drawing an animation's
+    // last frame again without the erase that ended the file.
+    uint16_t ScreenErases;
+    uint16_t EraseKept;
     uint8_t ParserState;  // ParserText, ParserEscape, ParserSequence or ParserMusic
     // True inside an ESC [ sequence whose first byte after the "[" was "?": a
     // private mode, of which only 33 with "h" or "l" (iCE colours on, off) acts.

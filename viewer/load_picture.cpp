@@ -245,6 +245,7 @@ static bool FeedOneStretch(const uint8_t* bytes, uint16_t ahead) {
         if (taken < part) break;
     }
     if (fed == 0) return false;
+    Playback.DrawnSinceErase = true;  // a stretch holds cells
     uint16_t pieceStart = PieceStartBefore(bytes, fed);
     ConsumeText(fed);
     uint16_t kept = static_cast<uint16_t>((fed - pieceStart) % PieceBytes);
@@ -356,6 +357,7 @@ void StartPicture(uint16_t columns) {
     Interpreter.MusicOnM = MusicOnMAsked() || RecordedAnsimation();
     Interpreter.MaxRow = 0;
     Interpreter.ScreenReturns = 0;
+    Interpreter.ScreenErases = 0;
     CursorTo(1, 1);
 }
 

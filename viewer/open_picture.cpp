@@ -8,9 +8,11 @@
 #include "ansi/interpreter.h"
 #include "platform/canvas.h"
 #include "platform/console.h"
+#include "platform/display.h"
 #include "platform/file_signatures.h"
 #include "platform/picture_look.h"
 #include "platform/sauce_record.h"
+#include "platform/speaker.h"
 #include "viewer/text_reader.h"
 #include "viewer/viewer.h"
 
@@ -252,6 +254,25 @@ static void SayWhatItIs() {
     AppendText(line, ": drift does not draw it");
     StartPicture(0);
     SayNotDrawn(line);
+}
+
+// Its tunes were heard as it played.
+void LoadLastFrame(TextRef name) {
+    uint16_t erases = Interpreter.ScreenErases;
+    OpenTextReader(name);
+    // As blank as the view found it: the canvas of a VGA is video memory.
+    FillVideoWords(ColourTextSegment, 0, 0x0000, VideoMemoryCells);
+    bool viewing = Playback.ViewerLoading;
+    Playback.ViewerLoading = false;
+    Interpreter.EraseKept = erases;
+    LoadAnsiText();
+    Interpreter.EraseKept = 0;
+    Playback.ViewerLoading = viewing;
+    SilenceMusic();
+    if (Loader.PictureNotice.Length == 0) {
+        AssignText(Loader.PictureNotice, "The animation ends by clearing its screen: its last frame is shown");
+    }
+    CloseTextReader();
 }
 
 void LoadPicture(TextRef name) {

@@ -11,6 +11,7 @@
 
 #include "ansi/interpreter.h"
 #include "platform/canvas.h"
+#include "platform/control_bytes.h"
 #include "platform/keyboard.h"
 #include "platform/program.h"
 #include "platform/speaker.h"
@@ -66,7 +67,7 @@ static void FollowCursor() {
 
 static void TakePlaybackKey(uint8_t key) {
     if (key == 0) {
-        ReadKeyByte();  // an extended key's scan code: the glide's keys wait for the glide
+        TakeViewKey(0, ReadKeyByte());  // the glide's keys wait for the glide
     } else if (IsLeaveKey(key)) {
         Playback.Playing = false;
         Playback.Left = true;
@@ -82,6 +83,13 @@ static void TakePlaybackKey(uint8_t key) {
         ToggleBlink();
     } else if (IsMuteKey(key)) {
         ToggleMute();
+    } else {
+        TakeViewKey(key, 0);
+    }
+    // Next, previous or the record: the view ends where the picture is.
+    if (Viewer.EndingSet) {
+        Playback.Playing = false;
+        Playback.Left = true;
     } else if (key == KeyTab) {
         Viewer.StatusShown = !Viewer.StatusShown;
     }
@@ -113,7 +121,46 @@ void StartPlayback() {
     Playback.FrameMs = Playback.AnchorMs;
 }
 
+static void FeedPlayed(TextRef text);
+
+// Whether the text, from its byte at from on, holds a cell: a byte from the space
+// up outside the ESC [ sequences.
+static bool HoldsCells(TextRef text, uint8_t from) {
+    bool inSequence = false;
+    for (uint8_t i = from; i < text.Length; i++) {
+        uint8_t b = text.Chars[i];
+        if (b == Escape) {
+            inSequence = true;
+        } else if (inSequence) {
+            inSequence = b < '@' || b == '[';  // a sequence ends at its final byte
+        } else if (b >= ' ') {
+            return true;
+        }
+    }
+    return false;
+}
+
+// After a fed text, once the screen has been erased: whether cells came after the
+// last erase, which is in this text when the count went up in it.
+static void NoteCellsAfterErase(TextRef text, uint16_t erasesBefore) {
+    if (Interpreter.ScreenErases == erasesBefore) {
+        if (!Playback.DrawnSinceErase) Playback.DrawnSinceErase = HoldsCells(text, 0);
+        return;
+    }
+    uint8_t last = text.Length;
+    while (last > 0 && text.Chars[last - 1] != 'J') last--;
+    Playback.DrawnSinceErase = HoldsCells(text, last);
+}
+
+bool EndsOnErasedScreen() { return Interpreter.ScreenErases != 0 && !Playback.DrawnSinceErase && !Playback.Left; }
+
 void FeedArriving(TextRef text) {
+    uint16_t erasesBefore = Interpreter.ScreenErases;
+    FeedPlayed(text);
+    if (Interpreter.ScreenErases != 0) NoteCellsAfterErase(text, erasesBefore);
+}
+
+static void FeedPlayed(TextRef text) {
     uint8_t fed = 0;
     while (Playback.Playing && fed < text.Length) {
         uint32_t due = Playback.Paused ? Playback.ArrivedBytes : BytesDue();

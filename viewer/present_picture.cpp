@@ -145,7 +145,7 @@ void UpdateViewStatus() {
 
 // The keys of a view besides gliding, in a frame or in the wait of a picture that
 // fits: true when the key was one of them.
-static bool TakeViewKey(uint8_t key, uint8_t scanCode) {
+bool TakeViewKey(uint8_t key, uint8_t scanCode) {
     if (key == KeyNextPicture || (key == 0 && scanCode == ScanCtrlRight)) {
         EndView(ViewEnd::Next);
     } else if (key == KeyPreviousPicture || (key == 0 && scanCode == ScanCtrlLeft)) {
@@ -304,13 +304,14 @@ ViewEnd ViewPicture(TextRef name, bool resume) {
         Playback.ViewerLoading = true;
         LoadPicture(name);
         Playback.ViewerLoading = false;
+        if (EndsOnErasedScreen()) LoadLastFrame(name);
         TextRef title(Reader.PictureRecord + SauceTitleOffset, Reader.PictureHasRecord ? SauceTitleLength : 0);
         NamePictureShown(Viewer.ViewedName, title);
         if (static_cast<uint32_t>(Viewer.ScrollPosition) > ScrollLimit()) {
             Viewer.ScrollPosition = static_cast<int32_t>(ScrollLimit());
         }
         if (Playback.Left) {
-            EndView(ViewEnd::Leave);
+            if (!Viewer.EndingSet) EndView(ViewEnd::Leave);
         } else {
             // One byte only: of an extended key typed ahead just its 0; the scan code stays.
             bool typedAhead = KeyWaiting();

@@ -80,6 +80,7 @@ struct PlaybackState {
     bool Paused;             // Space: no byte arrives until the next Space
     bool AnsimationNoticed;  // the loader has seen the picture show itself an ANSiMation
     bool ReplayAsked;        // S once the picture was all shown: it plays again
+    bool DrawnSinceErase;    // cells came after the last erase of the screen (ScreenErases)
 };
 extern PlaybackState Playback;
 
@@ -101,6 +102,11 @@ void FeedArriving(TextRef text);
 void LineEndArrived(uint8_t bytes);
 void NoticeAnsimation();
 void EndPlayback();
+// An animation whose text ends by erasing its screen, nothing drawn after: the
+// viewer loads it again at once (LoadLastFrame) with that erase kept from
+// blanking, so that its last frame that showed something stays, and says so.
+bool EndsOnErasedScreen();
+void LoadLastFrame(TextRef name);
 // S in the viewer once the picture is all shown: the speed after the one it
 // played at.
 void CycleSpeedAfterPlaying();
@@ -112,6 +118,10 @@ bool IsToggleKey(uint8_t key);
 void ToggleBlink();
 bool IsMuteKey(uint8_t key);
 void ToggleMute();
+// The keys of a view among its folder (next, previous, the record, the slideshow,
+// the status line): true when the key was one of them; Viewer.EndingSet once it
+// ends the view.
+bool TakeViewKey(uint8_t key, uint8_t scanCode);
 
 // The slideshow: each picture glides from its top to its bottom at
 // SlideshowRowsPerSecond, stays SlideshowBottomSeconds there (a picture that fits

@@ -10,6 +10,7 @@
 #include "shell/shell.h"
 #include "tests/support/generated_art.h"
 #include "tests/support/system_test.h"
+#include "viewer/picture_formats.h"
 #include "viewer/viewer.h"
 
 namespace {
@@ -201,6 +202,33 @@ TEST_F(Playing, TellsAnAnsimationByItsRecordOrItsCursor) {
         SimAddFile("C:\\PIC.ANS", c.File);
         LoadPicture("PIC.ANS");
         EXPECT_EQ(IsAnsimation(), c.Ansimation);
+    }
+}
+
+// In the viewer, an animation that ends by clearing its screen ends on its last
+// frame that showed something, and says so; one that draws after its last clear
+// ends as it is.
+TEST_F(Playing, EndsOnTheLastFrameThatShowedSomething) {
+    const std::string frames = Repeat('x', 200) + "\x1b[2J" + Repeat('y', 100);
+    const struct {
+        const char* What;
+        std::string File;
+        char Shown;  // at column 1 of row 1
+        bool Said;
+    } cases[] = {
+        {"a clear at the end", frames + "\x1b[2J", 'y', true},
+        {"a clear, a home and colours at the end", frames + "\x1b[0m\x1b[2J\x1b[H\x1b[1;33m\r\n", 'y', true},
+        {"a clear and then a frame", frames + "\x1b[2J\x1b[Hz", 'z', false},
+        {"a clear before anything was drawn", "\x1b[2J" + Repeat('y', 100), 'y', false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        SetUp();
+        SimAddFile("C:\\PIC.ANS", c.File);
+        SimKeys(60, {SimEsc});  // once it has played
+        SimCall([] { ViewPicture("PIC.ANS"); });
+        EXPECT_EQ(SimCanvasChar(1, 1), c.Shown);
+        EXPECT_EQ(Text(Loader.PictureNotice).find("last frame") != std::string::npos, c.Said);
     }
 }
 
