@@ -183,6 +183,8 @@ def refusals(art):
         ([], {"DRIFT_DISPLAY": "vga"}, "", "drift: DRIFT_DISPLAY=vga: no such display (sdl or terminal)"),
         ([], {"DRIFT_DISPLAY": "terminal", "DRIFT_CELL_WIDTH": "10"}, "",
          "drift: DRIFT_CELL_WIDTH=10: the window's cells are 8 or 9 dots wide"),
+        ([], {"DRIFT_DISPLAY": "terminal", "DRIFT_MUSIC": "loud"}, "",
+         "drift: DRIFT_MUSIC=loud: music is usual, all or mute"),
         # Displays that are not there: one line, no hang, no invisible window.
         ([], {"DRIFT_DISPLAY": "sdl"}, "",
          "drift: cannot open a window: no window system (DISPLAY and WAYLAND_DISPLAY are not set)"),
