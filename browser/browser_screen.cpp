@@ -734,6 +734,8 @@ bool StepToPicture(int8_t step) {
         if (index >= count) index = 0;
         if (!IsPicture(index)) continue;
         ShowAt(index);
+        // The viewer goes on with the list as the browser will draw it.
+        BringIndicesIntoLine();
         AssignText(Browser.SelectedName, Catalogue.Entries[SlotAt(index)].Name);
         return true;
     }
