@@ -109,8 +109,20 @@ static void AppendField(BoundedText<N>& text, const uint8_t* field, uint8_t leng
     AppendText(text, TextRef(field, length));
 }
 
-// The status line for the view with row on top: "NAME  Title by Author  row 12 of 120".
+// The status line for the view with row on top: "NAME  Title by Author  row 12 of
+// 120", the name, title and author cut where the row and the speed need the room.
 static void ComposeStatus(BoundedText<80>& line, uint16_t row) {
+    BoundedText<40> place;
+    AssignText(place, "  row ");
+    AppendDecimal(place, row);
+    AppendText(place, " of ");
+    AppendDecimal(place, ShownRows());
+    uint32_t speed = PlaybackBitsPerSecond();
+    if (speed != 0) {
+        AppendText(place, "  ");
+        AppendDecimal(place, speed);
+        AppendText(place, " bps");
+    }
     AssignText(line, " ");
     AppendText(line, Viewer.ViewedName);
     if (Reader.PictureHasRecord) {
@@ -119,16 +131,9 @@ static void ComposeStatus(BoundedText<80>& line, uint16_t row) {
         AppendText(line, " by ");
         AppendField(line, Reader.PictureRecord + SauceAuthorOffset, SauceAuthorLength);
     }
-    AppendText(line, "  row ");
-    AppendDecimal(line, row);
-    AppendText(line, " of ");
-    AppendDecimal(line, ShownRows());
-    uint32_t speed = PlaybackBitsPerSecond();
-    if (speed != 0) {
-        AppendText(line, "  ");
-        AppendDecimal(line, speed);
-        AppendText(line, " bps");
-    }
+    uint8_t room = static_cast<uint8_t>(sizeof line.Chars - place.Length);
+    if (line.Length > room) line.Length = room;
+    AppendText(line, place);
 }
 
 void UpdateViewStatus() {

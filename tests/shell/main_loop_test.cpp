@@ -240,6 +240,28 @@ TEST_F(WholeProgram, TheStatusLineAndTheRecordScreenOfTheViewer) {
     EXPECT_EQ(startAfterRecord, 15u * 80);
 }
 
+// A record's title and author as long as they can be are cut so that the row
+// and the rows still show at the end of the 80 columns.
+TEST_F(WholeProgram, TheStatusLineKeepsTheRowWhereTheTitleIsLong) {
+    SimAddFile("C:\\ART\\LONGREC.ANS", "x\x1a" + SauceRecord(std::string(35, 'T'), std::string(20, 'A')));
+    std::vector<std::string> lines;
+    SimOnKeyWait([&] {
+        uint8_t attribute;
+        lines.push_back(ViewStatusShown(attribute));
+    });
+    SimKeys(1, SimDown);
+    SimKeys(2, SimDown);  // LONGREC.ANS
+    SimKeys(3, {SimEnter});
+    SimKeys(10, {'\t'});
+    SimKeys(20, {SimEsc});
+    SimKeys(30, {SimEsc});
+    EXPECT_EQ(SimRunProgram().ExitCode, 0);
+    std::string named = " LONGREC.ANS  " + std::string(35, 'T') + " by " + std::string(20, 'A');
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[lines.size() - 2], named.substr(0, 68) + "  row 1 of 1");
+    EXPECT_EQ(lines.back(), "");  // gone with the view
+}
+
 // After a file that would not open, the browser's list is drawn and its next
 // probe works: the stale code the view left is discarded.
 TEST_F(WholeProgram, AFileThatWouldNotOpenLeavesTheBrowserWorking) {
