@@ -96,8 +96,8 @@ static bool ScreenAnsi(std::string& ansi) {
 static std::string ScreenJson() {
     TerminalView view;
     VisibleCells(view, DisplayStartCell(), PresetRowScan(), HorizontalPanning(), true);
-    std::string json = "{\"columns\": " + std::to_string(view.Columns) + ", \"rows\": " + std::to_string(view.Rows) +
-                       ", \"cells\": [";
+    std::string json =
+        "{\"columns\": " + std::to_string(view.Columns) + ", \"rows\": " + std::to_string(view.Rows) + ", \"cells\": [";
     for (size_t i = 0; i < view.Cells.size(); i++) {
         const TerminalCell& cell = view.Cells[i];
         if (i) json += ",";
