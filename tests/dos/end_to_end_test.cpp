@@ -322,6 +322,64 @@ TEST(DosBoxEndToEnd, ShowsAPictureOf500BellsAtOnceAndEndsOnOneEsc) {
     EXPECT_EQ(ReadWholeFile(session.Scratch / "d/EXIT.TXT").substr(0, 1), "0") << "ERRORLEVEL of DRIFT BELLS.ANS";
 }
 
+// ---- a picture played at 2400 bits a second ----
+
+// 1,200 letters in bright yellow after ESC [ 1 ; 33 m (7 bytes), no line ends: the
+// screen of the first 7 + cells bytes shows that many letters.
+const int PlayedLetters = 1200;
+const int PlayedLead = 7;
+
+std::string PlayedPicture() {
+    std::string file = "\x1b[1;33m";
+    for (int i = 0; i < PlayedLetters; i++) file += static_cast<char>('A' + i % 26);
+    return file;
+}
+
+// Video memory cleared, then the first cells letters drawn.
+ExpectedScreen LettersShown(int cells) {
+    std::vector<uint8_t> memory(65536, 0);
+    for (int i = 0; i < cells; i++) {
+        memory[2 * i] = static_cast<uint8_t>('A' + i % 26);
+        memory[2 * i + 1] = 0x0E;
+    }
+    return ScreenAt(memory.data(), 0, 0, std::to_string(cells) + " letters");
+}
+
+// S in the viewer plays the picture again at 300 bits a second, and S while it
+// plays goes on to 1200 and 2400: half-way, the screen is what drift-render draws
+// of the bytes shown so far.
+TEST(DosBoxEndToEnd, PlaysAt2400AndShowsHalfWayWhatDriftRenderDrawsOfItsBytes) {
+    ASSERT_EQ(MissingSessionTool(), "") << "is needed: scripts/install_packages.sh installs it";
+    DosBoxSession session;
+    PrepareDrives(session, "@echo off\r\nd:\\drifttst.exe /G\r\nc:\r\nd:\\drift.exe PLAYED.ANS\r\nexit\r\n");
+    WriteWholeFile(session.Scratch / "c/PLAYED.ANS", PlayedPicture());
+    ASSERT_TRUE(session.StartXvfb()) << ReadWholeFile(session.Scratch / "xvfb.log");
+    ASSERT_TRUE(session.StartDosBox(RunBatchCommands(session))) << ReadWholeFile(session.Scratch / "dosbox.log");
+    ASSERT_TRUE(session.LearnChart(60)) << ReadWholeFile(session.Scratch / "dosbox.log");
+    ASSERT_EQ(session.WaitForScreen({LettersShown(PlayedLetters)}, 10), "");
+    ASSERT_TRUE(session.Keys({"s", "s", "s"}));
+
+    int halfWay = -1;
+    Screenshot shot;
+    for (auto began = Clock::now(); halfWay < 0 && Clock::now() - began < std::chrono::seconds(40);) {
+        ASSERT_TRUE(session.Shoot(shot));
+        for (int cells = PlayedLetters * 2 / 5; cells <= PlayedLetters * 3 / 5; cells++) {
+            if (CompareScreen(shot, session.Font, LettersShown(cells)) == "") halfWay = cells;
+        }
+    }
+    ASSERT_GE(halfWay, 0) << "no screen half-way through the picture's letters";
+    std::string prefix = session.Scratch / "c/HALF.ANS";
+    WriteWholeFile(prefix, PlayedPicture().substr(0, PlayedLead + halfWay));
+    std::vector<uint8_t> rendered = RenderedVideoMemory(session, prefix);
+    ASSERT_EQ(rendered.size(), 65536u) << ReadWholeFile(session.Scratch / "dump.bin.log");
+    EXPECT_EQ(CompareScreen(shot, session.Font, ScreenAt(rendered.data(), 0, 0, "drift-render's")), "");
+    std::cout << "half-way: " << halfWay << " letters shown, as drift-render draws their bytes\n";
+    // The rest comes at 2400: the whole picture again within its bytes' 5 s.
+    EXPECT_EQ(session.WaitForScreen({LettersShown(PlayedLetters)}, 10), "");
+    ASSERT_TRUE(session.Keys({"Escape"}));
+    EXPECT_TRUE(session.DosBox.Wait(10)) << "Esc did not end drift";
+}
+
 // ---- a picture's record: iCE colours and 8-pixel cells, then the browser again ----
 
 // What DRIFTTST.EXE /B shows in 80 x 25: every cell blinking.
