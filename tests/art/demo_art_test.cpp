@@ -70,8 +70,6 @@ TEST_P(DemoPicture, LoadsToTheHeightItsRecordGivesAndShowsItsTitle) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Art, DemoPicture, ::testing::ValuesIn(DemoPictures()),
-                         [](const ::testing::TestParamInfo<std::string>& info) {
-                             return CaseName(info.param);
-                         });
+                         [](const ::testing::TestParamInfo<std::string>& info) { return CaseName(info.param); });
 
 }  // namespace

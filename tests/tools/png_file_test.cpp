@@ -41,8 +41,16 @@ bool WritePngFile(const std::string& path, int width, int height, const uint32_t
 TEST(PngFile, ReadsBackAsWrittenWithAnyNumberOfColours) {
     struct Case {
         int Colours, Width, Height;
-    } cases[] = {{1, 3, 2},   {2, 7, 5},    {3, 9, 3},    {4, 13, 4},   {5, 5, 5},
-                 {16, 33, 9}, {17, 16, 16}, {256, 64, 8}, {257, 65, 9}, {5000, 101, 61},
+    } cases[] = {{1, 3, 2},
+                 {2, 7, 5},
+                 {3, 9, 3},
+                 {4, 13, 4},
+                 {5, 5, 5},
+                 {16, 33, 9},
+                 {17, 16, 16},
+                 {256, 64, 8},
+                 {257, 65, 9},
+                 {5000, 101, 61},
                  // Megabytes of lines: the stream's checksum is summed in blocks.
                  {5000, 1201, 1001}};
     std::string path = testing::TempDir() + "drift-png-file-test.png";
