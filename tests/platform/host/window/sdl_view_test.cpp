@@ -10,6 +10,8 @@
 #include "platform/emulated/pc.h"
 #include "platform/host/window/sdl_view.h"
 #include "platform/sim/sim.h"
+#include "platform/vga_text/vga_font.h"
+#include "platform/vga_text/vga_palette.h"
 
 namespace {
 
@@ -103,6 +105,31 @@ TEST(WindowView, FollowsTheCellWidthAndTheColoursTheVgaIsSetTo) {
     TakeWindowView(again, 0, 0, 0, true, 0);
     EXPECT_TRUE(view.NonBlink);
     EXPECT_TRUE(LookSame(view, again));  // with iCE colours nothing blinks
+}
+
+// The viewer's status line is drawn over the view's bottom row in the VGA's font
+// and its colours, whatever the row scan, and a change of it draws the frame again.
+TEST(WindowView, DrawsTheStatusLineOverTheBottomRow) {
+    SimReset(false);
+    for (uint32_t cell = 0; cell < 80 * 26; cell++) {
+        StoreVideoByte(ColourTextSegment, static_cast<uint16_t>(cell * 2), 0xDB);      // full blocks
+        StoreVideoByte(ColourTextSegment, static_cast<uint16_t>(cell * 2 + 1), 0x04);  // in red
+    }
+    WindowView plain, status;
+    TakeWindowView(plain, 0, 5, 0, true, 0);
+    ShowViewStatus(TextRef(reinterpret_cast<const uint8_t*>(" "), 1), 0x1F);
+    TakeWindowView(status, 0, 5, 0, true, 0);
+    ShowViewStatus(TextRef(nullptr, 0), 0);
+    EXPECT_FALSE(LookSame(plain, status));
+    PixelSize size = ViewPixels(status);
+    std::vector<uint32_t> pixels(static_cast<size_t>(size.Width) * size.Height);
+    VgaFont font;
+    BuiltInVgaFont(BuiltInFont::Vga, 9, font);
+    DrawWindowView(status, font, pixels.data(), size.Width);
+    auto at = [&](int x, int y) { return pixels[static_cast<size_t>(y) * size.Width + x]; };
+    EXPECT_EQ(at(4, size.Height - 16), VgaPalette[1]);  // the blank's blue background, its whole row
+    EXPECT_EQ(at(700, size.Height - 1), VgaPalette[1]);
+    EXPECT_EQ(at(4, size.Height - 17), VgaPalette[4]);  // the picture's red above it
 }
 
 struct PlaceCase {
