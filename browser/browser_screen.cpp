@@ -7,6 +7,7 @@
 #include "browser/browser.h"
 
 #include "platform/console.h"
+#include "platform/control_bytes.h"
 #include "platform/display.h"
 #include "platform/dos_files.h"
 #include "platform/file_signatures.h"
@@ -40,7 +41,17 @@ static struct {
     uint8_t LineLength;                  // Columns - 6: 74 on 80 columns
     uint8_t NameWidth;                   // cells of a long name
     uint8_t TitleAt, AuthorAt, GroupAt;  // positions in the line; GroupAt 0: no group column
+    uint8_t PanelAt, PanelWidth;         // the description's panel beside the list; 0: none
+    bool PanelDrawn;                     // the panel shows the description since the frame was drawn
+    int16_t DescribedSlot;               // the catalogue slot of the description, -1 for none
 } Layout;
+
+// The folder's description (its FILE_ID.DIZ, else its NFO) beside the list, where
+// the screen has room for the list's 80 columns and a panel of PanelLeastWidth:
+// the panel takes the columns beyond 80, up to an NFO's 80.
+const uint8_t PanelLeastWidth = 45;  // a FILE_ID.DIZ's lines
+const uint8_t PanelMostWidth = 80;
+static void FindDescription();
 
 // Positions are 1-based, as the line is laid out on the screen from column 4.
 static void PutText(uint8_t position, const uint8_t* bytes, uint8_t count) {
@@ -265,6 +276,7 @@ static void EnterDirectory(const BoundedText<12>& name) {
     }
     if (LongNamesKept()) Browser.ListFilter.Length = 0;
     BuildCatalogue();
+    FindDescription();
     Browser.TopIndex = 0;
     Browser.CursorIndex = 0;
     if (!up) return;
@@ -406,6 +418,7 @@ static void ShowKeys() {
 // larger screen its title picture in the middle of the top rows, the rows down to
 // the list's end blank, and the two bars stretched across under the list.
 static void DrawFrame() {
+    Layout.PanelDrawn = false;
     if (Layout.Columns == UsualColumns && Layout.Rows == UsualRows) {
         CopyToVideo(ColourTextSegment, 0, BrowserTemplate, BrowserTemplateBytes);
     } else {
@@ -431,12 +444,19 @@ static void DrawFrame() {
 static bool TakeScreen() {
     uint8_t columns = UsualColumns, rows = UsualRows;
     if (LongNamesKept()) RoomForTextScreen(columns, rows);
-    if (columns == Layout.Columns && rows == Layout.Rows) return false;
+    uint8_t room = static_cast<uint8_t>(columns - UsualColumns);
+    uint8_t panel = Layout.DescribedSlot >= 0 && room > PanelLeastWidth ? static_cast<uint8_t>(room - 1) : 0;
+    if (panel > PanelMostWidth) panel = PanelMostWidth;
+    if (columns == Layout.Columns && rows == Layout.Rows && panel == Layout.PanelWidth) return false;
     if (Layout.Columns != 0 || columns != UsualColumns || rows != UsualRows) SetTextScreen(columns, rows);
     Layout.Columns = columns;
     Layout.Rows = rows;
     Layout.ListLines = static_cast<uint8_t>(rows - RowsBesideList);
-    Layout.LineLength = static_cast<uint8_t>(columns - ColumnsBesideList);
+    // The panel and a column before it come off the list's columns.
+    Layout.PanelWidth = panel;
+    uint8_t listColumns = static_cast<uint8_t>(panel ? columns - panel - 1 : columns);
+    Layout.PanelAt = static_cast<uint8_t>(panel ? listColumns + 1 : 0);
+    Layout.LineLength = static_cast<uint8_t>(listColumns - ColumnsBesideList);
     Layout.NameWidth = LongNamesKept() ? LongNameWidth : 12;
     Layout.GroupAt = 0;
     // The columns a wider screen has beyond 80 go to the group (once the name has
@@ -521,6 +541,8 @@ static int16_t DescriptionSlot() {
     return nfo;
 }
 
+static void FindDescription() { Layout.DescribedSlot = LongNamesKept() ? DescriptionSlot() : -1; }
+
 // What a key leaves the browser doing.
 enum class Step : uint8_t { Browsing, Leaving, Viewing };
 
@@ -535,6 +557,7 @@ static bool TakeHostKey(uint8_t& key, uint8_t scanCode, Step& step) {
         ClickedCell(column, row);
         int16_t index = static_cast<int16_t>(Browser.TopIndex + (row - ListFirstRow));
         if (row < ListFirstRow || row >= ListFirstRow + Layout.ListLines || index > Browser.BottomIndex) return true;
+        if (Layout.PanelAt && column >= Layout.PanelAt) return true;  // on the description
         Browser.CursorIndex = index;
         if (scanCode == ScanClick) return true;
         key = KeyEnter;
@@ -623,11 +646,84 @@ static bool TakeHostKey(uint8_t& key, uint8_t scanCode, Step& step) {
     return false;
 }
 
+// The description drawn into the panel as the CP437 text it is: line ends, tabs
+// to the next eighth column, the colours of SGR (ESC [ codes m: 0, 1, 5, 7, 30-37,
+// 40-47), other sequences skipped, the end at 1Ah; what does not fit is cut.
+static void DrawDescription() {
+    if (Layout.PanelWidth == 0 || Layout.PanelDrawn) return;
+    Layout.PanelDrawn = true;
+    BoundedText<255> blank;
+    blank.Length = 0;
+    while (blank.Length < Layout.PanelWidth) AppendByte(blank, ' ');
+    for (uint8_t r = 0; r < Layout.ListLines; r++)
+        StoreRow(static_cast<uint8_t>(ListFirstRow + r), Layout.PanelAt, blank, DosTextAttribute);
+    DiscardPendingIoError();
+    FileHandle file = OpenFile(Catalogue.Entries[Layout.DescribedSlot].Name, FileAccess::ReadOnly);
+    if (PendingIoError() != 0) return;
+    uint8_t attribute = DosTextAttribute, column = 0, row = 0, state = 0, code = 0;
+    uint8_t bytes[128];
+    bool ended = false;
+    while (!ended && row < Layout.ListLines) {
+        uint16_t count = ReadBytes(file, bytes, sizeof bytes, ShortRead::Counted);
+        if (count == 0) break;
+        for (uint16_t i = 0; i < count && !ended; i++) {
+            uint8_t b = bytes[i];
+            if (state == 1) {  // after ESC: "[" begins a sequence
+                state = b == '[' ? 2 : 0;
+                code = 0;
+                continue;
+            }
+            if (state == 2) {  // the parameters, then the final byte
+                if (b >= '0' && b <= '9') {
+                    code = static_cast<uint8_t>(code * 10 + (b - '0'));
+                    continue;
+                }
+                if (b == ';' || b == 'm') {
+                    if (code == 0) attribute = DosTextAttribute;
+                    if (code == 1) attribute |= 0x08;
+                    if (code == 5) attribute |= 0x80;
+                    if (code == 7)
+                        attribute =
+                            static_cast<uint8_t>((attribute & 0x88) | (attribute & 7) << 4 | (attribute >> 4 & 7));
+                    if (code >= 30 && code <= 37)
+                        attribute = static_cast<uint8_t>((attribute & 0xF8) | PcColourOfAnsi[code - 30]);
+                    if (code >= 40 && code <= 47)
+                        attribute = static_cast<uint8_t>((attribute & 0x8F) | PcColourOfAnsi[code - 40] << 4);
+                    code = 0;
+                    if (b == ';') continue;
+                }
+                if (b >= 0x40 && b <= 0x7E) state = 0;
+                continue;
+            }
+            if (b == EndOfText) {
+                ended = true;
+            } else if (b == Escape) {
+                state = 1;
+            } else if (b == CarriageReturn) {
+                column = 0;
+            } else if (b == LineFeed) {
+                if (++row >= Layout.ListLines) ended = true;
+            } else if (b == Tab) {
+                column = static_cast<uint8_t>((column / 8 + 1) * 8);
+            } else if (column < Layout.PanelWidth) {
+                uint16_t offset = static_cast<uint16_t>(
+                    ((ListFirstRow + row - 1) * Layout.Columns + Layout.PanelAt - 1 + column) * 2);
+                StoreVideoByte(ColourTextSegment, offset, b);
+                StoreVideoByte(ColourTextSegment, static_cast<uint16_t>(offset + 1), attribute);
+                column++;
+            }
+        }
+    }
+    CloseFile(file);
+    DiscardPendingIoError();
+}
+
 static void DrawPass() {
     BringIndicesIntoLine();
     DrawList();
     ShowCutNotice();
     if (LongNamesKept()) DrawStatus();
+    DrawDescription();
 }
 
 // Where the screen can change its size under the browser (a window or terminal
@@ -672,6 +768,7 @@ static BrowserResult LeaveScreen(Step step) {
 BrowserResult RunBrowser() {
     Layout.Columns = 0;
     Layout.Rows = 0;
+    FindDescription();
     TakeScreen();
     // What was being typed ends with a view; its notice stays until the next key.
     FindText.Length = 0;

@@ -53,11 +53,11 @@ def make_pack(folder):
 
 
 class Terminal:
-    def __init__(self, folder, *arguments):
+    def __init__(self, folder, *arguments, width=80, height=25):
         self.server = "drift-archives-%d" % os.getpid()
         command = ["env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "DRIFT_DISPLAY=terminal", "LC_ALL=C.UTF-8",
                    DRIFT, *arguments]
-        subprocess.run(["tmux", "-L", self.server, "-f", "/dev/null", "new-session", "-d", "-x", "80", "-y", "25",
+        subprocess.run(["tmux", "-L", self.server, "-f", "/dev/null", "new-session", "-d", "-x", str(width), "-y", str(height),
                         "-c", folder, " ".join("'%s'" % a for a in command) + "; sleep 30"], check=True)
 
     def screen(self):
@@ -78,8 +78,9 @@ class Terminal:
             time.sleep(0.1)
         raise AssertionError("%s; the screen:\n%s" % (what, "\n".join(self.screen())))
 
-    def last_row(self, text):
-        return self.wait_for(lambda lines: len(lines) >= 25 and text in lines[24], "row 25 shows " + repr(text))
+    def last_row(self, text, height=25):
+        return self.wait_for(lambda lines: len(lines) >= height and text in lines[height - 1],
+                             "row %d shows %r" % (height, text))
 
     def close(self):
         subprocess.run(["tmux", "-L", self.server, "kill-server"], capture_output=True)
@@ -116,6 +117,30 @@ class ArchivesTest(unittest.TestCase):
             terminal.keys("Home", "Enter")
             lines = terminal.last_row(self.work + " ")
             self.assertIn("entry 2 of 2", lines[24])  # back on PACK.ZIP
+        finally:
+            terminal.close()
+
+    def test_the_pack_s_description_beside_the_list(self):
+        """In a terminal wider than the list needs, the pack's FILE_ID.DIZ stands
+        beside the list in its colours; at 80x25 the list is as it was."""
+        terminal = Terminal(self.work, "PACK.ZIP", width=160, height=40)
+        try:
+            lines = terminal.last_row("entry 1 of", height=40)
+            row = next(line for line in lines if "FILE_ID.DIZ" in line and "The Tides pack" not in line)
+            beside = [line for line in lines[14:36] if "The Tides pack" in line]
+            self.assertEqual(len(beside), 1, "\n".join(lines))
+            self.assertEqual(beside[0].index("The Tides pack"), 80, beside[0])
+            self.assertTrue(beside[0].lstrip().startswith(".."), "the panel is not beside the list's first line")
+            self.assertIn("FILE_ID.DIZ", row)
+            colours = subprocess.run(["tmux", "-L", terminal.server, "capture-pane", "-p", "-e"], capture_output=True,
+                                     text=True, check=True).stdout.splitlines()
+            self.assertIn("\x1b[96mThe", "".join(colours[14:20]), "the DIZ's bright cyan is not shown")
+        finally:
+            terminal.close()
+        terminal = Terminal(self.work, "PACK.ZIP")
+        try:
+            lines = terminal.last_row("entry 1 of")
+            self.assertFalse(any("The Tides pack" in line for line in lines), "\n".join(lines))
         finally:
             terminal.close()
 
