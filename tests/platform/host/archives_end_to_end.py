@@ -53,8 +53,12 @@ def make_pack(folder):
 
 
 class Terminal:
+    started = 0
+
     def __init__(self, folder, *arguments, width=80, height=25):
-        self.server = "drift-archives-%d" % os.getpid()
+        # A server of its own each: one just killed may still be going away.
+        Terminal.started += 1
+        self.server = "drift-archives-%d-%d" % (os.getpid(), Terminal.started)
         command = ["env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "DRIFT_DISPLAY=terminal", "LC_ALL=C.UTF-8",
                    DRIFT, *arguments]
         subprocess.run(["tmux", "-L", self.server, "-f", "/dev/null", "new-session", "-d", "-x", str(width), "-y", str(height),
