@@ -90,8 +90,6 @@ static void TakePlaybackKey(uint8_t key) {
     if (Viewer.EndingSet) {
         Playback.Playing = false;
         Playback.Left = true;
-    } else if (key == KeyTab) {
-        Viewer.StatusShown = !Viewer.StatusShown;
     }
 }
 

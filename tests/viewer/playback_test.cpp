@@ -169,6 +169,33 @@ TEST_F(Playing, TakesKeysInOrderAndEndsAtOnceOnEsc) {
     EXPECT_EQ(Playback.Speed, 2400u);  // kept for the next picture
 }
 
+// ] and [ while it plays end the view at once for the next or the previous
+// picture; Tab shows the status line with the speed, and takes it away.
+TEST_F(Playing, EndsAtOnceForTheNextOrThePreviousPictureAndShowsItsSpeed) {
+    std::vector<std::string> lines;
+    SimOnFrame([&lines] {
+        uint8_t attribute;
+        std::string line = ViewStatusShown(attribute);
+        if (lines.empty() || lines.back() != line) lines.push_back(line);
+    });
+    SimAddFile("C:\\PIC.ANS", Repeat('x', 5000));
+    StartState.BitsPerSecond = 300;
+    SimKeysLater(5, {'\t'});
+    SimKeysLater(5, {'\t'});
+    for (int key : {']', '['}) {
+        SimKeysLater(20, {key});
+        uint32_t from = SimFrame();
+        ViewEnd ended = ViewEnd::Leave;
+        SimRun run = SimCall([&ended] { ended = ViewPicture("PIC.ANS"); });
+        EXPECT_EQ(run.End, SimExited) << key;
+        EXPECT_LE(run.Frames - from, 35u) << key;
+        EXPECT_EQ(ended, key == ']' ? ViewEnd::Next : ViewEnd::Previous);
+    }
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[1].substr(lines[1].size() - 9), "  300 bps") << lines[1];
+    EXPECT_EQ(lines[2], "");
+}
+
 TEST(PlaybackSpeeds, CycleFromSlowestToFastestAndBackToAtOnce) {
     const uint32_t after[][2] = {{0, 300},        {300, 1200}, {2400, 9600}, {9600, 14400},
                                  {57600, 115200}, {115200, 0}, {1000, 1200}, {200000, 0}};
