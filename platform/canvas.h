@@ -29,6 +29,9 @@ struct CanvasShape {
     // The VGA's canvas in place of the larger one the machine was asked for, for
     // want of memory: the picture is cut at the VGA's 255 rows and 80 columns.
     bool Reduced;
+    // RowLimit is where the machine's memory for the picture ran out, below the
+    // full canvas's own bound.
+    bool MemoryBound;
 };
 
 // The shape of the canvas the next or current picture is drawn into. The provider
@@ -42,6 +45,22 @@ void OpenCanvas(uint16_t columns);
 // After the view, with the display start back at the top: the display shows colour
 // text video memory again as the browser draws it.
 void CloseCanvas();
+
+// After a picture is loaded, before the view: the display shows the loaded canvas at
+// once where the view last was (its top left if nothing moved it), for a picture
+// that fits is never glided. Where video memory holds the canvas it does already;
+// a machine that shows the canvas through a ring of rows, which copies the rows a
+// screen shows afresh at every view start while the picture loads, copies that
+// screen into it and from now on only the rows that come into view.
+void ShowLoadedCanvas();
+// The display start, in cells of video memory, that shows the canvas from its cell
+// (row, column) on at the top left: row x Columns + column where video memory holds
+// the canvas as it is; a machine that shows the canvas through a ring of rows in
+// video memory copies the rows of that screen into the ring first.
+uint32_t CanvasViewStart(uint32_t row, uint16_t column);
+// The attribute controller's horizontal panning that shifts the view dots pixel
+// columns (fewer than a cell's) to the left, as the machine's display counts it.
+uint8_t CanvasPanning(uint8_t dots);
 
 // A 24-bit colour beside a cell: 0 for none (the attribute's colour shows), else
 // CanvasColourSet or'ed with 0xRRGGBB.

@@ -91,6 +91,10 @@ uint8_t DosRead(uint16_t handle, uint8_t* buffer, uint16_t count, uint16_t& done
 // AH=42h: origin 0 start, 1 current, 2 end; the new position from the start.
 uint8_t DosSeek(uint16_t handle, int32_t offset, uint8_t origin, uint32_t& position);
 uint8_t DosClose(uint16_t handle);  // AH=3Eh
+// AH=48h: a block of paragraphs x 16 bytes of conventional memory; 0 and the
+// block's segment, or DOS's code (8: not enough) and the largest block it has.
+uint8_t DosAllocateMemory(uint16_t paragraphs, uint16_t& segment, uint16_t& largest);
+uint8_t DosFreeMemory(uint16_t segment);  // AH=49h: 0 or DOS's code
 // A disk that keeps long names beside DOS's 8.3 names (the Linux file system): the
 // long name of the latest match of record, or of the current directory of the
 // current drive from its root ("/home/me/art"), as CP437 text to show, a stand-in

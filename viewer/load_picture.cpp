@@ -314,7 +314,7 @@ static void SayWhatWasLeftOut(bool moreText) {
     } else if (moreText && Interpreter.MaxRow >= Canvas.RowLimit) {
         Say("Cut at row ");
         SayNumber(Canvas.RowLimit);
-        Say(": drift holds no more of a picture ");
+        Say(Canvas.MemoryBound ? ": no more memory for a picture " : ": drift holds no more of a picture ");
         SayNumber(Canvas.Columns);
         Say(" columns wide");
     } else if (moreText && PastByteLimit()) {

@@ -310,6 +310,7 @@ ViewEnd ViewPicture(TextRef name, bool resume) {
         LoadPicture(name);
         Playback.ViewerLoading = false;
         if (EndsOnErasedScreen()) LoadLastFrame(name);
+        ShowLoadedCanvas();
         TextRef title(Reader.PictureRecord + SauceTitleOffset, Reader.PictureHasRecord ? SauceTitleLength : 0);
         NamePictureShown(Viewer.ViewedName, title);
         if (static_cast<uint32_t>(Viewer.ScrollPosition) > ScrollLimit()) {

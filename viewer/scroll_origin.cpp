@@ -15,7 +15,7 @@ static void WriteCrtc(uint8_t index, uint8_t value) {
 }
 
 void SetScrollOrigin(uint32_t scanLine, uint16_t dot) {
-    uint32_t startCell = (scanLine / Canvas.RowScanLines) * Canvas.Columns + dot / Canvas.DotsPerColumn;
+    uint32_t startCell = CanvasViewStart(scanLine / Canvas.RowScanLines, static_cast<uint16_t>(dot / Canvas.DotsPerColumn));
     WriteCrtc(CrtcStartAddressHigh, static_cast<uint8_t>(startCell >> 8));
     WriteCrtc(CrtcStartAddressLow, static_cast<uint8_t>(startCell));
     if (Canvas.StartHighRegister != 0) WriteCrtc(Canvas.StartHighRegister, static_cast<uint8_t>(startCell >> 16));
@@ -26,7 +26,7 @@ void SetScrollOrigin(uint32_t scanLine, uint16_t dot) {
     // The poll that saw the retrace put the attribute controller at its index.
     if (Canvas.Columns > Canvas.ViewColumns) {
         WritePortByte(AttributeControllerPort, AttributePaletteOn | AttributePelPanning);
-        WritePortByte(AttributeControllerPort, static_cast<uint8_t>(dot % Canvas.DotsPerColumn));
+        WritePortByte(AttributeControllerPort, CanvasPanning(static_cast<uint8_t>(dot % Canvas.DotsPerColumn)));
     }
     while ((ReadPortByte(InputStatusPort) & VerticalRetraceBit) != 0) {
     }

@@ -5,6 +5,7 @@
 #include "platform/program.h"
 
 #include "platform/common/console_internal.h"
+#include "platform/canvas.h"
 #include "platform/console.h"
 #include "platform/display.h"
 #include "platform/dos_files.h"
@@ -26,6 +27,7 @@ void RecordStartState() {
 
 void RestoreStartState() {
     SilenceSpeaker();    // a tone still sounding would outlast the program
+    CloseCanvas();       // the memory a picture held given back, whichever way the program ends
     ResetPictureLook();  // the picture's font and colours gone before the mode's come back
     if (StartState.Recorded) {
         BiosSelectScanLines(StartState.ScanLines);

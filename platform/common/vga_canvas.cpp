@@ -35,4 +35,5 @@ void ShapeVgaCanvas(uint32_t shownBytes) {
     Canvas.Colours = false;
     Canvas.WholePicture = false;
     Canvas.Reduced = false;
+    Canvas.MemoryBound = false;
 }

@@ -130,8 +130,38 @@ uint8_t DosClose(uint16_t handle) {
     return DosCallResult(r);
 }
 
+uint8_t DosAllocateMemory(uint16_t paragraphs, uint16_t& segment, uint16_t& largest) {
+    CallRegisters r = NewCall(0x48);
+    r.Ebx = paragraphs;
+    DosCall(r);
+    uint8_t code = DosCallResult(r);
+    if (code == 0) {
+        segment = Word(r.Eax);
+    } else {
+        largest = Word(r.Ebx);
+    }
+    return code;
+}
+
+uint8_t DosFreeMemory(uint16_t segment) {
+    CallRegisters r = NewCall(0x49);
+    r.Es = segment;
+    DosCall(r);
+    return DosCallResult(r);
+}
+
+// "/VGA" (in any case) as a word of its own: the switch to the VGA's canvas.
+static bool IsVgaSwitch(uint8_t at) {
+    const char Switch[] = "/VGA";
+    for (uint8_t i = 0; i < 4; i++) {
+        if (at + i >= CommandTail.Length || (CommandTail.Chars[at + i] & 0xDF) != (Switch[i] & 0xDF)) return false;
+    }
+    return at + 4 == CommandTail.Length || CommandTail.Chars[at + 4] <= ' ';
+}
+
 // Taken once at start: the PSP's tail shares its bytes with DOS's first transfer
-// area, so it is kept before anything could use that.
+// area, so it is kept before anything could use that. The first word "/VGA" is
+// taken out of it, leaving the rest as the system reads arguments.
 void KeepCommandTail() {
     uint8_t length = LoadFarByte(ProgramSegmentPrefix, CommandTailOffset);
     if (length > 127) length = 127;
@@ -141,6 +171,12 @@ void KeepCommandTail() {
         if (c == '\r') break;
         AppendByte(CommandTail, c);
     }
+    uint8_t at = 0;
+    while (at < CommandTail.Length && CommandTail.Chars[at] <= ' ') at++;
+    if (!IsVgaSwitch(at)) return;
+    VgaCanvasOnly = true;
+    for (uint8_t i = at; i + 4 < CommandTail.Length; i++) CommandTail.Chars[i] = CommandTail.Chars[i + 4];
+    CommandTail.Length = static_cast<uint8_t>(CommandTail.Length - 4);
 }
 
 void DosCommandTail(BoundedText<127>& tail) { tail = CommandTail; }

@@ -66,6 +66,7 @@ static const char Usage[] =
     "  DRIFT ART              the browser, in the directory ART\r\n"
     "  DRIFT ART\\*.ANS        ART\\, listing only the files that match\r\n"
     "  DRIFT ART\\TIDES.ANS    one picture: shown at once, Esc ends drift\r\n"
+    "  DRIFT /VGA ...         pictures as a VGA's 32 KB holds them\r\n"
     "  DRIFT /?               this text\r\n"
     "\r\n"
     "The keys, the exit codes and the rest: DRIFT.TXT\r\n";
@@ -97,7 +98,7 @@ void StartDosProgram() {
         EndProgram(NormalExitCode);
     }
     CalibratePause();
-    OpenCanvas(0);  // video memory is the canvas from the start
+    UseVideoMemoryCanvas();  // from the start, until a picture opens its own
     StartCatalogueRoom();
     ProgramEntry();
 }

@@ -153,6 +153,11 @@ const uint8_t PicTimerRequest = 0x01;
 // Copies the command tail out of the program segment prefix (dos_services.cpp).
 void KeepCommandTail();
 
+// DRIFT /VGA: pictures on the VGA's canvas, video memory itself (canvas.cpp).
+extern bool VgaCanvasOnly;
+// Video memory becomes the canvas, as the browser and DRIFT /VGA have it.
+void UseVideoMemoryCanvas();
+
 // Points the catalogue room at the program's records (catalogue_room.cpp).
 void StartCatalogueRoom();
 

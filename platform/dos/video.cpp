@@ -3,6 +3,7 @@
 
 #include "platform/display.h"
 
+#include "platform/common/pc_canvas.h"
 #include "platform/dos/real_mode.h"
 
 // A VGA in colour text mode maps only B800:0000-7FFF; the rest of the 64 KB the
@@ -54,6 +55,34 @@ void FillVideoWords(uint16_t segment, uint16_t offset, uint16_t word, uint16_t c
     uint32_t to = offset + 2UL * count;
     FillWindowWords(offset, to < Wrap ? to : Wrap, word);
     if (to > Wrap) FillWindowWords(0, to - Wrap < Wrap ? to - Wrap : Wrap, word);
+}
+
+// From conventional memory to video memory, both segments loaded for one movsw
+// string; DS and ES are put back before the statement ends.
+void CopyFarToVideo(uint16_t segment, uint16_t offset, uint16_t videoOffset, uint16_t count) {
+    uint32_t from = offset, to = videoOffset, words = count / 2;
+    asm volatile(
+        "pushw %%ds\n\t"
+        "pushw %%es\n\t"
+        "movw %w3, %%es\n\t"
+        "movw %w4, %%ds\n\t"
+        "rep movsw\n\t"
+        "popw %%es\n\t"
+        "popw %%ds"
+        : "+S"(from), "+D"(to), "+c"(words)
+        : "r"(ColourTextSegment), "r"(segment)
+        : "memory");
+}
+
+// 64 KB at a time, each from a segment of its own.
+void ClearFarParagraphs(uint16_t segment, uint32_t paragraphs) {
+    const uint16_t PartParagraphs = 0x0800;  // 32 KB
+    while (paragraphs > 0) {
+        uint16_t part = paragraphs < PartParagraphs ? static_cast<uint16_t>(paragraphs) : PartParagraphs;
+        FillFarLongs(segment, 0, 0, static_cast<uint16_t>(part * 4));
+        segment = static_cast<uint16_t>(segment + part);
+        paragraphs -= part;
+    }
 }
 
 // Bit 7 of the mode the BIOS reports only tells that the last mode set kept video

@@ -8,9 +8,11 @@
 #include <atomic>
 
 #include "platform/canvas.h"
+#include "platform/common/pc_canvas.h"
 #include "platform/common/vga_canvas.h"
 #include "platform/display.h"
 #include "platform/emulated/canvas_room.h"
+#include "platform/emulated/dos_memory.h"
 #include "platform/emulated/pc.h"
 
 CanvasShape Canvas;
@@ -66,6 +68,7 @@ static void LeaveCanvas() {
 static void ForgetLastPicture();
 
 void ResetCanvas() {
+    PcRing = PcRingState{};  // the emulated DOS memory holding its block is reset with the PC
     LeaveCanvas();
     ForgetLastPicture();
     Full.Chosen = CanvasKind::VgaText;
@@ -157,6 +160,7 @@ static bool ShapeFullCanvas(uint16_t columns) {
     Canvas.Colours = true;
     Canvas.WholePicture = true;
     Canvas.Reduced = false;
+    Canvas.MemoryBound = false;
     CanvasCells = Full.Room.Cells;
     CanvasColourCells = Full.Room.Colours;
     return true;
@@ -167,6 +171,7 @@ static bool ShapeFullCanvas(uint16_t columns) {
 void OpenCanvas(uint16_t columns) {
     LeaveCanvas();
     ForgetLastPicture();
+    ClosePcCanvas();
     if (Full.Chosen == CanvasKind::Full && ShapeFullCanvas(columns)) {
         // Seen from its first pixel column until the viewer moves it: the full
         // canvas counts its panning in pixels, where the 8 that mode 3 keeps for
@@ -175,8 +180,13 @@ void OpenCanvas(uint16_t columns) {
         Full.Shown = true;
         return;
     }
+    if (Full.Chosen == CanvasKind::PcWhole && OpenPcCanvas(columns)) {
+        CanvasCells = ConventionalMemoryAt(PcCanvasSegment());
+        CanvasColourCells = nullptr;
+        return;
+    }
     ShapeVgaCanvas(VgaShownBytes());
-    Canvas.Reduced = Full.Chosen == CanvasKind::Full;  // for want of the full canvas's memory
+    Canvas.Reduced = Full.Chosen != CanvasKind::VgaText;  // for want of the whole picture's memory
     CanvasCells = Pc.VideoMemory;
     CanvasColourCells = nullptr;
 }
@@ -201,4 +211,23 @@ CanvasState CurrentCanvasState() {
 
 // The full canvas keeps the picture until the next one is opened, for whoever reads
 // it after the view (drift-render); the display shows video memory again.
-void CloseCanvas() { Full.Shown = false; }
+void CloseCanvas() {
+    Full.Shown = false;
+    if (PcCanvasSegment() == 0) return;
+    // As on the PC: the block given back, video memory the canvas again.
+    ClosePcCanvas();
+    LeaveCanvas();
+    ShapeVgaCanvas(VgaShownBytes());
+    CanvasCells = Pc.VideoMemory;
+}
+
+void ShowLoadedCanvas() {
+    if (PcCanvasSegment() != 0) ShowLoadedPcCanvas();
+}
+
+uint32_t CanvasViewStart(uint32_t row, uint16_t column) {
+    if (PcCanvasSegment() != 0) return PcCanvasViewStart(row, column);
+    return row * Canvas.Columns + column;
+}
+
+uint8_t CanvasPanning(uint8_t dots) { return PcCanvasSegment() != 0 ? PcPanning(dots, Canvas.DotsPerColumn) : dots; }

@@ -18,8 +18,9 @@ const uint16_t FullCanvasRowsPastLimit =
 const uint8_t BytesPerFullCanvasCell = 2 + 2 * 4;  // character, attribute, two colours
 
 enum class CanvasKind : uint8_t {
-    VgaText,  // colour text video memory, as DRIFT.EXE draws on a VGA
+    VgaText,  // colour text video memory, as DRIFT /VGA draws on a VGA
     Full,     // the whole picture
+    PcWhole,  // the whole picture as DRIFT.EXE keeps it: in DOS's memory, shown through a ring
 };
 
 // Which canvas pictures are drawn into from the next OpenCanvas on. ResetEmulatedPc

@@ -10,6 +10,7 @@
 #include "platform/display.h"
 #include "platform/common/vga_look.h"
 #include "platform/emulated/canvas_memory.h"
+#include "platform/emulated/dos_memory.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/speaker.h"
@@ -114,6 +115,7 @@ void ResetEmulatedPc(bool fullVideoMemory) {
     Pc.TimerLowByteNext = true;
     VgaForgetLook();
     ResetPictureLook();
+    ResetDosMemory();
     ResetCanvas();
     SetCatalogueEntries(PcCatalogueEntries);
     UseHostFace(false);

@@ -41,6 +41,11 @@ std::string SimStateDifference(const SimMachineState& before, const SimMachineSt
 // budgetBytes of cells and colours.
 void SimUseFullCanvas(uint16_t viewColumns = 80, uint16_t viewRows = 25, uint32_t budgetBytes = 64UL << 20);
 
+// Pictures go on the canvas DRIFT.EXE keeps the whole picture in from the next
+// OpenCanvas on: a block of the emulated DOS's memory, freeParagraphs of which are
+// free, shown through a ring of rows in video memory.
+void SimUsePcCanvas(uint32_t freeParagraphs);
+
 // Cells of the canvas, 1-based, as the interpreter wrote them at the canvas's own
 // width; 0 outside what it holds. The colours are 0 where none was set.
 uint8_t SimCanvasChar(int column, int row);

@@ -9,6 +9,7 @@
 #include "platform/common/vga_canvas.h"
 #include "platform/display.h"
 #include "platform/emulated/canvas_memory.h"
+#include "platform/emulated/dos_memory.h"
 #include "platform/machine.h"
 #include "platform/program.h"
 #include "platform/sim/system_state.h"
@@ -86,6 +87,11 @@ void SimUseFullCanvas(uint16_t viewColumns, uint16_t viewRows, uint32_t budgetBy
     ChooseCanvas(CanvasKind::Full);
     SetFullCanvasView(viewColumns, viewRows, VgaCellDots);
     SetFullCanvasBudget(budgetBytes);
+}
+
+void SimUsePcCanvas(uint32_t freeParagraphs) {
+    ChooseCanvas(CanvasKind::PcWhole);
+    SetFreeParagraphs(freeParagraphs);
 }
 
 static bool CanvasCellAt(int column, int row, uint32_t& offset) {

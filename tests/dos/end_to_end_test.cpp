@@ -240,7 +240,7 @@ std::vector<uint8_t> RenderedVideoMemory(DosBoxSession& session, const std::stri
 TEST(DosBoxEndToEnd, GlidesToTheLastRowTheVgaHoldsAndShowsOnlyRowsItDrew) {
     ASSERT_EQ(MissingSessionTool(), "") << "is needed: scripts/install_packages.sh installs it";
     DosBoxSession session;
-    PrepareDrives(session, "@echo off\r\nd:\\drifttst.exe /G\r\nc:\r\ncd \\big\r\nd:\\drift.exe BIG.ANS\r\nexit\r\n");
+    PrepareDrives(session, "@echo off\r\nd:\\drifttst.exe /G\r\nc:\r\ncd \\big\r\nd:\\drift.exe /vga BIG.ANS\r\nexit\r\n");
     WriteFixture(session.Scratch / "c", GlideFixture());
     ASSERT_TRUE(session.StartXvfb()) << ReadWholeFile(session.Scratch / "xvfb.log");
     ASSERT_TRUE(session.StartDosBox(RunBatchCommands(session))) << ReadWholeFile(session.Scratch / "dosbox.log");
@@ -303,7 +303,7 @@ TEST(DosBoxEndToEnd, ShowsAPictureOf500BellsAtOnceAndEndsOnOneEsc) {
     DosBoxSession session;
     PrepareDrives(
         session,
-        "@echo off\r\nd:\\drifttst.exe /G\r\nc:\r\ncd \\bells\r\nd:\\drift.exe BELLS.ANS\r\n"
+        "@echo off\r\nd:\\drifttst.exe /G\r\nc:\r\ncd \\bells\r\nd:\\drift.exe /vga BELLS.ANS\r\n"
         "if errorlevel 1 goto fail\r\necho 0> d:\\exit.txt\r\nexit\r\n:fail\r\necho not 0> d:\\exit.txt\r\nexit\r\n");
     WriteFixture(session.Scratch / "c", BellFixture());
     ASSERT_TRUE(session.StartXvfb()) << ReadWholeFile(session.Scratch / "xvfb.log");

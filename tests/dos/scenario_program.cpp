@@ -351,6 +351,7 @@ void PressCtrlBreak() {
 }
 
 void ProgramEntry() {
+    VgaCanvasOnly = true;  // the scenarios are the VGA canvas's, as the simulated PC runs them
     BoundedText<255> argument;
     ArgumentText(1, argument);
     if (SameText(argument, "/V1")) RecordVectors("D:\\V1.BIN");

@@ -1,6 +1,9 @@
-// The canvas stores of the PC: colour text video memory at CanvasSegment, one word
-// (character, then attribute) a cell, reached through FS, which the compiler never
-// uses itself, or through ES within one statement. There is no colour table.
+// The canvas stores of the PC: one word (character, then attribute) a cell from
+// CanvasSegment on, in colour text video memory or in the block of conventional
+// memory that holds the whole picture. An offset may pass 64 KB: each store goes
+// through the segment the offset's paragraph lies in, with the offset within that
+// paragraph, by FS, which the compiler never uses itself, or by ES within one
+// statement. There is no colour table.
 #pragma once
 
 #include <stdint.h>
@@ -8,18 +11,29 @@
 // The segment the canvas's offset 0 lies at in the processor's view.
 extern uint16_t CanvasSegment;
 
+// The segment of an offset's paragraph.
+inline uint16_t CanvasParagraph(uint32_t offset) { return static_cast<uint16_t>(CanvasSegment + (offset >> 4)); }
+
+// A fill of count cells from offset on, in parts within a segment each.
+void FillFarCells(uint32_t offset, uint32_t cells, uint16_t cell);
+
 inline void StoreCanvasCell(uint32_t offset, uint8_t character, uint8_t attribute) {
     if (offset >= Canvas.ShownBytes) return;
     uint16_t cell = static_cast<uint16_t>(character | (attribute << 8));
-    asm volatile("movw %w0, %%fs\n\tmovw %w2, %%fs:(%k1)" : : "r"(CanvasSegment), "r"(offset), "r"(cell) : "memory");
+    asm volatile("movw %w0, %%fs\n\tmovw %w2, %%fs:(%k1)"
+                 :
+                 : "r"(CanvasParagraph(offset)), "r"(offset & 15), "r"(cell)
+                 : "memory");
 }
 
 // A run is the processor's string instructions with ES at the canvas for their
 // length: each cell one lodsb of its character and one stosw of it with the
 // attribute, four instructions a cell; ES is put back before the statement ends.
+// A run stays within a row, at most 4,096 cells: within the segment of its start.
 inline void StoreCanvasRun(uint32_t offset, const uint8_t* characters, uint16_t count, uint8_t attribute) {
     if (count == 0) return;
     uint16_t cell = static_cast<uint16_t>(attribute << 8);
+    uint32_t at = offset & 15;
     asm volatile(
         "pushw %%es\n\t"
         "movw %w4, %%es\n"
@@ -29,20 +43,15 @@ inline void StoreCanvasRun(uint32_t offset, const uint8_t* characters, uint16_t 
         "decw %%cx\n\t"
         "jnz 1b\n\t"
         "popw %%es"
-        : "+S"(characters), "+D"(offset), "+c"(count), "+a"(cell)
-        : "r"(CanvasSegment)
+        : "+S"(characters), "+D"(at), "+c"(count), "+a"(cell)
+        : "r"(CanvasParagraph(offset))
         : "memory", "cc");
 }
 
 inline void FillCanvasCells(uint32_t offset, uint16_t count, uint8_t character, uint8_t attribute) {
     if (offset >= Canvas.ShownBytes) return;
     uint32_t room = (Canvas.ShownBytes - offset) / 2;
-    uint32_t cells = count < room ? count : room;
-    uint16_t cell = static_cast<uint16_t>(character | (attribute << 8));
-    asm volatile("pushw %%es\n\tmovw %w3, %%es\n\trep stosw\n\tpopw %%es"
-                 : "+D"(offset), "+c"(cells)
-                 : "a"(cell), "r"(CanvasSegment)
-                 : "memory");
+    FillFarCells(offset, count < room ? count : room, static_cast<uint16_t>(character | (attribute << 8)));
 }
 
 inline void FillCanvasColours(uint32_t, uint16_t, uint32_t, uint32_t) {}

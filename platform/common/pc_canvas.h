@@ -1,0 +1,68 @@
+// The PC's canvas of the whole picture, shared by the PC and the emulated PC (a
+// part of both, not of the system). The picture's rows live outside the program,
+// in a block of conventional memory DOS gives (int 21h AH=48h), as wide as the
+// picture and as tall as the block holds, up to the full canvas's 10,000 rows. The
+// display shows them through a ring of rows in the VGA's 32 KB window: as the view
+// moves, the rows about to show are copied into the ring and the CRT controller's
+// start address follows. The ring's rows are as wide as the picture where the
+// offset register can make a row that wide and two screens of such rows fit the
+// window; else they hold a window of columns, copied afresh as the sideways glide
+// moves it.
+//
+// Each ring slot below the rows a screen shows is kept twice, at its place and
+// again past the ring's last slot, so that the rows of any screen lie one after
+// the other in video memory and the display never has to wrap.
+#pragma once
+
+#include <stdint.h>
+
+const uint16_t PcCanvasMostColumns = 4096;  // wider records fall back to 80 columns
+const uint16_t PcCanvasMostRows = 10000;    // the full canvas's height
+const uint16_t MostRingColumns = 510;       // the offset register's 255 in word mode: 2 cells a step
+const uint8_t CrtcOffset = 0x13;            // CRT controller: cells from one row to the next, halved
+const uint8_t UsualCrtcOffset = 40;         // mode 3's 80 cells a row
+
+// Shapes Canvas for a picture of columns cells a row (0 or more than
+// PcCanvasMostColumns: 80) in a block of conventional memory, made blank, and the
+// offset register for the ring; true when DOS gave a block of at least a row.
+// The block's segment is PcCanvasSegment until ClosePcCanvas.
+bool OpenPcCanvas(uint16_t columns);
+uint16_t PcCanvasSegment();
+// Gives the block back and puts the offset register and display start back as mode
+// 3 has them; nothing when none is held.
+void ClosePcCanvas();
+// The display start (in cells of video memory) that shows the picture from row and
+// column on, the rows and columns of that screen copied into the ring first.
+uint32_t PcCanvasViewStart(uint32_t row, uint16_t column);
+// The picture is loaded: the screen the view last asked for (the top left at
+// first) copied afresh and the start address pointed at it, not in step with the
+// retrace, for the first frame of a view. Until then every view start copies
+// its screen afresh, since the load may still be storing into its rows.
+void ShowLoadedPcCanvas();
+// The attribute controller's horizontal panning for a shift of dots pixel columns:
+// 9-pixel cells count it from 8.
+uint8_t PcPanning(uint8_t dots, uint8_t dotsPerColumn);
+
+// The block and the ring as they stand: the block's segment (0: none), cells a
+// ring row, the ring's slots of picture rows (each slot below KeptTwice kept also
+// past the last), the rows a screen shows (one more than the view's, for the row
+// the preset row scan pulls in), the first picture column the ring holds, and the
+// picture rows [LowRow, HighRow) it holds in their slots; whether the picture is
+// loaded, and the row and column the view last asked for.
+struct PcRingState {
+    uint16_t Segment;
+    uint16_t Columns, Rows, KeptTwice, ScreenRows, FirstColumn;
+    uint32_t LowRow, HighRow;
+    bool Loaded;
+    uint32_t LastRow;
+    uint16_t LastColumn;
+};
+extern PcRingState PcRing;
+
+// ---- what the machine supplies beneath it ----
+
+// Copies count bytes (even, within one segment's 64 KB on both sides) from
+// segment:offset of conventional memory into the colour text window at videoOffset.
+void CopyFarToVideo(uint16_t segment, uint16_t offset, uint16_t videoOffset, uint16_t count);
+// Zeroes paragraphs x 16 bytes of conventional memory from segment:0 on.
+void ClearFarParagraphs(uint16_t segment, uint32_t paragraphs);

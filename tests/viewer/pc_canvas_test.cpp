@@ -1,0 +1,229 @@
+// DRIFT.EXE's canvas of the whole picture on the simulated PC: the picture in a
+// block of DOS's memory, every frame's screen read back from video memory through
+// the start address, the offset register and the panning as a VGA shows it, and
+// compared with the picture the full canvas holds; memory running out at every
+// height of a load; the block given back on every way out of the view.
+
+#include <stdint.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/canvas.h"
+#include "platform/common/pc_canvas.h"
+#include "platform/emulated/canvas_memory.h"
+#include "platform/emulated/dos_memory.h"
+#include "platform/emulated/pc.h"
+#include "platform/keyboard.h"
+#include "platform/sauce_record.h"
+#include "shell/shell.h"
+#include "tests/support/generated_art.h"
+#include "tests/support/system_test.h"
+#include "viewer/picture_formats.h"
+#include "viewer/viewer.h"
+
+namespace {
+
+// Art width columns wide in the record, each cell its own letter and colour, in
+// the record's font (none: the VGA's).
+std::string ArtOfWidth(int rows, uint16_t width, const std::string& font = "") {
+    std::string file;
+    std::string line;
+    for (int r = 0; r < rows; r++) {
+        line.clear();
+        for (int c = 0; c < width; c++) {
+            line += "\x1b[" + std::to_string(30 + (r + c / 7) % 8) + "m";
+            line += static_cast<char>('A' + (r * 3 + c) % 26);
+        }
+        file += line + "\x1b[0m\r\n";
+    }
+    std::string record = TypedSauceRecord("Wide", SauceCharacterData, 1 /* ANSi */, width, 0);
+    record.replace(SauceTypeInfoTextOffset, font.size(), font);
+    return file + record;
+}
+
+// The cells of a picture as the full canvas holds it: what drift-render draws.
+struct Cells {
+    uint16_t Columns = 0;
+    uint32_t Rows = 0;
+    std::vector<uint16_t> Words;
+    uint16_t At(uint32_t row, uint32_t column) const {
+        if (row >= Rows || column >= Columns) return 0;
+        return Words[row * Columns + column];
+    }
+};
+
+Cells FullCanvasCells(const std::string& file) {
+    SimReset();
+    SimZeroSystemState();
+    InitInterpreter();
+    ClearVideoMemory();
+    SimUseFullCanvas();
+    SimAddFile("C:\\PIC.ANS", file);
+    SimCall([] { LoadPicture("PIC.ANS"); });
+    Cells cells;
+    cells.Columns = Canvas.Columns;
+    cells.Rows = MaxRow;
+    for (uint32_t r = 1; r <= cells.Rows; r++) {
+        for (int c = 1; c <= cells.Columns; c++) {
+            cells.Words.push_back(static_cast<uint16_t>(SimCanvasChar(c, static_cast<int>(r)) |
+                                                        SimCanvasAttr(c, static_cast<int>(r)) << 8));
+        }
+    }
+    return cells;
+}
+
+class PcCanvas : public SystemTest {
+  protected:
+    void Start(uint32_t freeParagraphs = UsualFreeParagraphs) {
+        SimReset(false);  // a standard VGA: the ring must live in its 32 KB
+        SimZeroSystemState();
+        InitInterpreter();
+        ClearVideoMemory();
+        SimUsePcCanvas(freeParagraphs);
+        UseBiosPictureLook(true);  // fonts change the rows through the BIOS, as on the PC
+    }
+
+    // Every frame of the view, the screen as the VGA shows it against the picture
+    // at the viewer's position; the frames counted and the furthest row and column.
+    void WatchEveryFrame(const Cells& picture) {
+        SimOnFrame([this, &picture] {
+            if (LastKey == KeyEsc) return;  // the view's end, the display start back at the top
+            Frames++;
+            uint32_t row = static_cast<uint32_t>(ScrollPosition) / Canvas.RowScanLines;
+            uint32_t column = static_cast<uint32_t>(SidewaysPosition) / Canvas.DotsPerColumn;
+            uint8_t dot = static_cast<uint8_t>(SidewaysPosition % Canvas.DotsPerColumn);
+            if (row > FurthestRow) FurthestRow = row;
+            if (column > FurthestColumn) FurthestColumn = column;
+            uint32_t start = DisplayStartCell();
+            uint32_t stride = Pc.CrtcRegisters[CrtcOffset] * 2u;
+            // The panning is written in the retrace, after this look: the last frame's.
+            if (Frames > 1) {
+                ASSERT_EQ(HorizontalPanning(), LastPanning);
+            }
+            LastPanning = PcPanning(dot, Canvas.DotsPerColumn);
+            uint32_t across = Canvas.ViewColumns + (dot ? 1u : 0u);
+            uint32_t down = Canvas.ViewRows + 1u;
+            ASSERT_LE((start + (down - 1) * stride + across) * 2, VgaWindowBytes) << "past the VGA's window";
+            for (uint32_t y = 0; y < down; y++) {
+                for (uint32_t x = 0; x < across; x++) {
+                    uint32_t at = (start + y * stride + x) * 2;
+                    uint16_t shown = static_cast<uint16_t>(Pc.VideoMemory[at] | Pc.VideoMemory[at + 1] << 8);
+                    ASSERT_EQ(shown, picture.At(row + y, column + x))
+                        << "frame " << Frames << ", row " << row + y << ", column " << column + x;
+                }
+            }
+        });
+    }
+
+    uint32_t Frames = 0, FurthestRow = 0, FurthestColumn = 0;
+    uint8_t LastPanning = 0;
+};
+
+struct GlideCase {
+    const char* What;
+    int Rows;
+    uint16_t Width;
+    bool FiftyRows;  // the 8-line font's 50 rows, through the record's font
+};
+
+// clang-format off
+const GlideCase GlideCases[] = {
+    {"1,000 rows of 80 columns",             1000,  80, false},
+    {"160 columns",                           300, 160, false},
+    {"450 columns: a window of columns",      200, 450, false},
+    {"160 columns in 50 rows",                300, 160, true},
+    {"450 columns in 50 rows",                200, 450, true},
+    {"40 columns: the rest of a row blank",   100,  40, false},
+};
+// clang-format on
+
+// Down to the bottom and back with End, PgDn, PgUp and Home; then right to the
+// edge and back, held; every frame's screen is the picture's.
+TEST_F(PcCanvas, ShowsEveryFrameOfALongGlideBothWaysAsThePicture) {
+    for (const GlideCase& c : GlideCases) {
+        SCOPED_TRACE(c.What);
+        std::string file = ArtOfWidth(c.Rows, c.Width, c.FiftyRows ? "IBM VGA50" : "");
+        Cells picture = FullCanvasCells(file);
+        Start();
+        Frames = FurthestRow = FurthestColumn = 0;
+        WatchEveryFrame(picture);
+        uint32_t f = 1;
+        for (int i = 0; i < 40; i++, f += 3) SimKeys(f, SimPgDn);
+        SimKeys(f += 400, SimHome);
+        SimKeys(f += 5, SimEnd);
+        for (int i = 0; i < 40; i++, f += 3) SimKeys(f, SimPgUp);
+        SimKeys(f += 400, SimHome);
+        for (int i = 0; i < 150; i++, f += 1) SimKeys(f, {0, 77});  // Right, held
+        SimKeys(f += 300, SimEnd);
+        for (int i = 0; i < 150; i++, f += 1) SimKeys(f, {0, 75});  // Left, held
+        SimKeys(f + 300, {SimEsc});
+        SimAddFile("C:\\PIC.ANS", file);
+        SimCall([] { ViewPicture("PIC.ANS"); });
+        EXPECT_GT(Frames, 1000u);
+        EXPECT_EQ(FurthestRow, picture.Rows - (c.FiftyRows ? 50u : 25u));
+        if (c.Width > 80) {
+            EXPECT_EQ(FurthestColumn, c.Width - 80u);
+        }
+        EXPECT_EQ(DosBlocksHeld(), 0);
+        EXPECT_EQ(Pc.CrtcRegisters[CrtcOffset], UsualCrtcOffset);
+    }
+}
+
+// However little memory there is, the picture shows as far as it fits, and row
+// 25 says where it was cut; with less than a row, the VGA's canvas takes it.
+TEST_F(PcCanvas, ShowsAsMuchAsMemoryHoldsAndSaysWhereItWasCut) {
+    std::string file = GeneratedArt(1000);
+    Cells picture = FullCanvasCells(file);
+    for (uint32_t rows : {0u, 1u, 2u, 24u, 25u, 26u, 204u, 500u, 999u, 1001u}) {
+        SCOPED_TRACE(rows);
+        Start(rows * 10);  // 160 bytes a row
+        SimAddFile("C:\\PIC.ANS", file);
+        SimCall([] { LoadPicture("PIC.ANS"); });
+        if (rows == 0) {
+            EXPECT_TRUE(Canvas.Reduced);
+            EXPECT_EQ(ShownRows(), 204);
+            EXPECT_EQ(Text(PictureNotice), "No memory for the whole picture: only the VGA's 255 rows shown");
+            continue;
+        }
+        uint32_t shown = rows < 1000 ? rows : 1000;
+        EXPECT_EQ(ShownRows(), shown);
+        for (uint32_t r = 0; r < shown; r += 7) {
+            ASSERT_EQ(SimCanvasChar(1 + r % 80, static_cast<int>(r + 1)), picture.At(r, r % 80) & 0xFF) << r;
+        }
+        std::string said = rows < 1000 ? "Cut at row " + std::to_string(rows) +
+                                             ": no more memory for a picture 80 columns wide"
+                                       : "";
+        EXPECT_EQ(Text(PictureNotice), said);
+        EXPECT_EQ(DosBlocksHeld(), 1);
+        CloseCanvas();
+        EXPECT_EQ(DosBlocksHeld(), 0);
+    }
+}
+
+// Esc and q, Ctrl-Break in the glide and in the load, a file not drawn after the
+// canvas was opened, the program's own end: the block is given back each time.
+TEST_F(PcCanvas, GivesTheBlockBackOnEveryWayOut) {
+    const struct {
+        const char* What;
+        std::string File;
+        std::vector<int> Keys;
+        uint32_t Frame;
+    } cases[] = {
+        {"Esc", GeneratedArt(300), {SimEsc}, 10},
+        {"Ctrl-Break in the glide", GeneratedArt(300), {SimCtrlBreak}, 10},
+        {"Ctrl-Break in the load", GeneratedArt(3000), {SimCtrlBreak}, 0},
+        {"a damaged XBin", std::string("XBIN\x1a") + std::string(6, '\xff'), {SimEsc}, 10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        Start();
+        SimAddFile("C:\\PIC.ANS", c.File);
+        SimSetCommandLine(" PIC.ANS");
+        SimKeys(c.Frame, c.Keys);
+        SimRunProgram();
+        EXPECT_EQ(DosBlocksHeld(), 0);
+    }
+}
+
+}  // namespace
