@@ -1,0 +1,197 @@
+// DRIFT.EXE in DOSBox keeps the whole picture (the S3 and the plain VGA at 3000
+// cycles, with an XMS driver and without): on a 1,000-row picture every screen the
+// glide rests at on the way down is a window of the picture drift-render holds,
+// and End shows its last 25 rows; a 160-column and a 450-column picture glide to
+// their right edge, every screen at rest a window of drift-render's drawing, pixel
+// columns and all.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <iostream>
+#include <thread>
+
+#include "platform/sauce_record.h"
+#include "tests/dos/dos_fixtures.h"
+#include "tests/dos/dosbox_session.h"
+#include "tests/support/generated_art.h"
+#include "tests/support/sauce_record.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Art width columns wide in its record, each cell its own letter and colour.
+std::string ArtOfWidth(int rows, int width) {
+    std::string file;
+    for (int r = 0; r < rows; r++) {
+        for (int c = 0; c < width; c++) {
+            file += "\x1b[" + std::to_string(30 + (r + c / 7) % 8) + ";" + std::to_string(40 + (c / 3) % 8) + "m";
+            file += static_cast<char>('A' + (r * 3 + c) % 26);
+        }
+        file += "\x1b[0m\r\n";
+    }
+    return file + TypedSauceRecord("Wide", SauceCharacterData, 1 /* ANSi */, static_cast<uint16_t>(width), 0);
+}
+
+std::vector<FixtureEntry> WholeFixture() {
+    return {
+        {"WHOLE", true, ""},
+        {"WHOLE\\TALL.ANS", false, GeneratedArt(1000)},
+        {"WHOLE\\WIDE.ANS", false, ArtOfWidth(40, 160)},
+        {"WHOLE\\WIDEST.ANS", false, ArtOfWidth(30, 450)},
+    };
+}
+
+// drift-render's cells of the picture on the full canvas (80 columns a row for the
+// tall one); empty when it fails.
+std::vector<uint8_t> RenderedCells(DosBoxSession& session, const std::string& picture) {
+    std::string dumpPath = session.Scratch / "dump.bin";
+    ChildProcess render;
+    if (!render.Start({DRIFT_RENDER, "--dump", picture, dumpPath}, {}, dumpPath + ".log") || !render.Wait(30) ||
+        render.ExitStatus() != 0) {
+        return {};
+    }
+    std::string dump = ReadWholeFile(dumpPath);
+    size_t cells = dump.find('\n') + 1;
+    return std::vector<uint8_t>(dump.begin() + static_cast<long>(cells), dump.end());
+}
+
+// The screen from row on: 26 rows of 80 cells, black past the picture.
+ExpectedScreen RowsFrom(const std::vector<uint8_t>& cells, size_t row, const std::string& label) {
+    ExpectedScreen screen;
+    screen.Label = label;
+    screen.Cells.assign(26 * 160, 0);
+    for (size_t i = 0; i < screen.Cells.size() && row * 160 + i < cells.size(); i++) {
+        screen.Cells[i] = cells[row * 160 + i];
+    }
+    return screen;
+}
+
+bool Render(DosBoxSession& session, const std::string& name, int dots, Screenshot& drawn) {
+    std::string png = session.Scratch / (name + ".png");
+    ChildProcess render;
+    return render.Start({DRIFT_RENDER, "--cell-width", std::to_string(dots), session.Scratch / ("c/WHOLE/" + name), png},
+                        {}, png + ".log") &&
+           render.Wait(30) && render.ExitStatus() == 0 && ReadImageFile(png, session.Scratch / (name + ".ppm"), drawn);
+}
+
+// Xvfb's screen keeps 5 bits of red and blue and 6 of green.
+const int Tolerance = 7;
+
+bool SameAt(const Screenshot& shot, const Screenshot& drawn, int left) {
+    for (int y = 0; y < 400; y += 3) {
+        for (int x = 0; x < shot.Width; x++) {
+            uint32_t a = shot.Pixel(x, y), b = drawn.Pixel(left + x, y);
+            for (int shift = 0; shift < 24; shift += 8) {
+                int d = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
+                if (std::abs(d) > Tolerance) return false;
+            }
+        }
+    }
+    return true;
+}
+
+// The pixel column of drift-render's drawing the screenshot shows at its left
+// edge, its top the picture's; -1 when it shows no window of it.
+int ColumnShown(const Screenshot& shot, const Screenshot& drawn) {
+    if (drawn.Height < 400) return -1;
+    for (int left = 0; left + shot.Width <= drawn.Width; left++) {
+        if (SameAt(shot, drawn, left)) return left;
+    }
+    return -1;
+}
+
+struct Machine {
+    const char* Name;
+    bool Xms;
+};
+
+class DosBoxWholePicture : public ::testing::TestWithParam<Machine> {};
+
+TEST_P(DosBoxWholePicture, ShowsEveryRowAndColumnOfTallAndWidePictures) {
+    ASSERT_EQ(MissingSessionTool(), "") << "is needed: scripts/install_packages.sh installs it";
+    DosBoxSession session;
+    PrepareDrives(session,
+                  "@echo off\r\nd:\\drifttst.exe /G\r\nc:\r\ncd \\whole\r\n"
+                  "d:\\drift.exe TALL.ANS\r\nd:\\drift.exe WIDE.ANS\r\nd:\\drift.exe WIDEST.ANS\r\nexit\r\n");
+    WriteFixture(session.Scratch / "c", WholeFixture());
+    std::string settings = session.Scratch / "whole.conf";
+    WriteDosBoxSettings(settings, GetParam().Name, 3000);
+    WriteWholeFile(settings, ReadWholeFile(settings) + "[dos]\nxms=" + (GetParam().Xms ? "true" : "false") + "\n");
+    ASSERT_TRUE(session.StartXvfb()) << ReadWholeFile(session.Scratch / "xvfb.log");
+    ASSERT_TRUE(session.StartDosBox(RunBatchCommands(session), settings))
+        << ReadWholeFile(session.Scratch / "dosbox.log");
+    ASSERT_TRUE(session.LearnChart(60)) << ReadWholeFile(session.Scratch / "dosbox.log");
+
+    // ---- 1,000 rows: down by PgDn, each rest a window of the picture; End ----
+    std::vector<uint8_t> tall = RenderedCells(session, session.Scratch / "c/WHOLE/TALL.ANS");
+    ASSERT_EQ(tall.size(), 1000u * 160) << ReadWholeFile(session.Scratch / "dump.bin.log");
+    auto began = Clock::now();
+    ASSERT_EQ(session.WaitForScreen({RowsFrom(tall, 0, "the top")}, 60), "");
+    std::cout << "1,000 rows: the first screen " << std::chrono::duration<double>(Clock::now() - began).count()
+              << " s after the chart\n";
+    Screenshot rest;
+    ASSERT_TRUE(session.Shoot(rest));
+    for (int tries = 0;; tries++) {  // the load may still be taking keys
+        ASSERT_LT(tries, 10) << "PgDn never started the glide";
+        ASSERT_TRUE(session.Keys({"Next"}));
+        if (session.WaitForChange(rest, 3)) break;
+    }
+    std::string lines;
+    for (int press = 0; press < 8; press++) {
+        if (press > 0) {
+            ASSERT_TRUE(session.Keys({"Next", "Next"}));
+            session.WaitForChange(rest, 5);
+        }
+        ASSERT_TRUE(session.ShootAtRest(rest, 30)) << "the glide never came to rest";
+        int shown = CanvasLineShown(rest, session.Font, tall);
+        ASSERT_GE(shown, 0) << "after PgDn " << press + 1 << " the screen is no window of the picture";
+        lines += " " + std::to_string(shown);
+    }
+    std::cout << "scan lines the glide rested at:" << lines << "\n";
+    ASSERT_TRUE(session.Keys({"End"}));
+    ASSERT_EQ(session.WaitForScreen({RowsFrom(tall, 975, "End: rows 976 to 1,000")}, 30), "");
+    ASSERT_TRUE(session.Keys({"Home"}));
+    ASSERT_EQ(session.WaitForScreen({RowsFrom(tall, 0, "Home")}, 30), "");
+    ASSERT_TRUE(session.Keys({"Escape"}));
+
+    // ---- 160 and 450 columns: Right until the glide rests at the right edge ----
+    const struct {
+        const char* Name;
+        int Columns;
+    } wide[] = {{"WIDE.ANS", 160}, {"WIDEST.ANS", 450}};
+    for (const auto& w : wide) {
+        SCOPED_TRACE(w.Name);
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        ASSERT_TRUE(session.ShootAtRest(rest, 60));
+        Screenshot drawn;
+        ASSERT_TRUE(Render(session, w.Name, rest.CellDots(), drawn));
+        ASSERT_EQ(ColumnShown(rest, drawn), 0) << "the picture's left edge first";
+        const int edge = (w.Columns - 80) * rest.CellDots();
+        int left = 0;
+        std::string columns;
+        for (int tries = 0; tries < 40 && left < edge - rest.CellDots(); tries++) {
+            ASSERT_TRUE(session.Keys({"Right", "Right", "Right"}));
+            session.WaitForChange(rest, 5);
+            ASSERT_TRUE(session.ShootAtRest(rest, 30));
+            left = ColumnShown(rest, drawn);
+            ASSERT_GE(left, 0) << "the screen is no window of drift-render's drawing";
+            columns += " " + std::to_string(left);
+        }
+        std::cout << w.Name << ": pixel columns the glide rested at:" << columns << "\n";
+        EXPECT_GE(left, edge - rest.CellDots()) << "the glide never reached the right edge";
+        ASSERT_TRUE(session.Keys({"Escape"}));
+    }
+    EXPECT_TRUE(session.DosBox.Wait(30)) << "DOSBox did not end";
+}
+
+INSTANTIATE_TEST_SUITE_P(Machines, DosBoxWholePicture,
+                         ::testing::Values(Machine{"svga_s3", true}, Machine{"svga_s3", false},
+                                           Machine{"vgaonly", true}, Machine{"vgaonly", false}),
+                         [](const ::testing::TestParamInfo<Machine>& info) {
+                             return std::string(info.param.Name) + (info.param.Xms ? "_xms" : "_no_xms");
+                         });
+
+}  // namespace
