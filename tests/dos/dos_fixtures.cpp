@@ -124,6 +124,7 @@ std::vector<FixtureEntry> SpeedFixture() {
         // Played at 2400 and 115200 bits a second: 5 s and 2.08 s.
         {"SPEED\\PLAY2400.ANS", false, art.substr(0, 1200)},
         {"SPEED\\PLAY115K.ANS", false, art.substr(0, 24000)},
+        {"SPEED\\ART1000.ANS", false, GeneratedArt(1000)},
     };
 }
 

@@ -14,7 +14,9 @@
 
 #include "ansi/interpreter.h"
 #include "ansi/music.h"
+#include "platform/canvas.h"
 #include "platform/command_line.h"
+#include "platform/common/pc_canvas.h"
 #include "platform/console.h"
 #include "platform/display.h"
 #include "platform/dos_files.h"
@@ -209,6 +211,21 @@ void RecordTiming(const char* name, uint32_t start) {
         LoadPicture(name);
         RecordTiming(name, start);
     }
+    // The whole picture in DOS's memory, then the ring's copies: a whole screen at
+    // a time (Home and End in turn), and the fastest glide's 8 rows a frame.
+    VgaCanvasOnly = false;
+    start = TimerCounts();
+    LoadPicture("C:\\SPEED\\ART1000.ANS");
+    RecordTiming("whole", start);
+    const uint16_t Copies = 100;
+    start = TimerCounts();
+    for (uint16_t i = 0; i < Copies; i++) PcCanvasViewStart(i % 2 ? 0 : 500, 0);
+    RecordTiming("ring screens", start);
+    start = TimerCounts();
+    for (uint16_t i = 0; i < Copies; i++) PcCanvasViewStart(8u * i, 0);
+    RecordTiming("ring rows", start);
+    CloseCanvas();
+    VgaCanvasOnly = true;
     PutByte('E');
     CloseOutput();
     SetVideoMode(ColourTextMode);

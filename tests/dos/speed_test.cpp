@@ -78,21 +78,32 @@ TEST(DosBoxSpeed, ClearingAndLoadingTimedAt3000And8000And20000Cycles) {
         std::vector<Timing> timings;
         std::string log;
         ASSERT_TRUE(RunTimings(cycles, timings, log)) << "DRIFTTST.EXE /T gave no timings\n" << log;
-        ASSERT_EQ(timings.size(), 5u);
+        ASSERT_EQ(timings.size(), 8u);
         ASSERT_EQ(timings[0].Name, "clear");
         std::cout << "cycles=fixed " << cycles << ":\n";
         std::cout << "  clearing video memory: " << timings[0].Seconds << " s\n";
-        for (size_t i = 1; i < timings.size(); i++) {
+        char line[240];
+        for (size_t i = 1; i < 5; i++) {
             const Timing& t = timings[i];
             EXPECT_EQ(t.MaxRow, MaxRowOnSim(t.Name)) << t.Name << " loaded otherwise in DOSBox";
             size_t bytes = FileBytes(t.Name);
             double perByte = (t.Seconds - timings[0].Seconds) * cycles * 1000 / static_cast<double>(bytes);
-            char line[200];
             std::snprintf(line, sizeof line,
                           "  clearing and loading %s (%zu bytes, %u rows): %.3f s, %.0f instructions a byte loaded\n",
                           t.Name.c_str(), bytes, t.MaxRow, t.Seconds, perByte);
             std::cout << line;
         }
+        // DRIFT.EXE's canvas of the whole picture: the load into DOS's memory, then
+        // 100 copies into the ring of a whole screen and of 8 rows (127 scan lines,
+        // the fastest glide's frame), against a frame of the VGA's 70 a second.
+        EXPECT_EQ(timings[5].MaxRow, 1000) << "the whole picture in DOS's memory";
+        const double FrameSeconds = 1.0 / 70;
+        std::snprintf(line, sizeof line,
+                      "  loading ART1000.ANS into DOS's memory: %.3f s; the ring: a screen %.2f ms (%.0f%% of a "
+                      "frame), 8 rows %.2f ms (%.0f%%)\n",
+                      timings[5].Seconds, timings[6].Seconds * 10, timings[6].Seconds / 100 / FrameSeconds * 100,
+                      timings[7].Seconds * 10, timings[7].Seconds / 100 / FrameSeconds * 100);
+        std::cout << line;
     }
 }
 

@@ -24,18 +24,19 @@
 
 namespace {
 
-// Art width columns wide in the record, each cell its own letter and colour, in
-// the record's font (none: the VGA's).
+// Art width columns wide in the record, blocks and halves in colours that never
+// repeat along a row, in the record's font (none: the VGA's).
 std::string ArtOfWidth(int rows, uint16_t width, const std::string& font = "") {
+    const char shapes[] = {'\xdb', '\xdc', '\xdf', ' '};
     std::string file;
-    std::string line;
+    uint32_t seed = 1;
     for (int r = 0; r < rows; r++) {
-        line.clear();
         for (int c = 0; c < width; c++) {
-            line += "\x1b[" + std::to_string(30 + (r + c / 7) % 8) + "m";
-            line += static_cast<char>('A' + (r * 3 + c) % 26);
+            seed = seed * 1103515245 + 12345;
+            file += "\x1b[" + std::to_string(30 + (seed >> 16) % 8) + ";" + std::to_string(40 + (seed >> 20) % 8) + "m";
+            file += shapes[(seed >> 24) % 4];
         }
-        file += line + "\x1b[0m\r\n";
+        file += "\x1b[0m\r\n";
     }
     std::string record = TypedSauceRecord("Wide", SauceCharacterData, 1 /* ANSi */, width, 0);
     record.replace(SauceTypeInfoTextOffset, font.size(), font);
