@@ -56,7 +56,6 @@ struct Cells {
 
 Cells FullCanvasCells(const std::string& file) {
     SimReset();
-    SimZeroSystemState();
     InitInterpreter();
     ClearVideoMemory();
     SimUseFullCanvas();
@@ -64,7 +63,7 @@ Cells FullCanvasCells(const std::string& file) {
     SimCall([] { LoadPicture("PIC.ANS"); });
     Cells cells;
     cells.Columns = Canvas.Columns;
-    cells.Rows = MaxRow;
+    cells.Rows = Interpreter.MaxRow;
     for (uint32_t r = 1; r <= cells.Rows; r++) {
         for (int c = 1; c <= cells.Columns; c++) {
             cells.Words.push_back(static_cast<uint16_t>(SimCanvasChar(c, static_cast<int>(r)) |
@@ -78,8 +77,7 @@ class PcCanvas : public SystemTest {
   protected:
     void Start(uint32_t freeParagraphs = UsualFreeParagraphs) {
         SimReset(false);  // a standard VGA: the ring must live in its 32 KB
-        SimZeroSystemState();
-        InitInterpreter();
+            InitInterpreter();
         ClearVideoMemory();
         SimUsePcCanvas(freeParagraphs);
         UseBiosPictureLook(true);  // fonts change the rows through the BIOS, as on the PC
@@ -89,11 +87,11 @@ class PcCanvas : public SystemTest {
     // at the viewer's position; the frames counted and the furthest row and column.
     void WatchEveryFrame(const Cells& picture) {
         SimOnFrame([this, &picture] {
-            if (LastKey == KeyEsc) return;  // the view's end, the display start back at the top
+            if (Viewer.LastKey == KeyEsc) return;  // the view's end, the display start back at the top
             Frames++;
-            uint32_t row = static_cast<uint32_t>(ScrollPosition) / Canvas.RowScanLines;
-            uint32_t column = static_cast<uint32_t>(SidewaysPosition) / Canvas.DotsPerColumn;
-            uint8_t dot = static_cast<uint8_t>(SidewaysPosition % Canvas.DotsPerColumn);
+            uint32_t row = static_cast<uint32_t>(Viewer.ScrollPosition) / Canvas.RowScanLines;
+            uint32_t column = static_cast<uint32_t>(Viewer.SidewaysPosition) / Canvas.DotsPerColumn;
+            uint8_t dot = static_cast<uint8_t>(Viewer.SidewaysPosition % Canvas.DotsPerColumn);
             if (row > FurthestRow) FurthestRow = row;
             if (column > FurthestColumn) FurthestColumn = column;
             uint32_t start = DisplayStartCell();
@@ -184,7 +182,7 @@ TEST_F(PcCanvas, ShowsAsMuchAsMemoryHoldsAndSaysWhereItWasCut) {
         if (rows == 0) {
             EXPECT_TRUE(Canvas.Reduced);
             EXPECT_EQ(ShownRows(), 204);
-            EXPECT_EQ(Text(PictureNotice), "No memory for the whole picture: only the VGA's 255 rows shown");
+            EXPECT_EQ(Text(Loader.PictureNotice), "No memory for the whole picture: only the VGA's 255 rows shown");
             continue;
         }
         uint32_t shown = rows < 1000 ? rows : 1000;
@@ -195,7 +193,7 @@ TEST_F(PcCanvas, ShowsAsMuchAsMemoryHoldsAndSaysWhereItWasCut) {
         std::string said = rows < 1000 ? "Cut at row " + std::to_string(rows) +
                                              ": no more memory for a picture 80 columns wide"
                                        : "";
-        EXPECT_EQ(Text(PictureNotice), said);
+        EXPECT_EQ(Text(Loader.PictureNotice), said);
         EXPECT_EQ(DosBlocksHeld(), 1);
         CloseCanvas();
         EXPECT_EQ(DosBlocksHeld(), 0);
