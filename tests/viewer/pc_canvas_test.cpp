@@ -15,6 +15,7 @@
 #include "platform/emulated/dos_memory.h"
 #include "platform/emulated/pc.h"
 #include "platform/keyboard.h"
+#include "platform/program.h"
 #include "platform/sauce_record.h"
 #include "shell/shell.h"
 #include "tests/support/generated_art.h"
@@ -167,6 +168,34 @@ TEST_F(PcCanvas, ShowsEveryFrameOfALongGlideBothWaysAsThePicture) {
         EXPECT_EQ(DosBlocksHeld(), 0);
         EXPECT_EQ(Pc.CrtcRegisters[CrtcOffset], UsualCrtcOffset);
     }
+}
+
+// Played at a modem's speed, the picture arrives while the view shows it: every
+// frame shows the canvas as it stands, the rows the load is still storing into
+// copied afresh, and the view at its end shows the whole picture.
+TEST_F(PcCanvas, ShowsAPictureAsItPlaysIn) {
+    std::string art = ArtOfWidth(60, 80);
+    Start();
+    uint32_t frames = 0, mismatches = 0;
+    SimOnFrame([&] {
+        if (Viewer.LastKey == KeyEsc || PcCanvasSegment() == 0) return;
+        frames++;
+        uint32_t start = DisplayStartCell();
+        uint32_t row = start / PcRing.Columns;  // the ring's slot; the rows it shows follow on
+        uint32_t top = PcRing.LastRow;
+        for (uint32_t y = 0; y < Canvas.ViewRows; y++) {
+            for (uint32_t x = 0; x < 80; x++) {
+                uint32_t at = ((row + y) * PcRing.Columns + x) * 2;
+                mismatches += Pc.VideoMemory[at] != SimCanvasChar(static_cast<int>(x + 1), static_cast<int>(top + y + 1));
+            }
+        }
+    });
+    StartBitsPerSecond = 115200;
+    SimKeys(600, {SimEsc});
+    SimAddFile("C:\\PIC.ANS", art);
+    SimCall([] { ViewPicture("PIC.ANS"); });
+    EXPECT_GT(frames, 100u);
+    EXPECT_EQ(mismatches, 0u);
 }
 
 // However little memory there is, the picture shows as far as it fits, and row
