@@ -190,7 +190,7 @@ TEST_F(PcCanvas, ShowsAPictureAsItPlaysIn) {
             }
         }
     });
-    StartBitsPerSecond = 115200;
+    StartState.BitsPerSecond = 115200;
     SimKeys(600, {SimEsc});
     SimAddFile("C:\\PIC.ANS", art);
     SimCall([] { ViewPicture("PIC.ANS"); });
