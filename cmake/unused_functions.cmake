@@ -12,7 +12,10 @@
 if(MODE STREQUAL "LINK")
     string(REPLACE "|" ";" objects "${OBJECTS}")
     execute_process(
-        COMMAND ${LD} -m elf_i386 --no-check-sections -T ${SCRIPT} --gc-sections --print-gc-sections
+        # Its functions all out of line, the code may outgrow DRIFT.EXE's 64 KB:
+        # only the sections the link drops are wanted of it.
+        COMMAND ${LD} -m elf_i386 --no-check-sections --defsym=CodeLimit=0x20000 -T ${SCRIPT} --gc-sections
+                --print-gc-sections
                 -o ${LIST}.elf ${objects}
         RESULT_VARIABLE status ERROR_VARIABLE report OUTPUT_QUIET)
     if(NOT status EQUAL 0)

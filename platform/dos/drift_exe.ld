@@ -10,6 +10,9 @@ ENTRY(ProgramStart)
 
 StackBytes = DEFINED(StackBytes) ? StackBytes : 8192;
 SegmentBytes = 65536;
+/* The unused functions' link compiles every function out of line, which makes
+   its code larger than DRIFT.EXE's: it may pass a larger CodeLimit. */
+CodeLimit = DEFINED(CodeLimit) ? CodeLimit : SegmentBytes;
 
 SECTIONS
 {
@@ -69,6 +72,6 @@ SECTIONS
     /DISCARD/ : { *(.comment) *(.note*) *(.eh_frame*) *(.group) }
 
     ASSERT(ConstructorsEnd == ConstructorsStart, "the program has global constructors, which would never run")
-    ASSERT(CodeBytes <= SegmentBytes, "the code does not fit its 64 KB segment")
+    ASSERT(CodeBytes <= CodeLimit, "the code does not fit its 64 KB segment")
     ASSERT(StackTop <= SegmentBytes - 16, "data, bss and stack do not fit their 64 KB segment")
 }
