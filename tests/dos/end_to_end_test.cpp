@@ -131,19 +131,20 @@ void RunSteps(DosBoxSession& session, const SimPlan& plan, const ProgramRun& run
 
 // ---- one picture, then the browser ----
 
+// DRIFT /VGA, as the simulated PC's VGA canvas that the screens come from.
 const char* const RunBatch =
     "@echo off\r\n"
     "d:\\drifttst.exe /G\r\n"
     "c:\r\n"
     "cd \\art\r\n"
-    "d:\\drift.exe TALL.ANS\r\n"
+    "d:\\drift.exe /vga TALL.ANS\r\n"
     "if errorlevel 1 goto fail1\r\n"
     "echo 0> d:\\exit1.txt\r\n"
     "goto browse\r\n"
     ":fail1\r\n"
     "echo not 0> d:\\exit1.txt\r\n"
     ":browse\r\n"
-    "d:\\drift.exe\r\n"
+    "d:\\drift.exe /vga\r\n"
     "if errorlevel 1 goto fail2\r\n"
     "echo 0> d:\\exit2.txt\r\n"
     "goto done\r\n"
@@ -151,7 +152,7 @@ const char* const RunBatch =
     "echo not 0> d:\\exit2.txt\r\n"
     ":done\r\n"
     "cd \\\r\n"
-    "d:\\drift.exe ART\r\n"
+    "d:\\drift.exe /vga ART\r\n"
     "if errorlevel 1 goto fail3\r\n"
     "echo 0> d:\\exit3.txt\r\n"
     "goto last\r\n"
