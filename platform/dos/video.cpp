@@ -103,10 +103,11 @@ void LabelCells(uint8_t, uint8_t, uint8_t, TextRef) {}
 
 // The status line in video memory over the last row the display shows whole (the
 // 25th from the display start, whatever the row scan), the cells under it kept
-// and put back when it goes or moves.
+// and put back when it goes or moves, unless the picture has drawn them anew.
 static struct {
     uint8_t Covered[BytesPerRow];
     uint16_t Offset;
+    uint8_t Attribute;
     bool Drawn;
 } ViewStatus;
 
@@ -116,8 +117,15 @@ static uint8_t ReadCrtc(uint8_t index) {
 }
 
 void ShowViewStatus(TextRef line, uint8_t attribute) {
-    if (ViewStatus.Drawn) CopyToVideo(ColourTextSegment, ViewStatus.Offset, ViewStatus.Covered, BytesPerRow);
+    // A cell the picture has drawn over since (while it plays) stays as drawn.
+    for (uint8_t i = 0; ViewStatus.Drawn && i < BytesPerRow; i += 2) {
+        uint16_t at = static_cast<uint16_t>(ViewStatus.Offset + i);
+        if (LoadVideoByte(ColourTextSegment, static_cast<uint16_t>(at + 1)) != ViewStatus.Attribute) continue;
+        StoreVideoByte(ColourTextSegment, at, ViewStatus.Covered[i]);
+        StoreVideoByte(ColourTextSegment, static_cast<uint16_t>(at + 1), ViewStatus.Covered[i + 1]);
+    }
     ViewStatus.Drawn = line.Length != 0;
+    ViewStatus.Attribute = attribute;
     if (!ViewStatus.Drawn) return;
     uint16_t start = static_cast<uint16_t>(ReadCrtc(CrtcStartAddressHigh) << 8 | ReadCrtc(CrtcStartAddressLow));
     ViewStatus.Offset = static_cast<uint16_t>(start * 2 + 24 * BytesPerRow);
