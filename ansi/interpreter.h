@@ -16,7 +16,7 @@
 // the display is switched at once (attribute bit 7 a bright background, or
 // blinking), as the SAUCE record's iCE flag switches it. The viewer sets it to
 // IceNotAsked before each picture.
-enum IceRequest : uint8_t { IceNotAsked, IceColoursOn, IceColoursOff };
+enum class IceRequest : uint8_t { NotAsked, ColoursOn, ColoursOff };
 
 // The interpreter's state, kept between fed texts so that a sequence split between
 // two of them acts as if it came in one.
@@ -52,7 +52,7 @@ struct InterpreterState {
     // True once a 24-bit colour has been set in this picture: from then on every
     // cell written also stores its colour pair.
     bool ColoursInUse;
-    uint8_t StreamIceColours;  // an IceRequest
+    IceRequest StreamIceColours;
     uint8_t CommandParameterLength;
     uint8_t CommandParametersTaken;
     // Whether ESC [ M introduces music: set by the viewer for each picture, from

@@ -104,7 +104,7 @@ static void SwitchIceColours(bool on) {
     do {
         if (TakeParam() != IceColoursMode) continue;
         SetBlinking(!on);
-        Interpreter.StreamIceColours = on ? IceColoursOn : IceColoursOff;
+        Interpreter.StreamIceColours = on ? IceRequest::ColoursOn : IceRequest::ColoursOff;
     } while (Interpreter.CommandParametersTaken < Interpreter.CommandParameterLength);
 }
 

@@ -64,7 +64,7 @@ void BM_Host_OpenLongNamedFolder_10000(benchmark::State& state) {
     }
     SetCatalogueEntries(MostListedEntries);
     UseHostFace(true);
-    Browser.ListSort = static_cast<uint8_t>(state.range(0));
+    Browser.ListSort = static_cast<SortKey>(state.range(0));
     for (auto _ : state) {
         ResetScriptedClock();
         SimKeepRecords(false);
@@ -79,7 +79,7 @@ void BM_Host_OpenLongNamedFolder_10000(benchmark::State& state) {
         benchmark::DoNotOptimize(Catalogue.Entries);
     }
     state.counters["listed"] = Browser.ListedCount;
-    Browser.ListSort = ByName;
+    Browser.ListSort = SortKey::ByName;
     UseHostFace(false);
     SetCatalogueEntries(PcCatalogueEntries);
     if (chdir("..") != 0) state.SkipWithError("could not return to the bench directory");
@@ -120,7 +120,10 @@ void BM_Host_ScrollPictureFrame(benchmark::State& state) {
 
 BENCHMARK(BM_Host_BuildCatalogue_225)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Host_BuildCatalogue_10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Host_OpenLongNamedFolder_10000)->Arg(ByName)->Arg(ByTitle)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Host_OpenLongNamedFolder_10000)
+    ->Arg(static_cast<int64_t>(SortKey::ByName))
+    ->Arg(static_cast<int64_t>(SortKey::ByTitle))
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Host_LoadPicture_255Rows)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Host_ScrollPictureFrame)->Unit(benchmark::kMillisecond);
 

@@ -80,7 +80,8 @@ uint8_t ForeignKindOf(const uint8_t* head, uint16_t count, uint32_t size);
 const char* ForeignKindText(uint8_t kind);
 
 // The orders the list can be shown in; directories come first in each.
-enum SortKey : uint8_t { ByName, ByTitle, ByAuthor, ByGroup, ByDate, BySize, SortKeys };
+enum class SortKey : uint8_t { ByName, ByTitle, ByAuthor, ByGroup, ByDate, BySize };
+const uint8_t SortKeyCount = 6;
 
 // What RunBrowser returns: Esc was pressed (the program ends), or a file was
 // chosen, Browser.SelectedName, to be viewed.
@@ -89,12 +90,12 @@ enum class BrowserResult : uint8_t { Left, Picked };
 // The browser: its inputs, set at start-up, the list and the highlight, the file
 // chosen.
 struct BrowserState {
-    int16_t TopIndex;              // list index on the list window's first line
-    int16_t BottomIndex;           // last index shown; recomputed every pass
-    int16_t CursorIndex;           // index of the highlighted entry
-    uint16_t ListedCount;          // entries the list shows: Catalogue.EntryCount where no long names are kept
-    uint8_t LastDrive;             // 'B'..'Z': the drives A: to LastDrive are listed
-    uint8_t ListSort;              // a SortKey
+    int16_t TopIndex;      // list index on the list window's first line
+    int16_t BottomIndex;   // last index shown; recomputed every pass
+    int16_t CursorIndex;   // index of the highlighted entry
+    uint16_t ListedCount;  // entries the list shows: Catalogue.EntryCount where no long names are kept
+    uint8_t LastDrive;     // 'B'..'Z': the drives A: to LastDrive are listed
+    SortKey ListSort;
     BoundedText<14> FileMask;      // the pattern of the files listed: "*.*", or from the argument
     BoundedText<14> SelectedName;  // the file chosen last with Enter (or F3)
     BoundedText<40> ListFilter;    // only entries whose name, title, author or group hold this

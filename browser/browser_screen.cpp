@@ -316,7 +316,7 @@ static void FillRow(uint8_t row, uint8_t character, uint8_t attribute) {
     FillVideoWords(ColourTextSegment, offset, static_cast<uint16_t>(attribute << 8 | character), Layout.Columns);
 }
 
-static const char* const SortNames[SortKeys] = {"name", "title", "author", "group", "date", "size"};
+static const char* const SortNames[SortKeyCount] = {"name", "title", "author", "group", "date", "size"};
 
 // The last row: the notice, or what is being typed, or the directory's path (its
 // end, when it is too long) with the order, the filter and the highlight's place.
@@ -341,9 +341,9 @@ static void DrawStatus() {
             AppendText(right, "  /");
             AppendText(right, Browser.ListFilter);
         }
-        if (Browser.ListSort != ByName) {
+        if (Browser.ListSort != SortKey::ByName) {
             AppendText(right, "  by ");
-            AppendText(right, SortNames[Browser.ListSort]);
+            AppendText(right, SortNames[static_cast<uint8_t>(Browser.ListSort)]);
         }
         AppendText(right, "  entry ");
         AppendDecimal(right, Browser.ListedCount > 0 ? static_cast<uint16_t>(Browser.CursorIndex + 1) : 0);
@@ -608,7 +608,7 @@ static bool TakeHostKey(uint8_t& key, uint8_t scanCode, Step& step) {
         return true;
     }
     if (key == KeyTab) {
-        Browser.ListSort = static_cast<uint8_t>((Browser.ListSort + 1) % SortKeys);
+        Browser.ListSort = static_cast<SortKey>((static_cast<uint8_t>(Browser.ListSort) + 1) % SortKeyCount);
         Rearrange();
         return true;
     }

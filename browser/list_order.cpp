@@ -37,9 +37,9 @@ static TextRef RecordField(uint16_t slot, uint8_t offset, uint8_t length) {
 
 static TextRef SortField(uint16_t slot) {
     switch (Browser.ListSort) {
-        case ByTitle:
+        case SortKey::ByTitle:
             return RecordField(slot, SauceTitleOffset, SauceTitleLength);
-        case ByAuthor:
+        case SortKey::ByAuthor:
             return RecordField(slot, SauceAuthorOffset, SauceAuthorLength);
         default:
             return RecordField(slot, SauceGroupOffset, SauceGroupLength);
@@ -78,11 +78,11 @@ static uint8_t GroupOf(uint16_t slot) {
 static int CompareSlots(uint16_t a, uint16_t b) {
     uint8_t groupA = GroupOf(a), groupB = GroupOf(b);
     if (groupA != groupB) return groupA < groupB ? -1 : 1;
-    if (groupA == 2 && Browser.ListSort != ByName) {
+    if (groupA == 2 && Browser.ListSort != SortKey::ByName) {
         int order = 0;
-        if (Browser.ListSort == ByDate || Browser.ListSort == BySize) {
-            uint32_t x = Browser.ListSort == ByDate ? DateOf(a) : FactsOf(a).Size;
-            uint32_t y = Browser.ListSort == ByDate ? DateOf(b) : FactsOf(b).Size;
+        if (Browser.ListSort == SortKey::ByDate || Browser.ListSort == SortKey::BySize) {
+            uint32_t x = Browser.ListSort == SortKey::ByDate ? DateOf(a) : FactsOf(a).Size;
+            uint32_t y = Browser.ListSort == SortKey::ByDate ? DateOf(b) : FactsOf(b).Size;
             order = x == y ? 0 : x < y ? -1 : 1;
         } else {
             TextRef x = SortField(a), y = SortField(b);
@@ -150,7 +150,7 @@ void ArrangeList() {
     uint16_t* order = CatalogueRoom.Order;
     uint16_t count = 0;
     for (uint16_t slot = 0; slot < Catalogue.EntryCount; slot++) {
-        if (Browser.ListSort != ByName && Browser.ListSort != BySize) ProbeSlot(slot);
+        if (Browser.ListSort != SortKey::ByName && Browser.ListSort != SortKey::BySize) ProbeSlot(slot);
         if (Kept(slot)) order[count++] = slot;
     }
     SortOrder(order, count);

@@ -30,9 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     LoadPicture(name.c_str());
     FUZZ_CHECK(SimOpenHandles() == 0);
     FUZZ_CHECK(PendingIoError() == 0);
-    FUZZ_CHECK(Loader.LoadedFormat <= NotArtFormat);
+    FUZZ_CHECK(Loader.LoadedFormat <= PictureFormat::NotArt);
     FUZZ_CHECK(Loader.PictureNotice.Length <= 80);
-    if (Loader.LoadedFormat != AnsiFormat && Loader.LoadedFormat != PcBoardFormat)
+    if (Loader.LoadedFormat != PictureFormat::Ansi && Loader.LoadedFormat != PictureFormat::PcBoard)
         FUZZ_CHECK(Interpreter.MaxRow <= Canvas.RowLimit);
     CheckInterpreterState();
     CheckCanvasStores(costly);

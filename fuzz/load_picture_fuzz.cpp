@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CheckCanvasStores(costly);
     // The rules are ANSI's: a file whose record or magic names another format is
     // the formats target's.
-    if (Loader.LoadedFormat != AnsiFormat) {
+    if (Loader.LoadedFormat != PictureFormat::Ansi) {
         EndRun();
         return 0;
     }

@@ -330,7 +330,7 @@ static uint16_t AskedColumns;
 // A loader's cells past the canvas's columns set ColumnsLeftOut; ANSI text, which
 // the interpreter wraps at them, is wider where its record says so.
 void SayColumnsLeftOut() {
-    if (Loader.LoadedFormat == AnsiFormat && AskedColumns > Canvas.Columns) Loader.ColumnsLeftOut = true;
+    if (Loader.LoadedFormat == PictureFormat::Ansi && AskedColumns > Canvas.Columns) Loader.ColumnsLeftOut = true;
     if (Canvas.WholePicture || Loader.PictureNotice.Length != 0 || !Loader.ColumnsLeftOut) return;
     Say("The picture is ");
     SayNumber(AskedColumns);
@@ -352,7 +352,7 @@ void StartPicture(uint16_t columns) {
     Interpreter.ForegroundColour = 0;
     Interpreter.BackgroundColour = 0;
     Interpreter.ColoursInUse = false;
-    Interpreter.StreamIceColours = IceNotAsked;
+    Interpreter.StreamIceColours = IceRequest::NotAsked;
     ResetMusic();
     Interpreter.MusicOnM = MusicOnMAsked() || RecordedAnsimation();
     Interpreter.MaxRow = 0;
@@ -380,5 +380,6 @@ void LoadAnsiText() {
     SayWhatWasLeftOut(ahead > 0 && bytes[0] != EndOfText && !Playback.Left);
     // The picture's own ESC [ ? 33 h or l has switched the display over what the
     // record asked: the last one read is what the view starts with.
-    if (Interpreter.StreamIceColours != IceNotAsked) Viewer.BlinkShown = Interpreter.StreamIceColours == IceColoursOff;
+    if (Interpreter.StreamIceColours != IceRequest::NotAsked)
+        Viewer.BlinkShown = Interpreter.StreamIceColours == IceRequest::ColoursOff;
 }

@@ -18,21 +18,21 @@
 
 LoaderState Loader;
 
-TextRef FormatName(uint8_t format) {
+TextRef FormatName(PictureFormat format) {
     switch (format) {
-        case XBinFormat:
+        case PictureFormat::XBin:
             return "XBin";
-        case BinaryTextFormat:
+        case PictureFormat::BinaryText:
             return "BinaryText";
-        case ArtWorxFormat:
+        case PictureFormat::ArtWorx:
             return "ArtWorx";
-        case IceDrawFormat:
+        case PictureFormat::IceDraw:
             return "iCE Draw";
-        case TundraDrawFormat:
+        case PictureFormat::TundraDraw:
             return "TundraDraw";
-        case PcBoardFormat:
+        case PictureFormat::PcBoard:
             return "PCBoard";
-        case NotArtFormat:
+        case PictureFormat::NotArt:
             return "not art";
         default:
             return "ANSI";
@@ -86,18 +86,18 @@ static BoundedText<3> ExtensionOf(TextRef name) {
 
 struct NamedFormat {
     const char* Extension;
-    uint8_t Format;
+    PictureFormat Format;
 };
 
 static const NamedFormat NamedFormats[] = {
-    {"XB", XBinFormat},     {"BIN", BinaryTextFormat}, {"ADF", ArtWorxFormat},
-    {"IDF", IceDrawFormat}, {"TND", TundraDrawFormat}, {"PCB", PcBoardFormat},
+    {"XB", PictureFormat::XBin},     {"BIN", PictureFormat::BinaryText}, {"ADF", PictureFormat::ArtWorx},
+    {"IDF", PictureFormat::IceDraw}, {"TND", PictureFormat::TundraDraw}, {"PCB", PictureFormat::PcBoard},
 };
 
 static const char* NotArtReason;  // as the record says it
 static uint8_t NotArtSignature;   // as the file's first bytes say it
 
-uint8_t ChooseFormat(TextRef name) {
+PictureFormat ChooseFormat(TextRef name) {
     NotArtReason = 0;
     NotArtSignature = 0;
     bool textRecorded = false;
@@ -105,25 +105,25 @@ uint8_t ChooseFormat(TextRef name) {
         uint8_t dataType = Reader.PictureRecord[SauceDataTypeOffset],
                 fileType = Reader.PictureRecord[SauceFileTypeOffset];
         NotArtReason = OtherKindRecorded(dataType, fileType);
-        if (NotArtReason) return NotArtFormat;
-        if (dataType == SauceBinaryTextData) return BinaryTextFormat;
-        if (dataType == SauceXBinData) return XBinFormat;
+        if (NotArtReason) return PictureFormat::NotArt;
+        if (dataType == SauceBinaryTextData) return PictureFormat::BinaryText;
+        if (dataType == SauceXBinData) return PictureFormat::XBin;
         if (dataType == SauceCharacterData) {
-            if (fileType == SauceTundraDrawFileType) return TundraDrawFormat;
-            if (fileType == SaucePcBoardFileType) return PcBoardFormat;
+            if (fileType == SauceTundraDrawFileType) return PictureFormat::TundraDraw;
+            if (fileType == SaucePcBoardFileType) return PictureFormat::PcBoard;
             textRecorded = true;
         }
     }
     const uint8_t* bytes;
     uint16_t ahead = TextAhead(bytes);
     if (ahead > 0) {
-        if (HasXBinMagic(bytes, ahead)) return XBinFormat;
-        if (HasTundraDrawMagic(bytes, ahead)) return TundraDrawFormat;
-        if (HasIceDrawMagic(bytes, ahead)) return IceDrawFormat;
-        if (HasArtWorxMagic(bytes, ahead)) return ArtWorxFormat;
+        if (HasXBinMagic(bytes, ahead)) return PictureFormat::XBin;
+        if (HasTundraDrawMagic(bytes, ahead)) return PictureFormat::TundraDraw;
+        if (HasIceDrawMagic(bytes, ahead)) return PictureFormat::IceDraw;
+        if (HasArtWorxMagic(bytes, ahead)) return PictureFormat::ArtWorx;
         // The long signatures come before the name: no BinaryText begins with them.
         NotArtSignature = FileSignatureOf(bytes, ahead, true);
-        if (NotArtSignature) return NotArtFormat;
+        if (NotArtSignature) return PictureFormat::NotArt;
     }
     if (!textRecorded) {
         BoundedText<3> extension = ExtensionOf(name);
@@ -132,7 +132,7 @@ uint8_t ChooseFormat(TextRef name) {
         }
     }
     NotArtSignature = ahead > 0 ? FileSignatureOf(bytes, ahead, false) : 0;
-    return NotArtSignature ? NotArtFormat : AnsiFormat;
+    return NotArtSignature ? PictureFormat::NotArt : PictureFormat::Ansi;
 }
 
 // ---- what the loaders share ----
@@ -283,25 +283,25 @@ void LoadPicture(TextRef name) {
     Loader.FormatLook = LoaderLook{};
     Loader.LoadedFormat = ChooseFormat(name);
     switch (Loader.LoadedFormat) {
-        case XBinFormat:
+        case PictureFormat::XBin:
             LoadXBin();
             break;
-        case BinaryTextFormat:
+        case PictureFormat::BinaryText:
             LoadBinaryText();
             break;
-        case ArtWorxFormat:
+        case PictureFormat::ArtWorx:
             LoadArtWorx();
             break;
-        case IceDrawFormat:
+        case PictureFormat::IceDraw:
             LoadIceDraw();
             break;
-        case TundraDrawFormat:
+        case PictureFormat::TundraDraw:
             LoadTundraDraw();
             break;
-        case PcBoardFormat:
+        case PictureFormat::PcBoard:
             LoadPcBoard();
             break;
-        case NotArtFormat:
+        case PictureFormat::NotArt:
             SayWhatItIs();
             break;
         default:

@@ -15,26 +15,26 @@
 
 #include "platform/bounded_text.h"
 
-enum PictureFormat : uint8_t {
-    AnsiFormat,  // text read as ANSI: ANSI, ASCII, NFO, DIZ and any other file
-    XBinFormat,
-    BinaryTextFormat,
-    ArtWorxFormat,
-    IceDrawFormat,
-    TundraDrawFormat,
-    PcBoardFormat,
-    NotArtFormat,  // a file drift does not draw
+enum class PictureFormat : uint8_t {
+    Ansi,  // text read as ANSI: ANSI, ASCII, NFO, DIZ and any other file
+    XBin,
+    BinaryText,
+    ArtWorx,
+    IceDraw,
+    TundraDraw,
+    PcBoard,
+    NotArt,  // a file drift does not draw
 };
 
 // The name of a format as the user knows it.
-TextRef FormatName(uint8_t format);
+TextRef FormatName(PictureFormat format);
 
 // The format of the file the TextReader has just opened: its SAUCE record's data
 // and file type first, then the magic its first bytes carry, then the name's
 // extension, case-insensitive; ANSI when none of them names another. A record
 // that says only "text" (ASCII, ANSi...) decides against the extension, not
 // against a magic. Leaves the reader at the start of the file.
-uint8_t ChooseFormat(TextRef name);
+PictureFormat ChooseFormat(TextRef name);
 
 // What a loader asks of the display beyond its cells: the pixels of a cell (8 for
 // the formats drawn in 8-pixel fonts; 0: as the record asks) and bright
@@ -48,7 +48,7 @@ struct LoaderLook {
 struct LoaderState {
     // The pen of PutCell (below): its column and row from 0, and the columns of a row.
     uint16_t PenColumn, PenRow, PenColumns;
-    uint8_t LoadedFormat;  // the format of the picture loaded last
+    PictureFormat LoadedFormat;  // the format of the picture loaded last
     // True when the picture shows nothing but the notice.
     bool NoticeOnly;
     // On a canvas of a screen's width (the VGA's 80 columns), a picture with cells

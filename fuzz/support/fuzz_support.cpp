@@ -117,7 +117,7 @@ void TakeInterpreterSnapshot(InterpreterSnapshot& s, bool whole) {
     }
     s.Pauses = SimPauses();
     s.PrivateSequence = Interpreter.PrivateSequence;
-    s.StreamIceColours = Interpreter.StreamIceColours;
+    s.StreamIceColours = static_cast<uint8_t>(Interpreter.StreamIceColours);
     const MusicState& m = Interpreter.Music;
     s.Music.clear();
     for (int v :
@@ -137,10 +137,10 @@ void CheckParserState() {
     FUZZ_CHECK(Interpreter.ParserState <= ParserMusic);
     if (Interpreter.ParserState != ParserSequence)
         FUZZ_CHECK(Interpreter.ParamText.Length == 0 && !Interpreter.PrivateSequence);
-    FUZZ_CHECK(Interpreter.StreamIceColours <= IceColoursOff);
+    FUZZ_CHECK(Interpreter.StreamIceColours <= IceRequest::ColoursOff);
     // The display shows what the picture's ESC [ ? 33 h or l asked last.
-    if (Interpreter.StreamIceColours != IceNotAsked)
-        FUZZ_CHECK(PcBlinking() == (Interpreter.StreamIceColours == IceColoursOff));
+    if (Interpreter.StreamIceColours != IceRequest::NotAsked)
+        FUZZ_CHECK(PcBlinking() == (Interpreter.StreamIceColours == IceRequest::ColoursOff));
     // The bell never waits, and rings only on a VGA.
     FUZZ_CHECK(SimPauses().empty());
     if (Canvas.WholePicture) FUZZ_CHECK(!BellSounding());

@@ -67,7 +67,7 @@ void LoadAsTheRulesSay(const std::string& file, size_t end, uint16_t rowLimit, u
     Interpreter.ForegroundColour = 0;
     Interpreter.BackgroundColour = 0;
     Interpreter.ColoursInUse = false;
-    Interpreter.StreamIceColours = IceNotAsked;
+    Interpreter.StreamIceColours = IceRequest::NotAsked;
     ResetMusic();
     Interpreter.MusicOnM = musicOnM;
     Interpreter.MaxRow = 0;

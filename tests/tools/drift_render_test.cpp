@@ -1153,7 +1153,7 @@ TEST_F(DriftRender, DrawsEveryFormatAndSaysWhichFormatAndFont) {
         ASSERT_EQ(run.ExitCode, 0) << run.Err;
         EXPECT_EQ(run.Out.substr(0, run.Out.find('\n')),
                   "format: " + std::string(reinterpret_cast<const char*>(format.Chars), format.Length));
-        EXPECT_NE(Loader.LoadedFormat, AnsiFormat);
+        EXPECT_NE(Loader.LoadedFormat, PictureFormat::Ansi);
         uint32_t bytes = PicturesOwnRows() * Canvas.Columns * 2u;
         EXPECT_EQ(DumpCells(dump, "columns: " + std::to_string(Canvas.Columns) +
                                       ", rows: " + std::to_string(PicturesOwnRows())),

@@ -397,7 +397,7 @@ struct ChoiceCase {
     const char* Name;
     std::string File;
     std::string Bytes;
-    uint8_t Format;
+    PictureFormat Format;
     const char* Notice;  // of a file that is not drawn
 };
 
@@ -408,47 +408,48 @@ std::vector<ChoiceCase> ChoiceCases() {
     std::string text = "plain text\r\n";
     std::string adf = "\x01" + std::string(192, '\x3f') + std::string(4096, 'f') + "ab";
     return {
-        {"XBin by its magic", "A.XB", xbin, XBinFormat, ""},
-        {"the magic before the extension", "A.ANS", xbin, XBinFormat, ""},
-        {"the magic before a record that says only ANSi", "A.ANS", xbin + Record(1, 1), XBinFormat, ""},
-        {"TundraDraw's magic", "A.DAT", TundraHeader() + "x", TundraDrawFormat, ""},
-        {"iCE Draw's magic", "A.DAT", IceDrawFile(0, 1, "ab", "", ""), IceDrawFormat, ""},
-        {"ArtWorx's version byte and 6-bit palette", "A.DAT", adf, ArtWorxFormat, ""},
-        {"a palette byte past 63 is no ArtWorx", "A.DAT", "\x01" + std::string(191, '\x3f') + "\x40" + adf, AnsiFormat,
-         ""},
-        {"extensions, in any case", "a.Bin", text, BinaryTextFormat, ""},
-        {".adf", "A.adf", text, ArtWorxFormat, ""},
-        {".IDF", "A.IDF", text, IceDrawFormat, ""},
-        {".tnd", "A.tnd", text, TundraDrawFormat, ""},
-        {".PCB", "A.PCB", text, PcBoardFormat, ""},
-        {".xb without the magic", "A.xb", text, XBinFormat, ""},
-        {"a record of BinaryText on an .ANS", "A.ANS", text + Record(SauceBinaryTextData, 40), BinaryTextFormat, ""},
-        {"a record of XBin", "A.ANS", text + Record(SauceXBinData, 0), XBinFormat, ""},
-        {"a record of TundraDraw", "A.ANS", text + Record(1, SauceTundraDrawFileType), TundraDrawFormat, ""},
-        {"a record of PCBoard", "A.ANS", text + Record(1, SaucePcBoardFileType), PcBoardFormat, ""},
-        {"a record of ANSi on a .BIN", "A.BIN", text + Record(1, 1), AnsiFormat, ""},
-        {"a record of no type leaves the extension", "A.BIN", text + Record(0, 0), BinaryTextFormat, ""},
-        {"text of any other name", "A.NFO", text, AnsiFormat, ""},
-        {"no extension", "README", text, AnsiFormat, ""},
-        {"a dot in a folder's name only", "ART.XB\\README", text, AnsiFormat, ""},
-        {"a PNG", "A.ANS", "\x89PNG\r\n\x1a\n....", NotArtFormat, "A PNG image: drift does not draw it"},
-        {"a ZIP named .BIN", "A.BIN", "PK\x03\x04....", NotArtFormat, "A ZIP archive: drift does not draw it"},
-        {"a GIF", "A.GIF", "GIF89a..", NotArtFormat, "A GIF image: drift does not draw it"},
-        {"a JPEG", "A.JPG", "\xff\xd8\xff\xe0..", NotArtFormat, "A JPEG image: drift does not draw it"},
-        {"an MP3", "A.MP3", "ID3\x03...", NotArtFormat, "An MP3 sound: drift does not draw it"},
-        {"a DOS program", "A.EXE", "MZ\x90\x00...", NotArtFormat, "A DOS program: drift does not draw it"},
+        {"XBin by its magic", "A.XB", xbin, PictureFormat::XBin, ""},
+        {"the magic before the extension", "A.ANS", xbin, PictureFormat::XBin, ""},
+        {"the magic before a record that says only ANSi", "A.ANS", xbin + Record(1, 1), PictureFormat::XBin, ""},
+        {"TundraDraw's magic", "A.DAT", TundraHeader() + "x", PictureFormat::TundraDraw, ""},
+        {"iCE Draw's magic", "A.DAT", IceDrawFile(0, 1, "ab", "", ""), PictureFormat::IceDraw, ""},
+        {"ArtWorx's version byte and 6-bit palette", "A.DAT", adf, PictureFormat::ArtWorx, ""},
+        {"a palette byte past 63 is no ArtWorx", "A.DAT", "\x01" + std::string(191, '\x3f') + "\x40" + adf,
+         PictureFormat::Ansi, ""},
+        {"extensions, in any case", "a.Bin", text, PictureFormat::BinaryText, ""},
+        {".adf", "A.adf", text, PictureFormat::ArtWorx, ""},
+        {".IDF", "A.IDF", text, PictureFormat::IceDraw, ""},
+        {".tnd", "A.tnd", text, PictureFormat::TundraDraw, ""},
+        {".PCB", "A.PCB", text, PictureFormat::PcBoard, ""},
+        {".xb without the magic", "A.xb", text, PictureFormat::XBin, ""},
+        {"a record of BinaryText on an .ANS", "A.ANS", text + Record(SauceBinaryTextData, 40),
+         PictureFormat::BinaryText, ""},
+        {"a record of XBin", "A.ANS", text + Record(SauceXBinData, 0), PictureFormat::XBin, ""},
+        {"a record of TundraDraw", "A.ANS", text + Record(1, SauceTundraDrawFileType), PictureFormat::TundraDraw, ""},
+        {"a record of PCBoard", "A.ANS", text + Record(1, SaucePcBoardFileType), PictureFormat::PcBoard, ""},
+        {"a record of ANSi on a .BIN", "A.BIN", text + Record(1, 1), PictureFormat::Ansi, ""},
+        {"a record of no type leaves the extension", "A.BIN", text + Record(0, 0), PictureFormat::BinaryText, ""},
+        {"text of any other name", "A.NFO", text, PictureFormat::Ansi, ""},
+        {"no extension", "README", text, PictureFormat::Ansi, ""},
+        {"a dot in a folder's name only", "ART.XB\\README", text, PictureFormat::Ansi, ""},
+        {"a PNG", "A.ANS", "\x89PNG\r\n\x1a\n....", PictureFormat::NotArt, "A PNG image: drift does not draw it"},
+        {"a ZIP named .BIN", "A.BIN", "PK\x03\x04....", PictureFormat::NotArt, "A ZIP archive: drift does not draw it"},
+        {"a GIF", "A.GIF", "GIF89a..", PictureFormat::NotArt, "A GIF image: drift does not draw it"},
+        {"a JPEG", "A.JPG", "\xff\xd8\xff\xe0..", PictureFormat::NotArt, "A JPEG image: drift does not draw it"},
+        {"an MP3", "A.MP3", "ID3\x03...", PictureFormat::NotArt, "An MP3 sound: drift does not draw it"},
+        {"a DOS program", "A.EXE", "MZ\x90\x00...", PictureFormat::NotArt, "A DOS program: drift does not draw it"},
         {"a Linux program", "A",
          "\x7f"
          "ELF\x02\x01",
-         NotArtFormat, "A Linux program: drift does not draw it"},
-        {"a PDF", "A.PDF", "%PDF-1.4", NotArtFormat, "A PDF document: drift does not draw it"},
-        {"RIPscrip", "A.RIP", "!|1K|*", NotArtFormat, "A RIPscrip drawing: drift does not draw it"},
-        {"BinaryText whose cells begin MZ", "A.BIN", "MZ\x90\x00", BinaryTextFormat, ""},
-        {"a record of a bitmap", "A.ANS", text + Record(SauceBitmapData, 0), NotArtFormat,
+         PictureFormat::NotArt, "A Linux program: drift does not draw it"},
+        {"a PDF", "A.PDF", "%PDF-1.4", PictureFormat::NotArt, "A PDF document: drift does not draw it"},
+        {"RIPscrip", "A.RIP", "!|1K|*", PictureFormat::NotArt, "A RIPscrip drawing: drift does not draw it"},
+        {"BinaryText whose cells begin MZ", "A.BIN", "MZ\x90\x00", PictureFormat::BinaryText, ""},
+        {"a record of a bitmap", "A.ANS", text + Record(SauceBitmapData, 0), PictureFormat::NotArt,
          "A bitmap image: drift does not draw it"},
-        {"a record of RIPscrip", "A.ANS", text + Record(1, SauceRipScriptFileType), NotArtFormat,
+        {"a record of RIPscrip", "A.ANS", text + Record(1, SauceRipScriptFileType), PictureFormat::NotArt,
          "A RIPscrip drawing: drift does not draw it"},
-        {"a record of an archive", "A.ANS", text + Record(SauceArchiveData, 0), NotArtFormat,
+        {"a record of an archive", "A.ANS", text + Record(SauceArchiveData, 0), PictureFormat::NotArt,
          "An archive: drift does not draw it"},
     };
 }
@@ -457,11 +458,11 @@ TEST_F(Formats, ChoosesByRecordThenMagicThenExtension) {
     for (const ChoiceCase& c : ChoiceCases()) {
         Load(c.File, c.Bytes);
         EXPECT_EQ(Loader.LoadedFormat, c.Format) << c.Name;
-        if (c.Format == NotArtFormat || Loader.LoadedFormat == NotArtFormat) {
+        if (c.Format == PictureFormat::NotArt || Loader.LoadedFormat == PictureFormat::NotArt) {
             EXPECT_EQ(Notice(), c.Notice) << c.Name;
         }
         // A file not drawn shows the notice in its first row, and nothing else.
-        if (c.Format == NotArtFormat) {
+        if (c.Format == PictureFormat::NotArt) {
             EXPECT_TRUE(Loader.NoticeOnly) << c.Name;
             EXPECT_EQ(SimCanvasRowText(1, 1, static_cast<int>(Notice().size())), Notice()) << c.Name;
             EXPECT_EQ(Interpreter.MaxRow, 1) << c.Name;

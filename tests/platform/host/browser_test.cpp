@@ -31,7 +31,7 @@ class LinuxBrowser : public LinuxDiskTest {
         ResetScriptedClock();
         SetCatalogueEntries(MostListedEntries);
         UseHostFace(true);
-        Browser.ListSort = ByName;
+        Browser.ListSort = SortKey::ByName;
         Browser.ListFilter.Length = 0;
         AssignText(Browser.FileMask, "*.*");
         AssignText(StartState.Directory, "C:\\");
@@ -154,25 +154,26 @@ TEST_F(LinuxBrowser, SortsByEveryKey) {
     struct timespec times[2] = {{0, UTIME_OMIT}, {915148800 + 86400 * 40, 0}};  // early 1999
     utimensat(AT_FDCWD, (Root + "/S/c.ans").c_str(), times, 0);
     struct Case {
-        uint8_t Key;
+        SortKey Key;
         const char* Order;
     };
     const Case cases[] = {
-        {ByName, "..|zdir|a.ans|b.ans|c.ans|d.ans"},   {ByTitle, "..|zdir|b.ans|d.ans|a.ans|c.ans"},
-        {ByAuthor, "..|zdir|d.ans|a.ans|b.ans|c.ans"}, {ByGroup, "..|zdir|b.ans|a.ans|d.ans|c.ans"},
-        {ByDate, "..|zdir|b.ans|a.ans|c.ans|d.ans"},  // c.ans by its file's date   {BySize, "..|zdir|a.ans|d.ans|c.ans|b.ans"},
+        {SortKey::ByName, "..|zdir|a.ans|b.ans|c.ans|d.ans"},   {SortKey::ByTitle, "..|zdir|b.ans|d.ans|a.ans|c.ans"},
+        {SortKey::ByAuthor, "..|zdir|d.ans|a.ans|b.ans|c.ans"}, {SortKey::ByGroup, "..|zdir|b.ans|a.ans|d.ans|c.ans"},
+        {SortKey::ByDate, "..|zdir|b.ans|a.ans|c.ans|d.ans"},  // c.ans by its file's date
+        {SortKey::BySize, "..|zdir|a.ans|d.ans|c.ans|b.ans"},
     };
     for (const Case& c : cases) {
         Browser.ListSort = c.Key;
         List("S");
-        EXPECT_EQ(ListedNames(), c.Order) << int(c.Key);
+        EXPECT_EQ(ListedNames(), c.Order) << static_cast<int>(c.Key);
     }
     // Tab cycles the keys, the highlight staying on its entry.
-    Browser.ListSort = ByName;
+    Browser.ListSort = SortKey::ByName;
     List("S");
     Browser.CursorIndex = 3;  // b.ans
     Browse({{KeyTab}});
-    EXPECT_EQ(Browser.ListSort, ByTitle);
+    EXPECT_EQ(Browser.ListSort, SortKey::ByTitle);
     EXPECT_EQ(Highlighted(), "b.ans");
     EXPECT_NE(Row(25).find("by title"), std::string::npos) << Row(25);
 }
