@@ -157,7 +157,7 @@ uint32_t PcCanvasViewStart(uint32_t row, uint16_t column) {
 
 void ShowLoadedPcCanvas() {
     uint32_t start = PcCanvasViewStart(PcRing.LastRow, PcRing.LastColumn);
-    PcRing.Loaded = false;
+    PcRing.Loaded = true;
     WriteCrtc(CrtcStartAddressHigh, static_cast<uint8_t>(start >> 8));
     WriteCrtc(CrtcStartAddressLow, static_cast<uint8_t>(start));
 }

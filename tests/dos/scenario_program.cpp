@@ -217,6 +217,7 @@ void RecordTiming(const char* name, uint32_t start) {
     start = TimerCounts();
     LoadPicture("C:\\SPEED\\ART1000.ANS");
     RecordTiming("whole", start);
+    ShowLoadedCanvas();  // from now on the ring copies only the rows that come into view
     const uint16_t Copies = 100;
     start = TimerCounts();
     for (uint16_t i = 0; i < Copies; i++) PcCanvasViewStart(i % 2 ? 0 : 500, 0);

@@ -198,6 +198,21 @@ TEST_F(PcCanvas, ShowsAPictureAsItPlaysIn) {
     EXPECT_EQ(mismatches, 0u);
 }
 
+// Once the picture is loaded, a view start copies only the rows coming into view:
+// what the ring holds of the rows still in view stays as it was copied.
+TEST_F(PcCanvas, CopiesOnlyTheRowsComingIntoViewOnceLoaded) {
+    Start();
+    SimAddFile("C:\\PIC.ANS", GeneratedArt(300));
+    SimCall([] { LoadPicture("PIC.ANS"); });
+    ShowLoadedCanvas();
+    uint32_t top = DisplayStartCell();
+    const uint8_t Mark = static_cast<uint8_t>(SimCanvasChar(1, 2) ^ 0x55);
+    Pc.VideoMemory[(top + 80) * 2] = Mark;  // row 2 of the screen, marked
+    EXPECT_EQ(PcCanvasViewStart(1, 0), top + 80);
+    EXPECT_EQ(Pc.VideoMemory[(top + 80) * 2], Mark) << "a row still in view copied again";
+    EXPECT_EQ(Pc.VideoMemory[(top + 26 * 80) * 2], SimCanvasChar(1, 27)) << "the row coming into view";
+}
+
 // However little memory there is, the picture shows as far as it fits, and row
 // 25 says where it was cut; with less than a row, the VGA's canvas takes it.
 TEST_F(PcCanvas, ShowsAsMuchAsMemoryHoldsAndSaysWhereItWasCut) {
