@@ -361,12 +361,26 @@ void StartPicture(uint16_t columns) {
     CursorTo(1, 1);
 }
 
+// A picture taller than a screen shows its first screen as soon as it is drawn,
+// where the machine shows the canvas through a copy of its rows (the PC's ring),
+// rather than only when the whole picture is loaded; elsewhere the display start
+// is all it asks. A picture reloaded at a place of its own, or playing, is shown
+// where the viewer puts it.
+static void ShowFirstScreenWhenDrawn() {
+    if (Loader.FirstScreenShown || Interpreter.MaxRow < Canvas.ViewRows) return;
+    Loader.FirstScreenShown = true;
+    if (Playback.Playing || Viewer.ScrollPosition != 0 || Viewer.SidewaysPosition != 0) return;
+    CanvasViewStart(0, 0);
+}
+
 void LoadAnsiText() {
     StartPicture(RecordedColumns());
     StartPlayback();
+    Loader.FirstScreenShown = false;
     const uint8_t* bytes;
     uint16_t ahead;
     while (MoreToLoad(bytes, ahead)) {
+        ShowFirstScreenWhenDrawn();
         if (FeedStretches(bytes, ahead)) continue;
         FeedPiece(bytes, ahead);
         if (Interpreter.ScreenReturns != 0) NoticeAnsimation();

@@ -54,6 +54,7 @@ struct LoaderState {
     // On a canvas of a screen's width (the VGA's 80 columns), a picture with cells
     // past its columns: SayColumnsLeftOut says that only its first are shown.
     bool ColumnsLeftOut;
+    bool FirstScreenShown;  // the picture's first screen shown while the rest loads
     LoaderLook FormatLook;
     // One line about the picture loaded last, for row 25 after the view: what the
     // file is when it is not drawn, or that it is not what its header says and

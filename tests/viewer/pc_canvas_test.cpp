@@ -198,6 +198,25 @@ TEST_F(PcCanvas, ShowsAPictureAsItPlaysIn) {
     EXPECT_EQ(mismatches, 0u);
 }
 
+// A picture taller than a screen shows its first screen while the rest loads:
+// video memory holds it at the display start before the last rows are read.
+TEST_F(PcCanvas, ShowsTheFirstScreenBeforeTheRestIsLoaded) {
+    Start();
+    std::string art = ArtOfWidth(300, 80);
+    SimAddFile("C:\\PIC.ANS", art);
+    SimCall([] { LoadPicture("PIC.ANS"); });
+    uint32_t shownBeforeTheEnd = 0;
+    // The ring's slot of row 0 is cell 0, where the display starts after a view.
+    for (uint32_t y = 0; y < Canvas.ViewRows; y++) {
+        for (uint32_t x = 0; x < 80; x++) {
+            shownBeforeTheEnd += Pc.VideoMemory[(y * PcRing.Columns + x) * 2] ==
+                                 SimCanvasChar(static_cast<int>(x + 1), static_cast<int>(y + 1));
+        }
+    }
+    EXPECT_EQ(shownBeforeTheEnd, Canvas.ViewRows * 80u);
+    EXPECT_EQ(DisplayStartCell(), 0u);
+}
+
 // Once the picture is loaded, a view start copies only the rows coming into view:
 // what the ring holds of the rows still in view stays as it was copied.
 TEST_F(PcCanvas, CopiesOnlyTheRowsComingIntoViewOnceLoaded) {
