@@ -131,7 +131,10 @@ void RunSteps(DosBoxSession& session, const SimPlan& plan, const ProgramRun& run
 
 // ---- one picture, then the browser ----
 
-// DRIFT /VGA, as the simulated PC's VGA canvas that the screens come from.
+// DRIFT /VGA, as the simulated PC's VGA canvas that the screens come from; the
+// browser's run on DRIFT.EXE's own canvas of the whole picture, whose ring of rows
+// shows pictures of 80 columns within the VGA's rows as that canvas does, so that
+// next, previous, the status line and F2 are seen there.
 const char* const RunBatch =
     "@echo off\r\n"
     "d:\\drifttst.exe /G\r\n"
@@ -144,7 +147,7 @@ const char* const RunBatch =
     ":fail1\r\n"
     "echo not 0> d:\\exit1.txt\r\n"
     ":browse\r\n"
-    "d:\\drift.exe /vga\r\n"
+    "d:\\drift.exe\r\n"
     "if errorlevel 1 goto fail2\r\n"
     "echo 0> d:\\exit2.txt\r\n"
     "goto done\r\n"
