@@ -22,29 +22,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Art width columns wide in its record: blocks and halves of blocks, which every
-// VGA font draws alike, in colours that never repeat along a row.
-std::string ArtOfWidth(int rows, int width) {
-    const char shapes[] = {'\xdb', '\xdc', '\xdf', ' '};
-    std::string file;
-    uint32_t seed = 1;
-    for (int r = 0; r < rows; r++) {
-        for (int c = 0; c < width; c++) {
-            seed = seed * 1103515245 + 12345;
-            file += "\x1b[" + std::to_string(30 + (seed >> 16) % 8) + ";" + std::to_string(40 + (seed >> 20) % 8) + "m";
-            file += shapes[(seed >> 24) % 4];
-        }
-        file += "\x1b[0m\r\n";
-    }
-    return file + TypedSauceRecord("Wide", SauceCharacterData, 1 /* ANSi */, static_cast<uint16_t>(width), 0);
-}
-
 std::vector<FixtureEntry> WholeFixture() {
     return {
         {"WHOLE", true, ""},
         {"WHOLE\\TALL.ANS", false, GeneratedArt(1000)},
-        {"WHOLE\\WIDE.ANS", false, ArtOfWidth(40, 160)},
-        {"WHOLE\\WIDEST.ANS", false, ArtOfWidth(30, 450)},
+        {"WHOLE\\WIDE.ANS", false, GeneratedArtOfWidth(40, 160)},
+        {"WHOLE\\WIDEST.ANS", false, GeneratedArtOfWidth(30, 450)},
     };
 }
 
@@ -76,8 +59,9 @@ ExpectedScreen RowsFrom(const std::vector<uint8_t>& cells, size_t row, const std
 bool Render(DosBoxSession& session, const std::string& name, int dots, Screenshot& drawn) {
     std::string png = session.Scratch / (name + ".png");
     ChildProcess render;
-    return render.Start({DRIFT_RENDER, "--cell-width", std::to_string(dots), session.Scratch / ("c/WHOLE/" + name), png},
-                        {}, png + ".log") &&
+    return render.Start(
+               {DRIFT_RENDER, "--cell-width", std::to_string(dots), session.Scratch / ("c/WHOLE/" + name), png}, {},
+               png + ".log") &&
            render.Wait(30) && render.ExitStatus() == 0 && ReadImageFile(png, session.Scratch / (name + ".ppm"), drawn);
 }
 

@@ -1,5 +1,8 @@
 #include "tests/support/generated_art.h"
 
+#include "platform/sauce_record.h"
+#include "tests/support/sauce_record.h"
+
 namespace {
 
 // xorshift32: small, fast and the same everywhere.
@@ -137,4 +140,21 @@ std::string NumberedRows(int rows) {
     std::string file;
     for (int r = 1; r <= rows; r++) file += std::to_string(r) + "\r\n";
     return file;
+}
+
+std::string GeneratedArtOfWidth(int rows, uint16_t width, const std::string& font) {
+    const char shapes[] = {'\xdb', '\xdc', '\xdf', ' '};
+    std::string file;
+    uint32_t seed = 1;
+    for (int r = 0; r < rows; r++) {
+        for (int c = 0; c < width; c++) {
+            seed = seed * 1103515245 + 12345;
+            file += "\x1b[" + std::to_string(30 + (seed >> 16) % 8) + ";" + std::to_string(40 + (seed >> 20) % 8) + "m";
+            file += shapes[(seed >> 24) % 4];
+        }
+        file += "\x1b[0m\r\n";
+    }
+    std::string record = TypedSauceRecord("Wide", SauceCharacterData, 1 /* ANSi */, width, 0);
+    record.replace(SauceTypeInfoTextOffset, font.size(), font);
+    return file + record;
 }

@@ -31,3 +31,8 @@ std::string GeneratedTrueColourArt(int rows);
 // Two of GeneratedArt's rows side by side in each row, the second from column 81
 // on: art 160 columns wide, for a canvas as wide as its record says.
 std::string GeneratedWideArt(int rows);
+
+// Art width columns wide in its record, in the record's font (none: the VGA's):
+// blocks and halves of blocks, which every VGA font draws alike, in colours that
+// never repeat along a row.
+std::string GeneratedArtOfWidth(int rows, uint16_t width, const std::string& font = "");

@@ -25,25 +25,6 @@
 
 namespace {
 
-// Art width columns wide in the record, blocks and halves in colours that never
-// repeat along a row, in the record's font (none: the VGA's).
-std::string ArtOfWidth(int rows, uint16_t width, const std::string& font = "") {
-    const char shapes[] = {'\xdb', '\xdc', '\xdf', ' '};
-    std::string file;
-    uint32_t seed = 1;
-    for (int r = 0; r < rows; r++) {
-        for (int c = 0; c < width; c++) {
-            seed = seed * 1103515245 + 12345;
-            file += "\x1b[" + std::to_string(30 + (seed >> 16) % 8) + ";" + std::to_string(40 + (seed >> 20) % 8) + "m";
-            file += shapes[(seed >> 24) % 4];
-        }
-        file += "\x1b[0m\r\n";
-    }
-    std::string record = TypedSauceRecord("Wide", SauceCharacterData, 1 /* ANSi */, width, 0);
-    record.replace(SauceTypeInfoTextOffset, font.size(), font);
-    return file + record;
-}
-
 // The cells of a picture as the full canvas holds it: what drift-render draws.
 struct Cells {
     uint16_t Columns = 0;
@@ -78,7 +59,7 @@ class PcCanvas : public SystemTest {
   protected:
     void Start(uint32_t freeParagraphs = UsualFreeParagraphs) {
         SimReset(false);  // a standard VGA: the ring must live in its 32 KB
-            InitInterpreter();
+        InitInterpreter();
         ClearVideoMemory();
         SimUsePcCanvas(freeParagraphs);
         UseBiosPictureLook(true);  // fonts change the rows through the BIOS, as on the PC
@@ -143,7 +124,7 @@ const GlideCase GlideCases[] = {
 TEST_F(PcCanvas, ShowsEveryFrameOfALongGlideBothWaysAsThePicture) {
     for (const GlideCase& c : GlideCases) {
         SCOPED_TRACE(c.What);
-        std::string file = ArtOfWidth(c.Rows, c.Width, c.FiftyRows ? "IBM VGA50" : "");
+        std::string file = GeneratedArtOfWidth(c.Rows, c.Width, c.FiftyRows ? "IBM VGA50" : "");
         Cells picture = FullCanvasCells(file);
         Start();
         Frames = FurthestRow = FurthestColumn = 0;
@@ -174,7 +155,7 @@ TEST_F(PcCanvas, ShowsEveryFrameOfALongGlideBothWaysAsThePicture) {
 // frame shows the canvas as it stands, the rows the load is still storing into
 // copied afresh, and the view at its end shows the whole picture.
 TEST_F(PcCanvas, ShowsAPictureAsItPlaysIn) {
-    std::string art = ArtOfWidth(60, 80);
+    std::string art = GeneratedArtOfWidth(60, 80);
     Start();
     uint32_t frames = 0, mismatches = 0;
     SimOnFrame([&] {
@@ -186,7 +167,8 @@ TEST_F(PcCanvas, ShowsAPictureAsItPlaysIn) {
         for (uint32_t y = 0; y < Canvas.ViewRows; y++) {
             for (uint32_t x = 0; x < 80; x++) {
                 uint32_t at = ((row + y) * PcRing.Columns + x) * 2;
-                mismatches += Pc.VideoMemory[at] != SimCanvasChar(static_cast<int>(x + 1), static_cast<int>(top + y + 1));
+                mismatches +=
+                    Pc.VideoMemory[at] != SimCanvasChar(static_cast<int>(x + 1), static_cast<int>(top + y + 1));
             }
         }
     });
@@ -202,7 +184,7 @@ TEST_F(PcCanvas, ShowsAPictureAsItPlaysIn) {
 // video memory holds it at the display start before the last rows are read.
 TEST_F(PcCanvas, ShowsTheFirstScreenBeforeTheRestIsLoaded) {
     Start();
-    std::string art = ArtOfWidth(300, 80);
+    std::string art = GeneratedArtOfWidth(300, 80);
     SimAddFile("C:\\PIC.ANS", art);
     SimCall([] { LoadPicture("PIC.ANS"); });
     uint32_t shownBeforeTheEnd = 0;
@@ -253,9 +235,8 @@ TEST_F(PcCanvas, ShowsAsMuchAsMemoryHoldsAndSaysWhereItWasCut) {
         for (uint32_t r = 0; r < shown; r += 7) {
             ASSERT_EQ(SimCanvasChar(1 + r % 80, static_cast<int>(r + 1)), picture.At(r, r % 80) & 0xFF) << r;
         }
-        std::string said = rows < 1000 ? "Cut at row " + std::to_string(rows) +
-                                             ": no more memory for a picture 80 columns wide"
-                                       : "";
+        std::string said =
+            rows < 1000 ? "Cut at row " + std::to_string(rows) + ": no more memory for a picture 80 columns wide" : "";
         EXPECT_EQ(Text(Loader.PictureNotice), said);
         EXPECT_EQ(DosBlocksHeld(), 1);
         CloseCanvas();
