@@ -15,7 +15,8 @@ static void WriteCrtc(uint8_t index, uint8_t value) {
 }
 
 void SetScrollOrigin(uint32_t scanLine, uint16_t dot) {
-    uint32_t startCell = CanvasViewStart(scanLine / Canvas.RowScanLines, static_cast<uint16_t>(dot / Canvas.DotsPerColumn));
+    uint32_t startCell =
+        CanvasViewStart(scanLine / Canvas.RowScanLines, static_cast<uint16_t>(dot / Canvas.DotsPerColumn));
     WriteCrtc(CrtcStartAddressHigh, static_cast<uint8_t>(startCell >> 8));
     WriteCrtc(CrtcStartAddressLow, static_cast<uint8_t>(startCell));
     if (Canvas.StartHighRegister != 0) WriteCrtc(Canvas.StartHighRegister, static_cast<uint8_t>(startCell >> 16));

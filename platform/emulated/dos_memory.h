@@ -6,9 +6,9 @@
 
 #include <stdint.h>
 
-const uint16_t FirstFreeSegment = 0x0800;            // the program below it, as DOS loads one
+const uint16_t FirstFreeSegment = 0x0800;             // the program below it, as DOS loads one
 const uint32_t MostFreeParagraphs = 0xA000 - 0x0800;  // up to 640 KB
-const uint32_t UsualFreeParagraphs = 560UL * 64;     // 560 KB, after ResetDosMemory
+const uint32_t UsualFreeParagraphs = 560UL * 64;      // 560 KB, after ResetDosMemory
 
 // How much is free from now on, at most MostFreeParagraphs; blocks held stay held.
 void SetFreeParagraphs(uint32_t paragraphs);

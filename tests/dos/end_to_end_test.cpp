@@ -244,7 +244,8 @@ std::vector<uint8_t> RenderedVideoMemory(DosBoxSession& session, const std::stri
 TEST(DosBoxEndToEnd, GlidesToTheLastRowTheVgaHoldsAndShowsOnlyRowsItDrew) {
     ASSERT_EQ(MissingSessionTool(), "") << "is needed: scripts/install_packages.sh installs it";
     DosBoxSession session;
-    PrepareDrives(session, "@echo off\r\nd:\\drifttst.exe /G\r\nc:\r\ncd \\big\r\nd:\\drift.exe /vga BIG.ANS\r\nexit\r\n");
+    PrepareDrives(session,
+                  "@echo off\r\nd:\\drifttst.exe /G\r\nc:\r\ncd \\big\r\nd:\\drift.exe /vga BIG.ANS\r\nexit\r\n");
     WriteFixture(session.Scratch / "c", GlideFixture());
     ASSERT_TRUE(session.StartXvfb()) << ReadWholeFile(session.Scratch / "xvfb.log");
     ASSERT_TRUE(session.StartDosBox(RunBatchCommands(session))) << ReadWholeFile(session.Scratch / "dosbox.log");
