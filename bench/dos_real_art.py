@@ -103,6 +103,17 @@ def timings(raw):
     return out
 
 
+def summarise(result, label, facts, key, aim):
+    """The median, the worst and how many are over the aim, of one figure of facts."""
+    if not facts:
+        return
+    seconds = sorted(f[key] for f in facts)
+    result[label + ": median seconds"] = statistics.median(seconds)
+    result[label + ": worst seconds"] = seconds[-1]
+    result[label + ": worst file"] = max(facts, key=lambda f: f[key])["file"]
+    result["%s: over %g s" % (label, aim)] = sum(1 for s in seconds if s > aim)
+
+
 def main():
     files = ansi_files(art)
     scratch = tempfile.mkdtemp(prefix="drift-dos-art-")
@@ -150,18 +161,8 @@ def main():
     full = [f for f in measured if f["rows"] >= FULL_ROWS]
     result = {"cycles": cycles, "files": len(files), "measured": len(measured), "clearing seconds": records[0][1],
               "255-row pictures": len(full), "per file": sorted(facts.values(), key=lambda f: f["file"])}
-    if full:
-        loads = sorted(f["load seconds"] for f in full)
-        result["255 rows: median seconds"] = statistics.median(loads)
-        result["255 rows: worst seconds"] = loads[-1]
-        result["255 rows: worst file"] = max(full, key=lambda f: f["load seconds"])["file"]
-        result["255 rows: over 1 s"] = sum(1 for s in loads if s > 1)
-    if measured:
-        firsts = sorted(f["first screen seconds"] for f in measured)
-        result["first screen: median seconds"] = statistics.median(firsts)
-        result["first screen: worst seconds"] = firsts[-1]
-        result["first screen: worst file"] = max(measured, key=lambda f: f["first screen seconds"])["file"]
-        result["first screen: over 0.3 s"] = sum(1 for s in firsts if s > 0.3)
+    summarise(result, "255 rows", full, "load seconds", 1)
+    summarise(result, "first screen", measured, "first screen seconds", 0.3)
     with open(result_path, "w") as f:
         json.dump(result, f, indent=1)
     for key, value in result.items():
