@@ -13,6 +13,8 @@ extern uint8_t CurrentAttribute;
 const uint8_t DosTextAttribute = 0x07;  // light grey on black, as DOS writes its text
 // The PC colour (attribute bits 0-2 or 4-6) of each ANSI colour number: black,
 // red, green, yellow, blue, magenta, cyan, white as SGR 30-37 and 40-47 name them.
+// The two orders differ by red and blue changing places, so the same table gives
+// the ANSI number of each PC colour.
 const uint8_t PcColourOfAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 // Console start-up: a screen that is not 80 x 25 colour text in 16-line rows (mode 3

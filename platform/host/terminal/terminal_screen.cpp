@@ -9,14 +9,11 @@
 #include <wchar.h>
 
 #include "platform/canvas.h"
+#include "platform/console.h"
 #include "platform/display.h"
 #include "platform/emulated/canvas_memory.h"
 #include "platform/emulated/pc.h"
 #include "platform/vga_text/cp437.h"
-
-// The VGA orders its colours blue, green, red; the terminal's SGR colours red,
-// green, blue.
-static const uint8_t SgrColourOfVga[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 static bool Latin1Control(uint8_t character) { return character < 0x20 || (character >= 0x7F && character < 0xA0); }
 
@@ -329,7 +326,7 @@ static void AppendSgrColour(std::string& output, TerminalColours colours, Termin
     uint8_t vga = rgb ? NearestVgaColour(value) : static_cast<uint8_t>(value & 15);
     // The bright colours 8-15 are SGR 90-97, and 100-107 as backgrounds.
     unsigned base = background ? (vga < 8 ? 40 : 100) : (vga < 8 ? 30 : 90);
-    AppendNumber(output, base + SgrColourOfVga[vga & 7]);
+    AppendNumber(output, base + PcColourOfAnsi[vga & 7]);
 }
 
 // Sets the colours a cell needs, leaving the foreground as it is for a blank one.
