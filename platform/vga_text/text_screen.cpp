@@ -167,6 +167,92 @@ void DrawCanvasIndexed(const CanvasView& view, const VgaFont& font, const Canvas
     Draw(view, font, shade, pixels, pitch, ViewHeight(view, font));
 }
 
+// The nibble masks of 8 pixels, four bits a pixel in memory order: byte x / 2
+// holds pixels x and x + 1, the left one in its high bits; a pixel's nibble is Fh
+// where bit 7 - x of the glyph's line is set.
+struct NibbleMasks {
+    uint32_t Of[256] = {};
+    constexpr NibbleMasks() {
+        for (int dots = 0; dots < 256; dots++) {
+            for (int x = 0; x < 8; x++) {
+                if ((dots >> (7 - x)) & 1) Of[dots] |= 0xFu << (8 * (x / 2) + (x % 2 ? 0 : 4));
+            }
+        }
+    }
+};
+static constexpr NibbleMasks Nibbles;
+
+void DrawCanvasNibbles(const CanvasView& view, const VgaFont& font, const CanvasPalette& palette, uint8_t* lines,
+                       long pitch) {
+    const int cellWidth = font.CellWidth;
+    const uint32_t lineCount = ViewHeight(view, font);
+    if (view.DotColumn % cellWidth != 0) {
+        // A cell cut at the left edge: drawn a byte a pixel, then packed.
+        uint32_t width = ViewWidth(view, font);
+        std::vector<uint8_t> indices(static_cast<size_t>(width) * lineCount);
+        DrawCanvasIndexed(view, font, palette, indices.data(), width);
+        for (uint32_t y = 0; y < lineCount; y++) {
+            const uint8_t* in = &indices[static_cast<size_t>(y) * width];
+            for (uint32_t x = 0; x < width; x += 2) {
+                lines[y * pitch + x / 2] = static_cast<uint8_t>(in[x] << 4 | (x + 1 < width ? in[x + 1] : 0));
+            }
+        }
+        return;
+    }
+    const uint32_t Repeat = 0x11111111;
+    auto shade = [&palette](ColourKey key) {
+        return static_cast<uint32_t>(key & CanvasColourSet ? palette.IndexOf(key & 0xFFFFFF) : palette.VgaIndex[key]);
+    };
+    const uint64_t firstColumn = static_cast<uint64_t>(view.FirstColumn) + view.DotColumn / cellWidth;
+    const uint32_t across = view.Columns;
+    struct Shaded {
+        const uint16_t* Glyph;
+        uint32_t Ink, Paper;  // the index in every nibble
+        bool Hidden;
+    };
+    const int height = font.Height;
+    const bool glyphSelect = font.Glyphs > 256;
+    std::vector<Shaded> row(across);
+    uint64_t shownRow = ~0ULL;
+    for (uint32_t y = 0; y < lineCount; y++) {
+        uint32_t scan = y + view.RowScan;
+        uint64_t canvasRow = static_cast<uint64_t>(view.FirstRow) + scan / height;
+        int glyphLine = scan % height;
+        if (canvasRow != shownRow) {
+            for (uint32_t i = 0; i < across; i++) {
+                CellLook look = LookOf(view, glyphSelect, canvasRow, firstColumn + i);
+                row[i] = Shaded{font.Lines[look.Glyph], shade(look.Ink) * Repeat, shade(look.Paper) * Repeat,
+                                look.Hidden};
+            }
+            shownRow = canvasRow;
+        }
+        uint8_t* out = lines + y * pitch;
+        if (cellWidth == 8) {
+            for (uint32_t i = 0; i < across; i++) {
+                const Shaded& cell = row[i];
+                uint32_t mask = Nibbles.Of[cell.Hidden ? 0 : cell.Glyph[glyphLine] & 0xFF];
+                uint32_t eight = (mask & cell.Ink) | (~mask & cell.Paper);
+                memcpy(out + 4 * i, &eight, 4);
+            }
+            continue;
+        }
+        // Nine dots a cell: its 36 bits go on after the line's bits so far, the
+        // left pixel first, and whole bytes leave as they are made.
+        uint64_t bits = 0;
+        int held = 0;
+        for (uint32_t i = 0; i < across; i++) {
+            const Shaded& cell = row[i];
+            uint16_t dots = cell.Hidden ? 0 : cell.Glyph[glyphLine];
+            uint32_t mask = Nibbles.Of[(dots >> 1) & 0xFF];
+            uint32_t eight = (mask & cell.Ink) | (~mask & cell.Paper);
+            uint32_t ordered = (eight & 0xFF) << 24 | (eight & 0xFF00) << 8 | (eight >> 8 & 0xFF00) | eight >> 24;
+            bits = bits << 36 | static_cast<uint64_t>(ordered) << 4 | ((dots & 1 ? cell.Ink : cell.Paper) & 0xF);
+            for (held += 36; held >= 8; held -= 8) *out++ = static_cast<uint8_t>(bits >> (held - 8));
+        }
+        if (held) *out = static_cast<uint8_t>(bits << (8 - held));
+    }
+}
+
 // ---- the 80-column screen of video memory ----
 
 void DrawTextScreen(const TextScreenView& screen, const VgaFont& font, int scanLines, uint32_t* pixels, int pitch) {

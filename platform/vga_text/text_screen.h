@@ -75,6 +75,14 @@ bool FindCanvasPalette(const CanvasView& view, const VgaFont& font, CanvasPalett
 void DrawCanvasIndexed(const CanvasView& view, const VgaFont& font, const CanvasPalette& palette, uint8_t* pixels,
                        long pitch);
 
+// Draws the view as DrawCanvasIndexed does, four bits a pixel, two pixels a byte
+// with the left one in the high bits, as a PNG with a palette of at most 16
+// colours holds its lines: each line (ViewWidth + 1) / 2 bytes, the last one's low
+// bits 0 when the width is odd, pitch bytes from one line to the next. The
+// palette holds at most 16 colours.
+void DrawCanvasNibbles(const CanvasView& view, const VgaFont& font, const CanvasPalette& palette, uint8_t* lines,
+                       long pitch);
+
 // ---- the 80-column screen of video memory ----
 
 struct TextScreenView {

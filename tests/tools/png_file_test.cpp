@@ -78,7 +78,8 @@ TEST(PngFile, ReadsBackAsWrittenWithAnyNumberOfColours) {
 }
 
 // An image given in bands of any size reads back as the same pixels, with a
-// palette and in RGB: zlib's stream goes on from one band to the next.
+// palette (indices a byte a pixel, or drawn into the writer's room as the PNG
+// packs them) and in RGB: zlib's stream goes on from one band to the next.
 TEST(PngFile, AnyBandsGiveTheSameImage) {
     const uint32_t Width = 37, Height = 50;
     std::vector<uint32_t> rgb(Width * Height);
@@ -89,9 +90,11 @@ TEST(PngFile, AnyBandsGiveTheSameImage) {
         rgb[i] = static_cast<uint32_t>(i * 2654435761u) & 0xFFFFFF;
     }
     std::string path = testing::TempDir() + "drift-png-bands-test.png";
-    for (bool indexed : {true, false}) {
+    enum Given { Indices, Packed, Rgb };
+    for (Given given : {Indices, Packed, Rgb}) {
+        bool indexed = given != Rgb;
         for (uint32_t band : {1u, 16u, Height}) {
-            SCOPED_TRACE(std::string(indexed ? "palette" : "RGB") + ", bands of " + std::to_string(band));
+            SCOPED_TRACE(std::to_string(given) + ", bands of " + std::to_string(band));
             PngShape shape = {Width, Height, indexed ? palette : std::vector<uint32_t>()};
             std::string error;
             FILE* file = fopen(path.c_str(), "wb");
@@ -101,8 +104,23 @@ TEST(PngFile, AnyBandsGiveTheSameImage) {
                 ASSERT_TRUE(png.Open(file, shape, error)) << error;
                 for (uint32_t y = 0; y < Height; y += band) {
                     uint32_t lines = std::min<uint32_t>(band, Height - y);
-                    bool added = indexed ? png.AddIndexedLines(&indices[y * Width], Width, lines, error)
-                                         : png.AddRgbLines(&rgb[y * Width], Width, lines, error);
+                    bool added;
+                    if (given == Packed) {
+                        ASSERT_EQ(png.IndexBits(), 4);  // five colours
+                        long pitch;
+                        uint8_t* room = png.PackedRoom(lines, pitch);
+                        for (uint32_t line = 0; line < lines; line++) {
+                            const uint8_t* in = &indices[(y + line) * Width];
+                            for (uint32_t x = 0; x < Width; x += 2) {
+                                room[line * pitch + x / 2] =
+                                    static_cast<uint8_t>(in[x] << 4 | (x + 1 < Width ? in[x + 1] : 0));
+                            }
+                        }
+                        added = png.AddPackedLines(error);
+                    } else {
+                        added = indexed ? png.AddIndexedLines(&indices[y * Width], Width, lines, error)
+                                        : png.AddRgbLines(&rgb[y * Width], Width, lines, error);
+                    }
                     ASSERT_TRUE(added) << error;
                 }
                 ASSERT_TRUE(png.Finish(error)) << error;
@@ -126,6 +144,15 @@ TEST(PngFile, AnyBandsGiveTheSameImage) {
         ASSERT_TRUE(png.AddIndexedLines(indices.data(), Width, 1, error));
         EXPECT_FALSE(png.AddIndexedLines(indices.data(), Width, Height, error));
         EXPECT_FALSE(png.Finish(error));
+    }
+    rewind(file);
+    {
+        PngWriter png;
+        std::string error;
+        ASSERT_TRUE(png.Open(file, PngShape{Width, Height, palette}, error));
+        long pitch;
+        png.PackedRoom(Height + 1, pitch);
+        EXPECT_FALSE(png.AddPackedLines(error));
     }
     fclose(file);
     unlink(path.c_str());

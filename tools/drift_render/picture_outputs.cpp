@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "platform/vga_text/text_screen.h"
@@ -51,13 +52,38 @@ uint32_t PngRows(const LoadedPicture& picture) {
     return picture.Vga ? std::max<uint32_t>(picture.Rows, TextRows) : picture.Rows;
 }
 
+// A band's pixels and the font of a picture with a look of its own, kept from one
+// picture to the next on the same thread. The buffers only ever grow and are
+// never zeroed: zeroing them anew for every picture would cost as much as
+// drawing it. Through a plain pointer, made at the thread's first use: a
+// thread-local font itself (32 KB) would be zeroed for every thread at its
+// start, the program's first included, whether a picture needs it or not.
+struct BandBuffers {
+    UnzeroedRoom<uint8_t> Indices;
+    UnzeroedRoom<uint32_t> Pixels;
+    std::unique_ptr<VgaFont> OwnFont;
+};
+static thread_local BandBuffers* Bands;
+
+static BandBuffers& ThreadBuffers() {
+    if (!Bands) Bands = new BandBuffers();
+    return *Bands;
+}
+
+void ReleaseThreadBuffers() {
+    delete Bands;
+    Bands = nullptr;
+    ReleasePngScratch();
+}
+
 PictureLook LookOf(const LoadedPicture& picture, const VgaFont& vgaFont) {
     PictureLook look = {&vgaFont, {}, false};
     if (!picture.Look) return look;
     // Made anew for each picture with a look of its own, on the thread drawing it.
-    static thread_local VgaFont font;
-    PictureVgaFont(*picture.Look, vgaFont.CellWidth, font);
-    look.Font = &font;
+    std::unique_ptr<VgaFont>& font = ThreadBuffers().OwnFont;
+    if (!font) font.reset(new VgaFont);
+    PictureVgaFont(*picture.Look, vgaFont.CellWidth, *font);
+    look.Font = font.get();
     PictureColours(*picture.Look, look.Colours);
     look.OwnColours = picture.Look->OwnPalette;
     return look;
@@ -81,21 +107,6 @@ static CanvasView ViewOf(const LoadedPicture& picture, const PictureLook& look, 
     return view;
 }
 
-// A band's pixels, kept from one picture to the next on the same thread and only
-// ever grown: zeroing them anew for every picture would cost as much as drawing
-// it. Through a plain pointer, as the PNG writer keeps its buffers.
-struct BandBuffers {
-    std::vector<uint8_t> Indices;
-    std::vector<uint32_t> Pixels;
-};
-static thread_local BandBuffers* Bands;
-
-void ReleaseThreadBuffers() {
-    delete Bands;
-    Bands = nullptr;
-    ReleasePngScratch();
-}
-
 bool WritePicturePng(const LoadedPicture& picture, const VgaFont& vgaFont, FILE* file, std::string& error) {
     PictureLook look = LookOf(picture, vgaFont);
     const VgaFont& font = *look.Font;
@@ -110,21 +121,30 @@ bool WritePicturePng(const LoadedPicture& picture, const VgaFont& vgaFont, FILE*
     PngWriter png;
     if (!png.Open(file, shape, error)) return false;
     uint32_t bandRows = std::max<uint32_t>(1, BandPixels / (static_cast<size_t>(width) * font.Height));
-    if (!Bands) Bands = new BandBuffers();
-    std::vector<uint8_t>& indices = Bands->Indices;
-    std::vector<uint32_t>& pixels = Bands->Pixels;
+    BandBuffers& buffers = ThreadBuffers();
     for (uint32_t first = 0; first < rows; first += bandRows) {
         CanvasView band = ViewOf(picture, look, first, std::min(bandRows, rows - first));
         uint32_t lines = ViewHeight(band, font);
+        size_t count = static_cast<size_t>(width) * lines;
         bool added;
-        if (indexed) {
-            if (indices.size() < static_cast<size_t>(width) * lines) indices.resize(static_cast<size_t>(width) * lines);
-            DrawCanvasIndexed(band, font, palette, indices.data(), width);
-            added = png.AddIndexedLines(indices.data(), width, lines, error);
+        if (indexed && (png.IndexBits() == 4 || png.IndexBits() == 8)) {
+            // Drawn straight into the lines the PNG holds.
+            long pitch;
+            uint8_t* packed = png.PackedRoom(lines, pitch);
+            if (png.IndexBits() == 4) {
+                DrawCanvasNibbles(band, font, palette, packed, pitch);
+            } else {
+                DrawCanvasIndexed(band, font, palette, packed, pitch);
+            }
+            added = png.AddPackedLines(error);
+        } else if (indexed) {
+            uint8_t* indices = buffers.Indices.Take(count);
+            DrawCanvasIndexed(band, font, palette, indices, width);
+            added = png.AddIndexedLines(indices, width, lines, error);
         } else {
-            if (pixels.size() < static_cast<size_t>(width) * lines) pixels.resize(static_cast<size_t>(width) * lines);
-            DrawCanvas(band, font, pixels.data(), width);
-            added = png.AddRgbLines(pixels.data(), width, lines, error);
+            uint32_t* pixels = buffers.Pixels.Take(count);
+            DrawCanvas(band, font, pixels, width);
+            added = png.AddRgbLines(pixels, width, lines, error);
         }
         if (!added) return false;
     }

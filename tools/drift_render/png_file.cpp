@@ -5,6 +5,7 @@
 #include <zlib.h>
 
 #include <new>
+#include <utility>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -130,7 +131,7 @@ void PackLine<4>(const uint8_t* indices, uint32_t width, uint8_t* out) {
 // ReleasePngScratch: a thread-local object with a destructor would have glibc
 // allocate at the thread's first use, and end the process when it cannot.
 struct PngScratch {
-    std::vector<uint8_t> Filtered, Compressed;
+    UnzeroedRoom<uint8_t> Filtered, Compressed;
     z_stream* Stream = nullptr;
     ~PngScratch() {
         if (Stream) {
@@ -154,8 +155,8 @@ PngWriter::~PngWriter() {
         }
         return;
     }
-    if (Filtered.size() > Scratch->Filtered.size()) Scratch->Filtered.swap(Filtered);
-    if (Compressed.size() > Scratch->Compressed.size()) Scratch->Compressed.swap(Compressed);
+    if (Filtered.Size > Scratch->Filtered.Size) std::swap(Scratch->Filtered, Filtered);
+    if (Compressed.Size > Scratch->Compressed.Size) std::swap(Scratch->Compressed, Compressed);
     if (Stream && !Scratch->Stream) {
         Scratch->Stream = static_cast<z_stream*>(Stream);
     } else if (Stream) {
@@ -224,11 +225,9 @@ bool PngWriter::Begin(const PngShape& shape, std::string& error) {
     BitDepth = indexed ? BitDepthFor(shape.Palette.size()) : 8;
     LineBytes = indexed ? (static_cast<size_t>(shape.Width) * BitDepth + 7) / 8 : static_cast<size_t>(shape.Width) * 3;
     if (!Scratch) Scratch = new PngScratch();
-    Filtered.swap(Scratch->Filtered);
-    Compressed.swap(Scratch->Compressed);
-    if (Compressed.size() < sizeof ZlibHeader + StreamBufferBytes + AdlerBytes) {
-        Compressed.resize(sizeof ZlibHeader + StreamBufferBytes + AdlerBytes);
-    }
+    std::swap(Filtered, Scratch->Filtered);
+    std::swap(Compressed, Scratch->Compressed);
+    Compressed.Take(sizeof ZlibHeader + StreamBufferBytes + AdlerBytes);
     StreamStarted = false;
     Adler = 1;
     z_stream* stream = Scratch->Stream;
@@ -316,14 +315,29 @@ bool PngWriter::AddRgbLines(const uint32_t* pixels, long pitch, uint32_t lines, 
     return AddFiltered(error);
 }
 
+uint8_t* PngWriter::PackedRoom(uint32_t lines, long& pitch) {
+    LinesInRoom = lines;
+    uint8_t* room = FilteredRoom((LineBytes + 1) * lines);
+    for (uint32_t y = 0; y < lines; y++) room[y * (LineBytes + 1)] = FilterNone;
+    pitch = static_cast<long>(LineBytes + 1);
+    return room + 1;
+}
+
+bool PngWriter::AddPackedLines(std::string& error) {
+    if ((!File && !FrameOnly) || Shape.Palette.empty() || LinesInRoom > Shape.Height - LinesGiven)
+        return Fail(error, "lines out of place");
+    LinesGiven += LinesInRoom;
+    LinesInRoom = 0;
+    return AddFiltered(error);
+}
+
 uint8_t* PngWriter::FilteredRoom(size_t bytes) {
-    if (Filtered.size() < bytes) Filtered.resize(bytes);
     FilteredLength = bytes;
-    return Filtered.data();
+    return Filtered.Take(bytes);
 }
 
 // The band just filtered goes through zlib at once.
-bool PngWriter::AddFiltered(std::string& error) { return Compress(Filtered.data(), FilteredLength, false, error); }
+bool PngWriter::AddFiltered(std::string& error) { return Compress(Filtered.Items.get(), FilteredLength, false, error); }
 
 // The image data is one zlib stream: its header before the first deflate bytes, the
 // Adler-32 of every filtered byte after the last.
@@ -335,22 +349,22 @@ bool PngWriter::Compress(const uint8_t* bytes, size_t size, bool last, std::stri
     for (;;) {
         size_t lead = 0;
         if (!StreamStarted) {
-            memcpy(Compressed.data(), ZlibHeader, sizeof ZlibHeader);
+            memcpy(Compressed.Items.get(), ZlibHeader, sizeof ZlibHeader);
             lead = sizeof ZlibHeader;
             StreamStarted = true;
         }
-        stream->next_out = Compressed.data() + lead;
+        stream->next_out = Compressed.Items.get() + lead;
         stream->avail_out = static_cast<uInt>(StreamBufferBytes);
         int result = deflate(stream, last ? Z_FINISH : Z_NO_FLUSH);
         if (result == Z_STREAM_ERROR) return Fail(error, "zlib failed");
         size_t produced = lead + StreamBufferBytes - stream->avail_out;
         if (last && result == Z_STREAM_END) {
-            PutBigEndian(Compressed.data() + produced, Adler);
+            PutBigEndian(Compressed.Items.get() + produced, Adler);
             produced += AdlerBytes;
         }
         if (produced && FrameOnly) {
-            FrameBytes.insert(FrameBytes.end(), Compressed.data(), Compressed.data() + produced);
-        } else if (produced && !WriteChunk("IDAT", Compressed.data(), produced, error)) {
+            FrameBytes.insert(FrameBytes.end(), Compressed.Items.get(), Compressed.Items.get() + produced);
+        } else if (produced && !WriteChunk("IDAT", Compressed.Items.get(), produced, error)) {
             return false;
         }
         if (last ? result == Z_STREAM_END : stream->avail_in == 0 && stream->avail_out != 0) return true;

@@ -10,8 +10,25 @@
 #include <stdint.h>
 #include <stdio.h>
 
+#include <memory>
 #include <string>
 #include <vector>
+
+// Bytes that are written before they are read: grown on demand, never zeroed,
+// so that a page of them is touched (and faulted in) only where it is written.
+template <typename T>
+struct UnzeroedRoom {
+    std::unique_ptr<T[]> Items;
+    size_t Size = 0;
+    // Room for count items; what it held before is lost when it grows.
+    T* Take(size_t count) {
+        if (count > Size) {
+            Items.reset(new T[count]);
+            Size = count;
+        }
+        return Items.get();
+    }
+};
 
 // The eight bytes every PNG file begins with.
 const uint8_t PngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
@@ -44,6 +61,13 @@ class PngWriter {
     bool AddIndexedLines(const uint8_t* indices, long pitch, uint32_t lines, std::string& error);
     // The next lines of an RGB image: Width pixels 0xRRGGBB a line.
     bool AddRgbLines(const uint32_t* pixels, long pitch, uint32_t lines, std::string& error);
+    // The bits of a pixel of an image with a palette: 1, 2, 4 or 8.
+    int IndexBits() const { return BitDepth; }
+    // Room for the next lines of an image with a palette, drawn there as the PNG
+    // holds them (IndexBits a pixel, the leftmost in a byte's highest bits), pitch
+    // bytes from one line to the next; AddPackedLines then takes them.
+    uint8_t* PackedRoom(uint32_t lines, long& pitch);
+    bool AddPackedLines(std::string& error);
     // Writes the rest once every line is given; the image is complete in the file's
     // buffer when it gives true.
     bool Finish(std::string& error);
@@ -63,15 +87,16 @@ class PngWriter {
     int BitDepth = 8;
     size_t LineBytes = 0;  // of one line, without its filter byte
     uint32_t LinesGiven = 0;
+    uint32_t LinesInRoom = 0;  // the lines PackedRoom gave room for
     // Filter byte and line, line after line, of the band given. The buffers only
     // grow, and go back to the thread's spares with the writer, as does zlib's
     // stream.
-    std::vector<uint8_t> Filtered;
+    UnzeroedRoom<uint8_t> Filtered;
     size_t FilteredLength = 0;
     void* Stream = nullptr;
     bool StreamStarted = false;  // its header written
     uint32_t Adler = 1;          // of the filtered bytes given so far
-    std::vector<uint8_t> Compressed;
+    UnzeroedRoom<uint8_t> Compressed;
 };
 
 // One chunk of a PNG file: its length, type, data and CRC. False and why in error

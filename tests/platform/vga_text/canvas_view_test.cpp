@@ -1,7 +1,8 @@
 // The drawing of a view of a canvas, shared by the window and drift-render: a view
 // moved by a row scan and pixel columns is the whole canvas's picture moved; cells
 // past a row's end, past the held bytes or hidden by the blink show only paper or
-// black; offsets wrap where the canvas says; palette indices give the same colours.
+// black; offsets wrap where the canvas says; palette indices give the same colours,
+// a byte a pixel or packed four bits a pixel.
 
 #include <gtest/gtest.h>
 
@@ -203,6 +204,49 @@ TEST(CanvasView, IndicesNameTheSameColoursAsThePixels) {
     for (size_t i = 0; i < many.Colours.size(); i++) many.Colours[i] = CanvasColourSet | static_cast<uint32_t>(i * 101);
     CanvasPalette palette;
     EXPECT_FALSE(FindCanvasPalette(many.View(), TestFont(8), palette));
+}
+
+// Four bits a pixel are the indices packed two a byte, the left one high and an
+// odd line's last low nibble 0, for 8- and 9-dot cells, whole cells or one cut at
+// the left, cells shown or hidden by the blink; the byte after each line is left.
+TEST(CanvasView, NibblesAreTheIndicesTwoAByte) {
+    for (int width : {8, 9}) {
+        VgaFont font = TestFont(width);
+        TestCanvas canvas(5, 7);
+        struct Case {
+            uint32_t Columns;
+            uint8_t RowScan, DotColumn;
+            bool NonBlink, BlinkVisible;
+        } cases[] = {{7, 0, 0, true, true}, {5, 3, 0, false, false}, {4, 9, 0, false, true}, {3, 0, 5, true, true}};
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << width << " dots, " << c.Columns << " columns, dot " << +c.DotColumn);
+            CanvasView view = canvas.View();
+            view.Colours = nullptr;  // 16 colours at most
+            view.Columns = c.Columns;
+            view.Rows = 3;
+            view.RowScan = c.RowScan;
+            view.DotColumn = c.DotColumn;
+            view.NonBlink = c.NonBlink;
+            view.BlinkVisible = c.BlinkVisible;
+            CanvasPalette palette;
+            ASSERT_TRUE(FindCanvasPalette(view, font, palette));
+            ASSERT_LE(palette.Count, 16);
+            const uint32_t pixelsWide = ViewWidth(view, font), lines = ViewHeight(view, font);
+            std::vector<uint8_t> indices(pixelsWide * lines);
+            DrawCanvasIndexed(view, font, palette, indices.data(), pixelsWide);
+            const long pitch = (pixelsWide + 1) / 2 + 1;
+            std::vector<uint8_t> packed(pitch * lines, 0xA5);
+            DrawCanvasNibbles(view, font, palette, packed.data(), pitch);
+            for (uint32_t y = 0; y < lines; y++) {
+                for (uint32_t x = 0; x < pixelsWide; x += 2) {
+                    uint8_t left = indices[y * pixelsWide + x];
+                    uint8_t right = x + 1 < pixelsWide ? indices[y * pixelsWide + x + 1] : 0;
+                    ASSERT_EQ(packed[y * pitch + x / 2], left << 4 | right) << "pixel " << x << "," << y;
+                }
+                ASSERT_EQ(packed[y * pitch + pitch - 1], 0xA5) << "past line " << y;
+            }
+        }
+    }
 }
 
 // Fonts of any height, 8 to 19 lines here, each of 512 glyphs with its own
