@@ -33,6 +33,28 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Besides them, the library drift opens with dlopen, which dpkg-shlibdeps cannot
 # see: libarchive, for archives as folders (platform/host/linux_disk/archive.cpp).
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libarchive13")
+# What drift-render links in from Debian's static archives (tools/drift_render:
+# zlib, and the C++ runtime of the compiler), named by source package and version
+# in the Static-Built-Using field, which cmake/static_built_using.cmake writes.
+set(DRIFT_STATIC_ARCHIVES ${DRIFT_ZLIB_ARCHIVE})
+foreach(archive libstdc++.a libgcc.a libgcc_eh.a)
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${archive} OUTPUT_VARIABLE path
+                    OUTPUT_STRIP_TRAILING_WHITESPACE)
+    list(APPEND DRIFT_STATIC_ARCHIVES ${path})
+endforeach()
+set(DRIFT_STATIC_SOURCES "")
+foreach(archive IN LISTS DRIFT_STATIC_ARCHIVES)
+    execute_process(COMMAND dpkg-query -S ${archive} OUTPUT_VARIABLE owner OUTPUT_STRIP_TRAILING_WHITESPACE
+                    ERROR_QUIET RESULT_VARIABLE found)
+    if(found EQUAL 0 AND owner MATCHES "^([^:,]+)")
+        execute_process(COMMAND dpkg-query -W "-f=\${source:Package} (= \${source:Version})" ${CMAKE_MATCH_1}
+                        OUTPUT_VARIABLE source OUTPUT_STRIP_TRAILING_WHITESPACE)
+        list(APPEND DRIFT_STATIC_SOURCES "${source}")
+    endif()
+endforeach()
+list(REMOVE_DUPLICATES DRIFT_STATIC_SOURCES)
+list(JOIN DRIFT_STATIC_SOURCES ", " CPACK_DRIFT_STATIC_BUILT_USING)
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/cmake/static_built_using.cmake)
 set(CPACK_OUTPUT_FILE_PREFIX ${CMAKE_BINARY_DIR})
 include(CPack)
 

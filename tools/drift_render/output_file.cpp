@@ -13,6 +13,10 @@
 #include "platform/host/quoted_name.h"
 #include "tools/drift_render/png_file.h"
 
+// The buffer of an output written through a temporary file: all PNGs of
+// the art packs but a few fit.
+const size_t OutputBufferBytes = 256 << 10;
+
 // The bytes of an existing file read to tell whether drift-render wrote it.
 const size_t BeginningBytes = sizeof DumpSignature - 1;
 static_assert(sizeof PngSignature <= BeginningBytes, "the beginning read holds the PNG signature");
@@ -184,6 +188,9 @@ bool OutputFile::OpenTemporary(const std::string& folder, std::string& error) {
         How = Way::None;
         return false;
     }
+    // Not zeroed: only the part an output fills is touched.
+    Buffer.reset(new char[OutputBufferBytes]);
+    setvbuf(File, Buffer.get(), _IOFBF, OutputBufferBytes);
     return true;
 }
 
@@ -241,6 +248,7 @@ bool OutputFile::Commit(std::string& error) {
 void OutputFile::Abandon() {
     if (File) fclose(File);
     File = nullptr;
+    Buffer.reset();
     if (How == Way::Named && !Temporary.empty()) unlink(Temporary.c_str());
     Temporary.clear();
     How = Way::None;

@@ -11,6 +11,7 @@
 #include <stdio.h>
 #include <sys/types.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,9 @@ class OutputFile {
     bool LinkIn(std::string& error);
 
     FILE* File = nullptr;
+    // The file's buffer while it is a temporary one: as large as most outputs,
+    // which then go to the file in one write.
+    std::unique_ptr<char[]> Buffer;
     Way How = Way::None;
     bool Standard = false;
     std::string Final;       // the regular file the output becomes
