@@ -37,6 +37,10 @@ bool ReserveCanvasRoom(uint32_t cells, CanvasRoom& room) {
 static const uint32_t ClearInPlaceBytes = 2 * 1024 * 1024;
 
 void BlankCanvasRoom(uint8_t* bytes, uint32_t count) {
+    // Nothing reached, nothing touched: memset of no bytes may still store through
+    // an empty mask, which on a page never written costs the processor a slow
+    // assist (a picture without 24-bit colours leaves its colour pairs so).
+    if (count == 0) return;
     uint32_t inPlace = count < ClearInPlaceBytes ? count : ClearInPlaceBytes;
     memset(bytes, 0, inPlace);
     if (count > inPlace) {

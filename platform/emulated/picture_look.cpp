@@ -20,8 +20,9 @@ void ResetPictureLook() {
     look.GlyphHeight = 0;
     look.GlyphCount = 256;
     look.OwnPalette = false;
+    // The glyphs are read only while OwnFont is set, and BeginPictureFont clears
+    // them: 16 KB left as they are, not cleared for every picture.
     memset(look.Palette, 0, sizeof look.Palette);
-    memset(look.Glyphs, 0, sizeof look.Glyphs);
 }
 
 void UsePictureFont(BuiltInFont font) {
