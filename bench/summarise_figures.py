@@ -91,19 +91,20 @@ if art and load:
     print("Every .ANS file of the art folder (BENCH_ART), read where it lies, up to its 1Ah;")
     print("file by file, the two in turn, each file's best time of several runs. FeedText on the")
     print("VGA's canvas as above, libvterm's time over drift's; LoadPicture's time over FeedText's")
-    print("on the same bytes and the full canvas LoadPicture opens. Every file's figures:")
+    print("on the full canvas LoadPicture opens, the file loaded as it lies and its text fed, per")
+    print("byte with each side's cost of a one-cell picture taken out. Every file's figures:")
     print("feed_text.tsv and load_picture.tsv beside these.")
     print()
     print("| Measure | files | whole folder | median file | worst file | aim |")
     print("|---|---|---|---|---|---|")
     print("| FeedText, libvterm's time / drift's | %d | %.1f x | %.1f x | %.1f x (%s) | 15 x, no file below 5 x |" % (
         art["files"], art["folder_ratio"], art["median_ratio"], art["worst_ratio"], art["worst_file"]))
-    print("| LoadPicture per byte / FeedText per byte | %d | %.2f | %.2f | %.2f (%s) | 1.05, worst 1.2 |" % (
-        load["files"], 1 / load["folder_ratio"], 1 / load["median_ratio"], 1 / load["worst_ratio"],
-        load["worst_file"]))
-    if "open_us" in load:
-        print("| LoadPicture per byte, less what a one-cell file costs (%.2f us) | %d | | | %.2f | 1.2 |" % (
-            load["open_us"], load["files"], 1 / load["worst_per_byte_ratio"]))
+    print("| LoadPicture per byte / FeedText per byte (each less its one-cell file) | %d | %.2f | %.2f | %.2f (%s) "
+          "| 1.05, worst 1.2 |" % (load["files"], 1 / load["folder_ratio"], 1 / load["median_ratio"],
+                                   1 / load["worst_ratio"], load["worst_file"]))
+    if "fixed_us" in load:
+        print("| LoadPicture / FeedText, whole files (the median fixed cost %.2f us) | %d | %.2f | | %.2f | |" % (
+            load["fixed_us"], load["files"], 1 / load["whole_folder_ratio"], 1 / load["whole_worst_ratio"]))
     print()
 print("## Loading, scrolling, catalogue (median of 5 repetitions)")
 print()
