@@ -169,7 +169,9 @@ static bool PastByteLimit() { return Canvas.ByteLimit != 0 && TextConsumed() >= 
 // next. Such a stretch begins in the text state and holds only cells (bytes from
 // 20h up, and the control bytes the interpreter draws as glyphs) and complete ESC [ sequences that set colours or move the cursor along
 // its row or up (m, C, D, A, and t for 24-bit colours): the interpreter feeds them
-// and stops before anything else (FeedRowText). Where that is inside a piece, the
+// and stops before anything else (FeedRowText). A 0Ch among them is dropped there
+// as a piece drops it; a stretch may begin with the CR LF of an empty line, which
+// the interpreter is given as the piece beginning there gives it. Where that is inside a piece, the
 // piece is read on from there to its end as it would have been read from its
 // start, and fed; the pieces' ends and what is fed stay the same. Within a stretch only a cell written past the row's
 // last column moves the cursor down, one row, and the next such wrap takes at least
@@ -229,29 +231,80 @@ static uint16_t PieceStartBefore(const uint8_t* bytes, uint16_t end) {
     return end;
 }
 
+// The kept bytes of a stretch's last piece: those after its last space or "m"
+// (PieceStartBefore) but the 0Ch among them, and those of the line end it began
+// with where it holds no space or "m", every 255 of them a piece of their own.
+static uint16_t KeptInLastPiece(const uint8_t* bytes, uint16_t fed, bool dropped, uint8_t leadKept) {
+    uint16_t pieceStart = PieceStartBefore(bytes, fed);
+    uint16_t kept = static_cast<uint16_t>(fed - pieceStart);
+    if (dropped) {
+        for (uint16_t i = pieceStart; i < fed; i++) kept = static_cast<uint16_t>(kept - (bytes[i] == FormFeed));
+    }
+    if (pieceStart == 0) kept = static_cast<uint16_t>(kept + leadKept);
+    return static_cast<uint16_t>(kept % PieceBytes);
+}
+
+static const uint8_t LineEndBytes[2] = {CarriageReturn, LineFeed};
+
+// A piece that begins at a line end, bytes[0] (after the line end the viewer
+// took: an empty line): its CR, or CR LF, fed as the piece feeds them, an LF alone
+// read as CR LF. Gives the bytes it read, none where a CR ends the block (its LF
+// may follow in the next), and the bytes the piece keeps of them.
+static uint8_t FeedLineEndFirst(const uint8_t* bytes, uint16_t ahead, uint8_t& kept) {
+    if (bytes[0] == CarriageReturn && ahead == 1) return 0;
+    uint8_t taken = bytes[0] == CarriageReturn && bytes[1] == LineFeed ? 2 : 1;
+    kept = static_cast<uint8_t>(taken + (bytes[0] == LineFeed));
+    FeedText(TextRef(LineEndBytes, kept));
+    ConsumeText(taken);
+    return taken;
+}
+
 // Feeds a stretch from bytes[0 .. ahead) on, if one begins there: the interpreter
 // takes what it can of the window as a row's bytes, 255 at a time, and where it
 // stops inside a piece, the rest of that piece is read and fed as the piece's own
-// (nothing is left of it where a line end or the end of the text follows). Every
-// byte of a stretch is kept, so its pieces end after each space and "m" and every
-// 255 bytes after the last of them.
+// (nothing is left of it where a line end or the end of the text follows). A 0Ch
+// where it stops is dropped and the stretch goes on. Every other byte of a stretch
+// is kept, so its pieces end after each space and "m" and every 255 kept bytes
+// after the last of them. A piece that begins at a line end (the one after a line
+// end the viewer took: an empty line) gives the interpreter its CR and LF, as
+// the piece would, and goes on as a stretch.
 static bool FeedOneStretch(const uint8_t* bytes, uint16_t ahead) {
     uint16_t window = StretchWindow(ahead);
-    uint16_t fed = 0;
+    if (window == 0) return false;
+    uint8_t leadKept = 0;  // the line end's bytes as the piece holds them: CR, or CR LF
+    if (EndsLine(bytes[0])) {
+        uint8_t taken = FeedLineEndFirst(bytes, ahead, leadKept);
+        if (taken == 0) return false;
+        bytes += taken;
+        ahead = static_cast<uint16_t>(ahead - taken);
+        // The window less the bytes taken and the row the LF went down, which
+        // the next wrap would have taken at the least.
+        window = window > taken + StretchBytesPerWrap ? static_cast<uint16_t>(window - taken - StretchBytesPerWrap) : 0;
+    }
+    uint16_t fed = 0, dropped = 0;
     while (fed < window) {
         uint8_t part = static_cast<uint8_t>(window - fed < PieceBytes ? window - fed : PieceBytes);
         uint8_t taken = FeedRowText(TextRef(bytes + fed, part));
         fed = static_cast<uint16_t>(fed + taken);
-        if (taken < part) break;
+        if (taken < part) {
+            // An ESC after other bytes may begin a sequence the part cut in two:
+            // the next part begins with it.
+            if (bytes[fed] == Escape && taken > 0) continue;
+            if (bytes[fed] != FormFeed) break;
+            fed++;
+            dropped++;
+        }
     }
-    if (fed == 0) return false;
-    Playback.DrawnSinceErase = true;  // a stretch holds cells
-    uint16_t pieceStart = PieceStartBefore(bytes, fed);
+    if (fed == 0 && leadKept == 0) return false;
+    if (fed > dropped) Playback.DrawnSinceErase = true;  // cells or sequences, not only 0Ch
     ConsumeText(fed);
-    uint16_t kept = static_cast<uint16_t>((fed - pieceStart) % PieceBytes);
-    if (kept != 0 && (fed == ahead || RoleOf(bytes[fed]) != Boundary)) {
+    // A line end or the end of the text next ends the piece as it stands.
+    if (fed < ahead && RoleOf(bytes[fed]) == Boundary) return true;
+    uint16_t kept = KeptInLastPiece(bytes, fed, dropped != 0, leadKept);
+    if (kept != 0) {
+        uint8_t last = fed > 0 ? bytes[fed - 1] : LineEndBytes[leadKept - 1];
         Loader.PieceText.Length = 0;
-        FeedRestOfPiece(bytes + fed, static_cast<uint16_t>(ahead - fed), 0, kept, bytes[fed - 1], false);
+        FeedRestOfPiece(bytes + fed, static_cast<uint16_t>(ahead - fed), 0, kept, last, false);
     }
     return true;
 }
@@ -270,6 +323,18 @@ static bool MoreToLoad(const uint8_t*& bytes, uint16_t& ahead) {
            !Playback.Left;
 }
 
+// A picture taller than a screen shows its first screen as soon as it is drawn,
+// where the machine shows the canvas through a copy of its rows (the PC's ring),
+// rather than only when the whole picture is loaded; elsewhere the display start
+// is all it asks. A picture reloaded at a place of its own, or playing, is shown
+// where the viewer puts it.
+static void ShowFirstScreenWhenDrawn() {
+    if (Loader.FirstScreenShown || Interpreter.MaxRow < Canvas.ViewRows) return;
+    Loader.FirstScreenShown = true;
+    if (Playback.Playing || Viewer.ScrollPosition != 0 || Viewer.SidewaysPosition != 0) return;
+    CanvasViewStart(0, 0);
+}
+
 // Stretches one after another, each with the line end after it, as long as
 // loading goes on and the next piece begins one: a picture of short lines is
 // mostly line ends. False, nothing read, where no stretch begins at bytes[0].
@@ -277,6 +342,7 @@ static bool FeedStretches(const uint8_t* bytes, uint16_t ahead) {
     bool fedAny = false;
     while (FeedOneStretch(bytes, ahead)) {
         fedAny = true;
+        ShowFirstScreenWhenDrawn();
         // A piece read on after the stretch may have sent the cursor back to the top.
         if (Interpreter.ScreenReturns != 0) NoticeAnsimation();
         TakeLineEnd();
@@ -359,18 +425,6 @@ void StartPicture(uint16_t columns) {
     Interpreter.ScreenReturns = 0;
     Interpreter.ScreenErases = 0;
     CursorTo(1, 1);
-}
-
-// A picture taller than a screen shows its first screen as soon as it is drawn,
-// where the machine shows the canvas through a copy of its rows (the PC's ring),
-// rather than only when the whole picture is loaded; elsewhere the display start
-// is all it asks. A picture reloaded at a place of its own, or playing, is shown
-// where the viewer puts it.
-static void ShowFirstScreenWhenDrawn() {
-    if (Loader.FirstScreenShown || Interpreter.MaxRow < Canvas.ViewRows) return;
-    Loader.FirstScreenShown = true;
-    if (Playback.Playing || Viewer.ScrollPosition != 0 || Viewer.SidewaysPosition != 0) return;
-    CanvasViewStart(0, 0);
 }
 
 void LoadAnsiText() {

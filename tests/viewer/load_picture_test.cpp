@@ -233,6 +233,8 @@ const RowLimitCase RowLimitCases[] = {
     // MaxRow holds it: the piece that draws there is the last one read.
     {"a move to a row past 32767, then cells", "\x1b[99300H" + Times(20, "ab "), 80},
     {"a move to row 40000, then colours and cells", "\x1b[40000H" + Times(20, "\x1b[1;32mab "), 80},
+    {"empty lines between rows of cells", Times(20, Repeat('c', 70) + "\r\n\r\n\r\n"), 0},
+    {"0Ch among the cells of pieces that end at 255 bytes", "\f\fc\fcc" + Times(12, Repeat('c', 70) + "\f\x1b[5C\f\f"), 0},
 };
 
 class RowLimit : public Loading, public ::testing::WithParamInterface<RowLimitCase> {
@@ -241,6 +243,24 @@ class RowLimit : public Loading, public ::testing::WithParamInterface<RowLimitCa
         SetUp();
         if (columns != 0) SimUseFullCanvas();
         OpenCanvas(columns);
+    }
+    // Loads the file on the canvas for columns, and feeds it as the rules say on
+    // the same canvas: the same cells, cursor, height and attribute.
+    void ExpectAsTheRulesSay(const std::string& file, uint16_t columns) {
+        Start(columns);
+        Load(file);
+        std::string drawn = Drawn();
+        int16_t column = Interpreter.CursorColumn, row = Interpreter.CursorRow;
+        uint16_t maxRow = Interpreter.MaxRow;
+        uint8_t attribute = CurrentAttribute;
+
+        Start(columns);
+        LoadAsTheRulesSay(file, TextEndOf(file), Canvas.RowLimit, Canvas.ByteLimit);
+        EXPECT_EQ(maxRow, Interpreter.MaxRow);
+        EXPECT_EQ(column, Interpreter.CursorColumn);
+        EXPECT_EQ(row, Interpreter.CursorRow);
+        EXPECT_EQ(attribute, CurrentAttribute);
+        EXPECT_TRUE(drawn == Drawn());
     }
     // The cells (character, attribute) of every row up to a few past the limit.
     std::string Drawn() {
@@ -262,23 +282,41 @@ TEST_P(RowLimit, IsMetWhereThePiecesFedOneByOneMeetIt) {
     if (c.Columns != 0) {
         file += "\x1a" + CharacterArtRecord("Narrow", c.Columns);
     }
-    Start(c.Columns);
-    Load(file);
-    std::string drawn = Drawn();
-    int16_t column = Interpreter.CursorColumn, row = Interpreter.CursorRow;
-    uint16_t maxRow = Interpreter.MaxRow;
-    uint8_t attribute = CurrentAttribute;
-
-    Start(c.Columns);
-    LoadAsTheRulesSay(file, TextEndOf(file), Canvas.RowLimit, Canvas.ByteLimit);
-    EXPECT_EQ(maxRow, Interpreter.MaxRow);
-    EXPECT_EQ(column, Interpreter.CursorColumn);
-    EXPECT_EQ(row, Interpreter.CursorRow);
-    EXPECT_EQ(attribute, CurrentAttribute);
-    EXPECT_TRUE(drawn == Drawn());
+    ExpectAsTheRulesSay(file, c.Columns);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tails, RowLimit, ::testing::ValuesIn(RowLimitCases),
+                         [](const ::testing::TestParamInfo<RowLimitCase>& info) { return CaseName(info.param.Name); });
+
+// What the stretches take besides cells and sequences: an empty line (a piece
+// that begins at a line end), 0Ch among the cells, a sequence cut by a stretch's
+// 255-byte parts; and a line end where a block of the reader ends.
+std::string BlockEndAt(size_t at, const std::string& tail) { return Repeat('b', at) + tail; }
+
+const RowLimitCase StretchCases[] = {
+    {"empty lines", "A\r\n\r\n\r\nB\r\n\r\n \x1b[1mC\r\n\r\n\r\n\r\n", 0},
+    {"LF-only empty lines", "A\n\n\nB\n\nC D\n\n", 0},
+    {"a CR alone, then an empty line", "A\rB\r\r\nC\r\n\r\rD", 0},
+    {"0Ch alone, at a piece's start and among its cells", "\f\fA\fB \fC\f\r\n\f\r\n\f", 0},
+    {"0Ch among 255-byte pieces", Repeat('c', 250) + "\f\f" + Repeat('d', 20) + "\f" + Repeat('e', 300), 0},
+    {"0Ch where the 255th byte ends a piece", Repeat('c', 255) + "\f" + Repeat('d', 255) + "\f\r\nx", 0},
+    {"sequences across the 255-byte parts", Times(90, "\x1b[1;3" + std::string(1, '1') + "mab"), 0},
+    {"sequences without spaces across the parts", Times(90, "\x1b[3Cab\x1b[2D"), 0},
+    {"an empty line at a block's end", BlockEndAt(4092, "\r\n\r\nA"), 0},
+    {"an empty line's CR at a block's end", BlockEndAt(4093, "\r\n\r\nA"), 0},
+    {"an empty line's LF at a block's end", BlockEndAt(4094, "\r\n\r\nA"), 0},
+    {"an empty line after a block's end", BlockEndAt(4094, "\r\n\r\n\r\nA"), 0},
+    {"empty lines on the full canvas", "\x1b[31mA\r\n\r\n\r\nB\f\r\n\r\n", 80},
+};
+
+class Stretches : public RowLimit {};
+
+TEST_P(Stretches, DrawWhatThePiecesFedOneByOneDraw) {
+    const RowLimitCase& c = GetParam();
+    ExpectAsTheRulesSay(c.Tail + "after", c.Columns);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, Stretches, ::testing::ValuesIn(StretchCases),
                          [](const ::testing::TestParamInfo<RowLimitCase>& info) { return CaseName(info.param.Name); });
 
 // A file of zero bytes without a line end or 1Ah is cut into pieces of 255 cells,
