@@ -2,8 +2,11 @@
 over the generated folder of bench_pictures, in two measurements:
 
 - one process per file: drift-render against ansilove (-S), every ANSI file of
-  the folder in turn, the two programs alternating pass by pass; the median
-  pass's total time of each, and the median of the per-file ratios;
+  the folder in turn, the two programs taking turns file by file (which goes
+  first changes from file to file and from pass to pass), so that a change in
+  the machine's load falls on both alike; of several passes, each pass's ratio
+  of the totals, reported as the median pass and the least, with the load
+  average each pass ran at; and the median and worst of the per-file ratios;
 - -o: drift-render -o over every file at once, on every processor and on one,
   against ansilove once per file on every processor; each run's wall-clock time,
   peak resident size and processor time (how many cores were at work), the
@@ -51,37 +54,46 @@ def measure(command):
     return wall, usage.ru_maxrss, usage.ru_utime + usage.ru_stime, os.waitstatus_to_exitcode(status)
 
 
-def one_process_each(pictures, program, target):
-    """Every picture by its own process, one after another: each one's seconds."""
-    times = []
-    for i, picture in enumerate(pictures):
-        png = os.path.join(target, "%d.png" % i)
-        command = ([render, picture, png] if program == "drift-render"
-                   else ["ansilove", "-q", "-S", "-o", png, picture])
-        start = time.perf_counter()
-        subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        times.append(time.perf_counter() - start)
-    return times
+PROGRAMS = ("drift-render", "ansilove")
+
+
+def command_of(program, picture, png):
+    return ([render, picture, png] if program == "drift-render"
+            else ["ansilove", "-q", "-S", "-o", png, picture])
 
 
 def per_file(pictures, scratch):
-    totals = {"drift-render": [], "ansilove": []}
-    each = {"drift-render": [[] for _ in pictures], "ansilove": [[] for _ in pictures]}
-    order = list(totals)
+    each = {program: [[] for _ in pictures] for program in PROGRAMS}
+    passes = []
     for run in range(PASSES + 1):  # the first pass warms the page cache and is not counted
-        for program in (order if run % 2 == 0 else order[::-1]):
-            times = one_process_each(pictures, program, fresh(os.path.join(scratch, program)))
-            if run == 0:
-                continue
-            totals[program].append(sum(times))
-            for i, t in enumerate(times):
-                each[program][i].append(t)
+        targets = {program: fresh(os.path.join(scratch, program)) for program in PROGRAMS}
+        totals = {program: 0.0 for program in PROGRAMS}
+        for i, picture in enumerate(pictures):
+            for program in (PROGRAMS if (i + run) % 2 == 0 else PROGRAMS[::-1]):
+                command = command_of(program, picture, os.path.join(targets[program], "%d.png" % i))
+                start = time.perf_counter()
+                subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                seconds = time.perf_counter() - start
+                totals[program] += seconds
+                if run:
+                    each[program][i].append(seconds)
+        if run:
+            passes.append({"drift-render seconds": totals["drift-render"], "ansilove seconds": totals["ansilove"],
+                           "ratio": totals["drift-render"] / totals["ansilove"],
+                           "load average": os.getloadavg()[0]})
     ratios = [statistics.median(d) / statistics.median(a) for d, a in zip(each["drift-render"], each["ansilove"])]
+    median_pass = sorted(passes, key=lambda p: p["ratio"])[len(passes) // 2]
     return {
         "files": len(pictures),
         "passes": PASSES,
-        "drift-render seconds": statistics.median(totals["drift-render"]),
-        "ansilove seconds": statistics.median(totals["ansilove"]),
+        # Of the median pass.
+        "drift-render seconds": median_pass["drift-render seconds"],
+        "ansilove seconds": median_pass["ansilove seconds"],
+        "median pass ratio": median_pass["ratio"],
+        "least pass ratio": min(p["ratio"] for p in passes),
+        "greatest pass ratio": max(p["ratio"] for p in passes),
+        "load averages": [p["load average"] for p in passes],
+        "each pass": passes,
         "median file ratio": statistics.median(ratios),
         "worst file ratio": max(ratios),
     }

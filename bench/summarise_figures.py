@@ -204,9 +204,11 @@ for name, f in folders.items():
     print()
     print("| Measure | drift-render | anchor | ratio |")
     print("|---|---|---|---|")
-    print("| one process a file, %d passes alternating (median pass) | %.2f s | ansilove %.2f s | %.3f (files: median %.3f, worst %.3f) |" % (
-        p["passes"], p["drift-render seconds"], p["ansilove seconds"], p["drift-render seconds"] / p["ansilove seconds"],
-        p["median file ratio"], p["worst file ratio"]))
+    loads = p["load averages"]
+    print("| one process a file, in turn file by file, %d passes at load %.1f to %.1f: the median pass (least, greatest) | %.2f s | ansilove %.2f s | %.3f (%.3f, %.3f) of ansilove's time, aim 0.18 (files: median %.3f, worst %.3f) |" % (
+        p["passes"], min(loads), max(loads), p["drift-render seconds"], p["ansilove seconds"],
+        p["median pass ratio"], p["least pass ratio"], p["greatest pass ratio"], p["median file ratio"],
+        p["worst file ratio"]))
     every, one = o["every processor"], o["one processor"]
     print("| `-o`, %d workers: time | %.3f s | ansilove per file on %d processors %.3f s | %.3f |" % (
         o["cores"], every["seconds"], o["cores"], o["ansilove per file, every processor"]["seconds"],

@@ -112,6 +112,14 @@ def check_programs(version, scratch):
     depends = run(["dpkg-query", "-W", "-f=${Depends}", "drift"]).stdout
     check("libarchive13" in depends and "libsdl2" in depends, "Depends names libarchive, opened with dlopen, and SDL",
           depends)
+    # drift-render holds zlib and the C++ runtime from their static archives and
+    # needs libc alone; the package names what it holds.
+    needed = run(["readelf", "-d", "/usr/bin/drift-render"]).stdout
+    libraries = sorted(line.split("[")[1].rstrip("]") for line in needed.splitlines() if "(NEEDED)" in line)
+    check(all(name.startswith(("libc.so", "ld-linux")) for name in libraries),
+          "the installed drift-render needs libc alone", " ".join(libraries))
+    static = run(["dpkg-query", "-W", "-f=${Static-Built-Using}", "drift"]).stdout
+    check("zlib (= " in static and "gcc-" in static, "Static-Built-Using names zlib's and gcc's sources", static)
 
     # The window's part is found and loads with its libraries: without an X server
     # to answer, SDL itself says so.
