@@ -65,6 +65,26 @@ static void PutCellLine(uint8_t* out, uint16_t dots, uint8_t ink, uint8_t paper,
     if (width == 9) out[8] = dots & 1 ? ink : paper;
 }
 
+// One cell of a row as it is drawn: its glyph's lines, and its ink and paper as
+// pixel values.
+template <typename Pixel>
+struct ShadedCell {
+    const uint16_t* Glyph;
+    Pixel Ink, Paper;
+    bool Hidden;
+};
+
+// The cells of the view's canvas row from firstColumn on, as many as row holds,
+// their colours made into pixel values by shade.
+template <typename Pixel, typename Shade>
+static void ShadeRow(const CanvasView& view, const VgaFont& font, const Shade& shade, uint64_t canvasRow,
+                     uint64_t firstColumn, std::vector<ShadedCell<Pixel>>& row) {
+    for (size_t i = 0; i < row.size(); i++) {
+        CellLook look = LookOf(view, font.Glyphs > 256, canvasRow, firstColumn + i);
+        row[i] = ShadedCell<Pixel>{font.Lines[look.Glyph], shade(look.Ink), shade(look.Paper), look.Hidden};
+    }
+}
+
 // Draws lines scan lines of the view into pixels, each cell's colours made into
 // pixel values by shade once a row.
 template <typename Pixel, typename Shade>
@@ -75,14 +95,8 @@ static void Draw(const CanvasView& view, const VgaFont& font, const Shade& shade
     const uint32_t skip = view.DotColumn % cellWidth;  // pixel columns of the left cell not shown
     const uint64_t firstColumn = static_cast<uint64_t>(view.FirstColumn) + view.DotColumn / cellWidth;
     const uint32_t across = (skip + width + cellWidth - 1) / cellWidth;
-    struct Shaded {
-        const uint16_t* Glyph;
-        Pixel Ink, Paper;
-        bool Hidden;
-    };
     const int height = font.Height;
-    const bool glyphSelect = font.Glyphs > 256;
-    std::vector<Shaded> row(across);
+    std::vector<ShadedCell<Pixel>> row(across);
     // With a cell cut at the left edge the line is drawn whole cells first, then copied.
     std::vector<Pixel> line(skip ? static_cast<size_t>(across) * cellWidth : 0);
     uint64_t shownRow = ~0ULL;
@@ -90,16 +104,11 @@ static void Draw(const CanvasView& view, const VgaFont& font, const Shade& shade
         uint32_t scan = y + view.RowScan;
         uint64_t canvasRow = static_cast<uint64_t>(view.FirstRow) + scan / height;
         int glyphLine = scan % height;
-        if (canvasRow != shownRow) {
-            for (uint32_t i = 0; i < across; i++) {
-                CellLook look = LookOf(view, glyphSelect, canvasRow, firstColumn + i);
-                row[i] = Shaded{font.Lines[look.Glyph], shade(look.Ink), shade(look.Paper), look.Hidden};
-            }
-            shownRow = canvasRow;
-        }
+        if (canvasRow != shownRow) ShadeRow(view, font, shade, canvasRow, firstColumn, row);
+        shownRow = canvasRow;
         Pixel* out = skip ? line.data() : pixels + y * pitch;
         for (uint32_t i = 0; i < across; i++) {
-            const Shaded& cell = row[i];
+            const ShadedCell<Pixel>& cell = row[i];
             PutCellLine(out + i * cellWidth, cell.Hidden ? 0 : cell.Glyph[glyphLine], cell.Ink, cell.Paper, cellWidth);
         }
         if (skip) memcpy(pixels + y * pitch, line.data() + skip, width * sizeof(Pixel));
@@ -199,37 +208,27 @@ void DrawCanvasNibbles(const CanvasView& view, const VgaFont& font, const Canvas
         }
         return;
     }
-    const uint32_t Repeat = 0x11111111;
+    // A colour's index in every nibble of the value.
     auto shade = [&palette](ColourKey key) {
-        return static_cast<uint32_t>(key & CanvasColourSet ? palette.IndexOf(key & 0xFFFFFF) : palette.VgaIndex[key]);
+        const uint32_t Repeat = 0x11111111;
+        return static_cast<uint32_t>(key & CanvasColourSet ? palette.IndexOf(key & 0xFFFFFF) : palette.VgaIndex[key]) *
+               Repeat;
     };
     const uint64_t firstColumn = static_cast<uint64_t>(view.FirstColumn) + view.DotColumn / cellWidth;
     const uint32_t across = view.Columns;
-    struct Shaded {
-        const uint16_t* Glyph;
-        uint32_t Ink, Paper;  // the index in every nibble
-        bool Hidden;
-    };
     const int height = font.Height;
-    const bool glyphSelect = font.Glyphs > 256;
-    std::vector<Shaded> row(across);
+    std::vector<ShadedCell<uint32_t>> row(across);
     uint64_t shownRow = ~0ULL;
     for (uint32_t y = 0; y < lineCount; y++) {
         uint32_t scan = y + view.RowScan;
         uint64_t canvasRow = static_cast<uint64_t>(view.FirstRow) + scan / height;
         int glyphLine = scan % height;
-        if (canvasRow != shownRow) {
-            for (uint32_t i = 0; i < across; i++) {
-                CellLook look = LookOf(view, glyphSelect, canvasRow, firstColumn + i);
-                row[i] = Shaded{font.Lines[look.Glyph], shade(look.Ink) * Repeat, shade(look.Paper) * Repeat,
-                                look.Hidden};
-            }
-            shownRow = canvasRow;
-        }
+        if (canvasRow != shownRow) ShadeRow(view, font, shade, canvasRow, firstColumn, row);
+        shownRow = canvasRow;
         uint8_t* out = lines + y * pitch;
         if (cellWidth == 8) {
             for (uint32_t i = 0; i < across; i++) {
-                const Shaded& cell = row[i];
+                const ShadedCell<uint32_t>& cell = row[i];
                 uint32_t mask = Nibbles.Of[cell.Hidden ? 0 : cell.Glyph[glyphLine] & 0xFF];
                 uint32_t eight = (mask & cell.Ink) | (~mask & cell.Paper);
                 memcpy(out + 4 * i, &eight, 4);
@@ -241,7 +240,7 @@ void DrawCanvasNibbles(const CanvasView& view, const VgaFont& font, const Canvas
         uint64_t bits = 0;
         int held = 0;
         for (uint32_t i = 0; i < across; i++) {
-            const Shaded& cell = row[i];
+            const ShadedCell<uint32_t>& cell = row[i];
             uint16_t dots = cell.Hidden ? 0 : cell.Glyph[glyphLine];
             uint32_t mask = Nibbles.Of[(dots >> 1) & 0xFF];
             uint32_t eight = (mask & cell.Ink) | (~mask & cell.Paper);
