@@ -3,10 +3,19 @@
 art, copied at run time under a short name into a scratch folder that DOSBox
 mounts as C: (never into the project's tree), loaded by DRIFTTST.EXE /T LIST at
 cycles=fixed 3000 and timed by the PC's own timer, clearing included, as the
-viewer does it from Enter on. Each file's first screen is timed the same way on a
-copy of its text up to where the cursor first leaves the screen's 25 rows.
+viewer does it from Enter on. Each file is loaded on both canvases: the VGA's
+(DRIFT /VGA, 80 columns and 255 rows in video memory) and the whole picture's in
+DOS's memory, as DRIFT.EXE has it. The first screen is timed on each canvas on a
+copy of the text up to where the cursor first leaves the screen's 25 rows, and
+the whole picture's first 255 rows on a copy up to where it leaves row 255; the
+copies keep the file's record, so that the canvas is as wide as the picture.
 
 usage: dos_real_art.py DRIFTTST.EXE ART_FOLDER RESULT.json [CYCLES]
+
+A 255-row picture is one whose rows on the canvas of the whole picture reach 255:
+the aim of a second is judged on the load of those 255 rows, the wait before the
+user can glide through them; the VGA canvas's load (where it stops at row 255)
+and the whole picture's load are reported beside it.
 
 Prints and writes the figures; checks nothing. DOSBox runs without a window
 (SDL's dummy drivers), so several runs may go on beside other work."""
@@ -43,11 +52,23 @@ def text_of(data):
     return data if end < 0 else data[:end]
 
 
-def first_screen(text, columns=80):
-    """The text up to where the viewer's cursor first goes below the screen's 25th
-    row: cells move it on and wrap after the last column, CR and LF (an LF also
-    to column 1, as an LF-only file reads) and the cursor sequences as the
-    interpreter takes them; colours do not move it."""
+def record_columns(data):
+    """The canvas's columns on the whole picture: the record's width where it is
+    character art's (ASCII, ANSI, ANSiMation) and the canvas takes it, else 80."""
+    record = data[-128:]
+    if len(record) == 128 and record[:7] == b"SAUCE00" and record[94] == 1 and record[95] <= 2:
+        width = struct.unpack("<H", record[96:98])[0]
+        if 1 <= width <= 4096:
+            return width
+    return 80
+
+
+def cut_at_row(text, last_row, columns):
+    """The text up to where the viewer's cursor first goes below row last_row:
+    cells move it on and wrap after the last column, CR and LF (an LF also to
+    column 1, as an LF-only file reads) and the cursor sequences as the
+    interpreter takes them (B and H stop at the screen's 25th row); colours do
+    not move it."""
     row, column, at = 1, 1, 0
     while at < len(text):
         b = text[at]
@@ -67,10 +88,10 @@ def first_screen(text, columns=80):
             elif final == "A":
                 row = max(row - count, 1)
             elif final == "B":
-                row += count
+                row = min(row + count, SCREEN_ROWS)
             elif final in "Hf":
-                row = max(numbers[0], 1)
-                column = max(numbers[1], 1) if len(numbers) > 1 else 1
+                row = min(max(numbers[0], 1), SCREEN_ROWS)
+                column = min(max(numbers[1], 1) if len(numbers) > 1 else 1, columns)
             at = end + 1
         else:
             if b == 0x0D:
@@ -84,7 +105,7 @@ def first_screen(text, columns=80):
                 if column > columns:
                     row, column = row + 1, 1
             at += 1
-        if row > SCREEN_ROWS:
+        if row > last_row:
             return text[:at]
     return text
 
@@ -114,6 +135,35 @@ def summarise(result, label, facts, key, aim):
     result["%s: over %g s" % (label, aim)] = sum(1 for s in seconds if s > aim)
 
 
+# The copies of each file loaded, by extension: the canvas and what of the text.
+# On the VGA's canvas the file itself (loading stops at row 255) and its first
+# screen; on the whole picture's the file, its first screen, its first 255 rows
+# and, where it is wider than 80 columns, the text the VGA's 255 rows hold.
+VGA_COPIES = (".ANS", ".1ST")
+FULL_COPIES = (".ANS", ".FST", ".255", ".VGA")
+
+
+def copies_of(data):
+    """Each copy's bytes (the VGA's rows on the whole picture's canvas only where
+    they differ from its own 255 rows) and the picture's columns there."""
+    text = text_of(data)
+    tail = data[len(text):]  # the 1Ah, comments and record
+    columns = record_columns(data)
+    copies = {
+        ".ANS": data,
+        ".1ST": cut_at_row(text, SCREEN_ROWS, 80),
+        ".FST": cut_at_row(text, SCREEN_ROWS, columns) + tail,
+        ".255": cut_at_row(text, FULL_ROWS, columns) + tail,
+    }
+    if columns != 80:
+        copies[".VGA"] = cut_at_row(text, FULL_ROWS, 80) + tail
+    return copies, columns
+
+
+def instructions_a_byte(seconds, count):
+    return seconds * cycles * 1000 / count if count else 0
+
+
 def main():
     files = ansi_files(art)
     scratch = tempfile.mkdtemp(prefix="drift-dos-art-")
@@ -122,20 +172,23 @@ def main():
         os.makedirs(os.path.join(c, "ART"))
         os.makedirs(d)
         shutil.copy(tester, os.path.join(d, "DRIFTTST.EXE"))
-        lines, facts = [], {}
+        vga_lines, full_lines, facts = [], [], {}
         for number, path in enumerate(files):
             with open(path, "rb") as f:
                 data = f.read()
             short = "F%04d" % number
-            with open(os.path.join(c, "ART", short + ".ANS"), "wb") as f:
-                f.write(data)
-            with open(os.path.join(c, "ART", short + ".1ST"), "wb") as f:
-                f.write(first_screen(text_of(data)))
-            lines += ["C:\\ART\\%s.ANS" % short, "C:\\ART\\%s.1ST" % short]
-            facts[short] = {"file": os.path.relpath(path, art), "bytes": len(text_of(data)),
+            copies, columns = copies_of(data)
+            for kind, bytes_ in copies.items():
+                with open(os.path.join(c, "ART", short + kind), "wb") as f:
+                    f.write(bytes_)
+            vga_lines += ["C:\\ART\\%s%s" % (short, kind) for kind in VGA_COPIES]
+            full_lines += ["C:\\ART\\%s%s" % (short, kind) for kind in FULL_COPIES if kind in copies]
+            facts[short] = {"file": os.path.relpath(path, art), "bytes": len(text_of(data)), "columns": columns,
+                            "bytes in the VGA's 255 rows": len(text_of(copies.get(".VGA", copies[".255"]))),
+                            "bytes in 255 rows": len(text_of(copies[".255"])),
                             "bells": text_of(data).count(b"\x07")}
         with open(os.path.join(c, "LIST.TXT"), "w") as f:
-            f.write("\r\n".join(lines) + "\r\n")
+            f.write("\r\n".join(vga_lines + ["/FULL"] + full_lines) + "\r\n")
         settings = os.path.join(scratch, "speed.conf")
         with open(settings, "w") as f:
             f.write("[cpu]\ncycles=fixed %d\n" % cycles)
@@ -150,19 +203,46 @@ def main():
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
 
+    # The VGA's loads come first in the list, then the whole picture's.
+    names = {}
     for name, seconds, rows in records[1:]:
         short, kind = os.path.splitext(name.split("\\")[-1])
-        fact = facts[short]
-        if kind == ".ANS":
-            fact["load seconds"], fact["rows"] = seconds, rows
-        else:
-            fact["first screen seconds"] = seconds
+        canvas = "full" if (short, kind) in names or kind in (".FST", ".255", ".VGA") else "vga"
+        names[(short, kind)] = True
+        facts[short]["%s %s seconds" % (canvas, kind)] = seconds
+        facts[short]["%s %s rows" % (canvas, kind)] = rows
+    for fact in facts.values():
+        # The names the figures of before had: the VGA canvas's.
+        if "vga .ANS seconds" in fact:
+            fact["load seconds"], fact["rows"] = fact["vga .ANS seconds"], fact["vga .ANS rows"]
+            fact["instructions a byte on the VGA"] = instructions_a_byte(fact["load seconds"],
+                                                                        fact["bytes in the VGA's 255 rows"])
+        if "vga .1ST seconds" in fact:
+            fact["first screen seconds"] = fact["vga .1ST seconds"]
+        # The aim's figure: the whole picture's canvas loading what the VGA's 255 rows hold.
+        if "full .255 seconds" in fact:
+            fact["full .VGA seconds"] = fact.get("full .VGA seconds", fact["full .255 seconds"])
+            fact["instructions a byte"] = instructions_a_byte(fact["full .VGA seconds"],
+                                                              fact["bytes in the VGA's 255 rows"])
     measured = [f for f in facts.values() if "load seconds" in f and "first screen seconds" in f]
-    full = [f for f in measured if f["rows"] >= FULL_ROWS]
+    vga_full = [f for f in measured if f["rows"] >= FULL_ROWS]
+    whole = [f for f in facts.values() if "full .ANS seconds" in f and "full .VGA seconds" in f]
+    tall = [f for f in whole if f["full .ANS rows"] >= FULL_ROWS]
     result = {"cycles": cycles, "files": len(files), "measured": len(measured), "clearing seconds": records[0][1],
-              "255-row pictures": len(full), "per file": sorted(facts.values(), key=lambda f: f["file"])}
-    summarise(result, "255 rows", full, "load seconds", 1)
-    summarise(result, "first screen", measured, "first screen seconds", 0.3)
+              "255-row pictures": len(tall), "255-row pictures on the VGA": len(vga_full),
+              "per file": sorted(facts.values(), key=lambda f: f["file"])}
+    summarise(result, "255 rows", tall, "full .VGA seconds", 1)
+    summarise(result, "own 255 rows", tall, "full .255 seconds", 1)
+    summarise(result, "whole picture", tall, "full .ANS seconds", 1)
+    summarise(result, "VGA 255 rows", vga_full, "load seconds", 1)
+    summarise(result, "first screen", whole, "full .FST seconds", 0.3)
+    summarise(result, "VGA first screen", measured, "first screen seconds", 0.3)
+    if tall:
+        worst = max(tall, key=lambda f: f["full .VGA seconds"])
+        result["255 rows: worst file's instructions a byte"] = worst["instructions a byte"]
+    if vga_full:
+        worst = max(vga_full, key=lambda f: f["load seconds"])
+        result["VGA 255 rows: worst file's instructions a byte"] = worst["instructions a byte on the VGA"]
     with open(result_path, "w") as f:
         json.dump(result, f, indent=1)
     for key, value in result.items():

@@ -263,6 +263,8 @@ void RecordTiming(const char* name, uint32_t start) {
 // The same over the pictures a list file names, one DOS path a line (the
 // benchmarks' real art, copied under short names): each picture cleared and
 // loaded in turn and timed, in the order listed. Reading the list is not timed.
+// A line /FULL loads the pictures after it on the canvas of the whole picture, as
+// DRIFT.EXE does, and /VGA on the VGA's again.
 [[noreturn]] void MeasureListedPictures(TextRef listName) {
     FileHandle list = OpenFile(listName, FileAccess::ReadOnly);
     CreateOutput("D:\\SPEED.BIN");
@@ -284,6 +286,10 @@ void RecordTiming(const char* name, uint32_t start) {
         if ((more && b != '\n') || length == 0) continue;
         name[length] = 0;
         length = 0;
+        if (name[0] == '/') {
+            VgaCanvasOnly = name[1] != 'F';
+            continue;
+        }
         start = TimerCounts();
         ClearVideoMemory();
         LoadPicture(name);
@@ -291,6 +297,7 @@ void RecordTiming(const char* name, uint32_t start) {
         DiscardPendingIoError();
     }
     CloseFile(list);
+    CloseCanvas();
     StopTimerClock();
     PutByte('E');
     CloseOutput();
