@@ -67,8 +67,8 @@ def cut_at_row(text, last_row, columns):
     """The text up to where the viewer's cursor first goes below row last_row:
     cells move it on and wrap after the last column, CR and LF (an LF also to
     column 1, as an LF-only file reads) and the cursor sequences as the
-    interpreter takes them (B and H stop at the screen's 25th row); colours do
-    not move it."""
+    interpreter takes them (B and H stop at the screen's 25th row, C past the
+    last column lands on column 1 of the row); colours do not move it."""
     row, column, at = 1, 1, 0
     while at < len(text):
         b = text[at]
@@ -82,7 +82,9 @@ def cut_at_row(text, last_row, columns):
             count = max(numbers[0], 1)
             final = chr(text[end])
             if final == "C":
-                column = min(column + count, columns)
+                column += count
+                if column > columns:  # past the right edge: column 1 of the same row
+                    column = 1
             elif final == "D":
                 column = max(column - count, 1)
             elif final == "A":
