@@ -225,3 +225,41 @@ int CanvasLineShown(const Screenshot& shot, const TextFont& font, const std::vec
     }
     return -1;
 }
+
+namespace {
+
+// The pixel DOSBox draws at x of a screen line (line of the glyph rows) whose
+// cells begin at picture column first, panned by shift pixels.
+uint32_t DosBoxNineDotPixel(const TextFont& font, const uint8_t* row, int columns, int first, int shift, int line,
+                            int x) {
+    auto character = [&](int column) { return column < columns ? row[2 * column] : uint8_t{0}; };
+    auto attribute = [&](int column) { return column < columns ? row[2 * column + 1] : uint8_t{0}; };
+    int cell = first + x / 9, dot = x % 9;
+    if (shift == 0) return CellPixel(font, character(cell), attribute(cell), line, dot, true);
+    int next = cell + 1;
+    if (dot == 8) {
+        if (!LineDrawing(character(next))) return CellPixel(font, 0, attribute(next), line, 8, true);
+        dot = 7;
+    }
+    int from = dot + shift < 8 ? cell : next;
+    return CellPixel(font, character(from), attribute(next), line, (dot + shift) % 8, true);
+}
+
+}  // namespace
+
+int NineDotColumnShown(const Screenshot& shot, const TextFont& font, const std::vector<uint8_t>& cells, int columns) {
+    if (shot.Width != 9 * ScreenColumns || shot.Height != CellHeight * ScreenRows) return -1;
+    if (cells.size() < static_cast<size_t>(2 * columns * ScreenRows)) return -1;
+    for (int left = 0; left <= (columns - ScreenColumns) * 9; left++) {
+        bool same = true;
+        for (int y = 0; y < shot.Height && same; y += 3) {
+            const uint8_t* row = &cells[static_cast<size_t>(y / CellHeight) * columns * 2];
+            for (int x = 0; x < shot.Width && same; x++) {
+                same =
+                    shot.Pixel(x, y) == DosBoxNineDotPixel(font, row, columns, left / 9, left % 9, y % CellHeight, x);
+            }
+        }
+        if (same) return left;
+    }
+    return -1;
+}

@@ -60,3 +60,14 @@ std::string CompareScreen(const Screenshot& shot, const TextFont& font, const Ex
 // screenshot shows at its top, with bit 7 blinking in either phase; -1 when it
 // shows none.
 int CanvasLineShown(const Screenshot& shot, const TextFont& font, const std::vector<uint8_t>& canvas);
+
+// The pixel column of a picture (rows of columns cells, character and attribute,
+// its first row at the screen's top) that a screenshot of 9-pixel cells shows at
+// its left edge, as DOSBox's plain VGA draws a panned text screen; -1 when none.
+// At whole cells that is the VGA's drawing. Panned by 1 to 8 pixels, DOSBox
+// departs from the VGA: it shifts each cell's eight glyph columns left by the
+// panning, pulling in the next cell's first ones, draws all eight in the next
+// cell's colours and leaves the ninth column in its place, drawn as the next
+// cell's. (A VGA shifts the whole line of 9-pixel cells, colours and ninth
+// columns with it.)
+int NineDotColumnShown(const Screenshot& shot, const TextFont& font, const std::vector<uint8_t>& cells, int columns);

@@ -146,10 +146,10 @@ TEST_P(DosBoxWholePicture, ShowsEveryRowAndColumnOfTallAndWidePictures) {
     ASSERT_TRUE(session.Keys({"Escape"}));
 
     // ---- 160 and 450 columns: Right until the glide rests at the right edge ----
-    // The plain VGA's DOSBox draws the panned screens of 9-pixel cells unlike any
-    // window of the picture (the S3's draws 8-pixel cells and pans whole ones):
-    // there only the picture's left edge is checked.
-    const bool nineDots = std::string(GetParam().Name) == "vgaonly";
+    // The S3's DOSBox draws 8-pixel cells and pans by whole ones, so every rest is
+    // a window of drift-render's drawing. The plain VGA's draws 9-pixel cells
+    // panned by part of a cell in a way of its own (NineDotColumnShown), held
+    // against drift-render's cells.
     const struct {
         const char* Name;
         int Columns;
@@ -159,26 +159,28 @@ TEST_P(DosBoxWholePicture, ShowsEveryRowAndColumnOfTallAndWidePictures) {
         Screenshot drawn;
         ASSERT_TRUE(session.ShootAtRest(rest, 60));
         ASSERT_TRUE(Render(session, w.Name, rest.CellDots(), drawn));
+        std::vector<uint8_t> cells = RenderedCells(session, session.Scratch / ("c/WHOLE/" + std::string(w.Name)));
+        ASSERT_GE(cells.size(), 2u * w.Columns * 25) << ReadWholeFile(session.Scratch / "dump.bin.log");
+        auto shown = [&] {
+            return rest.CellDots() == 9 ? NineDotColumnShown(rest, session.Font, cells, w.Columns)
+                                        : ColumnShown(rest, drawn);
+        };
         auto loading = Clock::now();
-        while (ColumnShown(rest, drawn) != 0 && Clock::now() - loading < std::chrono::seconds(60)) {
+        while (shown() != 0 && Clock::now() - loading < std::chrono::seconds(60)) {
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
             ASSERT_TRUE(session.ShootAtRest(rest, 30));
         }
-        ASSERT_EQ(ColumnShown(rest, drawn), 0) << "the picture's left edge first";
+        ASSERT_EQ(shown(), 0) << "the picture's left edge first";
         std::cout << w.Name << ": the first screen " << std::chrono::duration<double>(Clock::now() - loading).count()
                   << " s after the last\n";
         const int edge = (w.Columns - 80) * rest.CellDots();
         int left = 0;
         std::string columns;
-        if (nineDots) {
-            ASSERT_TRUE(session.Keys({"Escape"}));
-            continue;
-        }
         for (int tries = 0; tries < 60 && left < edge - rest.CellDots(); tries++) {
             ASSERT_TRUE(session.Keys({"Right", "Right", "Right", "Right", "Right", "Right"}));
             session.WaitForChange(rest, 5);
             ASSERT_TRUE(session.ShootAtRest(rest, 30));
-            left = ColumnShown(rest, drawn);
+            left = shown();
             ASSERT_GE(left, 0) << "the screen is no window of drift-render's drawing";
             columns += " " + std::to_string(left);
         }
