@@ -315,12 +315,17 @@ static void TakeLineEnd() {
     if (TextAhead(bytes) > 0 && EndsLine(bytes[0])) NextRow();
 }
 
+// Whether the rows the canvas holds are all read: on the VGA's canvas once the
+// cursor reaches its last row, as DOS's rules have it; on the whole picture's once
+// it is below the last, so that the last row is read to its end (stores below it
+// are dropped).
+static bool RowsAllRead() { return Interpreter.MaxRow >= Canvas.RowLimit + (Canvas.WholePicture ? 1u : 0u); }
+
 // Whether loading goes on with another piece: text is left, and neither the end of
 // text mark, the row limit nor the byte limit stands in the way.
 static bool MoreToLoad(const uint8_t*& bytes, uint16_t& ahead) {
     ahead = TextAhead(bytes);
-    return ahead > 0 && bytes[0] != EndOfText && Interpreter.MaxRow < Canvas.RowLimit && !PastByteLimit() &&
-           !Playback.Left;
+    return ahead > 0 && bytes[0] != EndOfText && !RowsAllRead() && !PastByteLimit() && !Playback.Left;
 }
 
 // A picture taller than a screen shows its first screen as soon as it is drawn,
@@ -366,6 +371,28 @@ static void SayNumber(uint32_t number) {
     while (count > 0) AppendByte(Loader.PictureNotice, digits[--count]);
 }
 
+// Whether the text left after the rows the canvas holds, read on without drawing,
+// holds a cell: its line ends and ESC [ sequences draw none.
+static bool CellsLeft() {
+    const uint8_t* bytes;
+    uint8_t state = 0;  // 0: text; 1: after ESC; 2: in a sequence
+    while (TextAhead(bytes) > 0 && bytes[0] != EndOfText && !PastByteLimit()) {
+        uint8_t b = bytes[0];
+        if (state == 2) {
+            if (b >= '@' && b <= '~') state = 0;  // the final byte
+        } else if (state == 1) {
+            if (b != '[') return true;
+            state = 2;
+        } else if (b == Escape) {
+            state = 1;
+        } else if (b != CarriageReturn && b != LineFeed) {
+            return true;
+        }
+        ConsumeText(1);
+    }
+    return false;
+}
+
 // After the loading loop, on a canvas of the whole picture: a width the canvas
 // would not take, or a bound the loading stopped at with text still to come.
 static void SayWhatWasLeftOut(bool moreText) {
@@ -377,7 +404,7 @@ static void SayWhatWasLeftOut(bool moreText) {
         Say(" is wider than drift draws: shown ");
         SayNumber(Canvas.Columns);
         Say(" columns wide");
-    } else if (moreText && Interpreter.MaxRow >= Canvas.RowLimit) {
+    } else if (moreText && RowsAllRead() && CellsLeft()) {
         Say("Cut at row ");
         SayNumber(Canvas.RowLimit);
         Say(Canvas.MemoryBound ? ": no more memory for a picture " : ": drift holds no more of a picture ");

@@ -255,7 +255,10 @@ class RowLimit : public Loading, public ::testing::WithParamInterface<RowLimitCa
         uint8_t attribute = CurrentAttribute;
 
         Start(columns);
-        LoadAsTheRulesSay(file, TextEndOf(file), Canvas.RowLimit, Canvas.ByteLimit);
+        // The whole picture's canvas reads its last row to the end: it stops where
+        // the cursor is below it.
+        uint16_t stop = static_cast<uint16_t>(Canvas.RowLimit + (Canvas.WholePicture ? 1 : 0));
+        LoadAsTheRulesSay(file, TextEndOf(file), stop, Canvas.ByteLimit);
         EXPECT_EQ(maxRow, Interpreter.MaxRow);
         EXPECT_EQ(column, Interpreter.CursorColumn);
         EXPECT_EQ(row, Interpreter.CursorRow);

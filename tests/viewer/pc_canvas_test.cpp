@@ -19,6 +19,7 @@
 #include "platform/sauce_record.h"
 #include "shell/shell.h"
 #include "tests/support/generated_art.h"
+#include "tests/support/sauce_record.h"
 #include "tests/support/system_test.h"
 #include "viewer/picture_formats.h"
 #include "viewer/viewer.h"
@@ -241,6 +242,42 @@ TEST_F(PcCanvas, ShowsAsMuchAsMemoryHoldsAndSaysWhereItWasCut) {
         EXPECT_EQ(DosBlocksHeld(), 1);
         CloseCanvas();
         EXPECT_EQ(DosBlocksHeld(), 0);
+    }
+}
+
+// A picture of exactly the rows memory holds lost none of them, however its text
+// ends: the last row is read to its end, and only a picture with a row past them
+// is said to be cut.
+TEST_F(PcCanvas, SaysCutOnlyWhereRowsWereLost) {
+    const std::string art = GeneratedArt(100);  // its lines end in CR LF
+    const Cells picture = FullCanvasCells(art);
+    const std::string cut = "Cut at row 99: no more memory for a picture 80 columns wide";
+    const struct {
+        const char* What;
+        std::string File;
+        uint32_t MemoryRows;
+        std::string Said;
+    } cases[] = {
+        {"the last line ended", art, 100, ""},
+        {"the last line not ended", art.substr(0, art.size() - 2), 100, ""},
+        {"the record after the line end", art + "\x1a" + SauceRecord("Fits", "Me"), 100, ""},
+        {"a row more than memory holds", art, 99, cut},
+        {"a row more, not ended", art.substr(0, art.size() - 2), 99, cut},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        Start(c.MemoryRows * 10);  // 160 bytes a row
+        SimAddFile("C:\\PIC.ANS", c.File);
+        SimCall([] { LoadPicture("PIC.ANS"); });
+        EXPECT_EQ(ShownRows(), c.MemoryRows);
+        for (int column = 0; column < 80; column++) {
+            int row = static_cast<int>(c.MemoryRows);
+            ASSERT_EQ(SimCanvasChar(column + 1, row) | SimCanvasAttr(column + 1, row) << 8,
+                      picture.At(c.MemoryRows - 1, static_cast<uint32_t>(column)))
+                << "the last row, column " << column + 1;
+        }
+        EXPECT_EQ(Text(Loader.PictureNotice), c.Said);
+        CloseCanvas();
     }
 }
 

@@ -122,8 +122,9 @@ class TerminalViewerTest(TerminalCase):
         # Ten thousand rows of the file are read first: seconds under the
         # sanitizers on a busy machine.
         pane.wait_for_text("ROW 10000", seconds=60)
-        check("ROW 10001" not in pane.text() and "ROW 10100" not in pane.text(),
-              "rows past the canvas's limit were read:\n" + pane.text())
+        # The canvas's last row is read to its end: the colours' bytes before it
+        # put the start of "ROW 10001" there; what is further on is never read.
+        check("ROW 10100" not in pane.text(), "rows past the canvas's limit were read:\n" + pane.text())
         pane.keys("Escape")
         pane.expect_restored(0)
         pane.close()
