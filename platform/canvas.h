@@ -58,6 +58,12 @@ void ShowLoadedCanvas();
 // the canvas as it is; a machine that shows the canvas through a ring of rows in
 // video memory copies the rows of that screen into the ring first.
 uint32_t CanvasViewStart(uint32_t row, uint16_t column);
+// In the retrace after CanvasViewStart's start address was written, once the
+// display has latched it: what the machine left of that screen's copy until the
+// display no longer showed where it goes (the ring's rows in the slots the last
+// screen showed), copied ahead of the beam. Nothing where video memory holds the
+// canvas.
+void FinishCanvasView();
 // The attribute controller's horizontal panning that shifts the view dots pixel
 // columns (fewer than a cell's) to the left, as the machine's display counts it.
 uint8_t CanvasPanning(uint8_t dots);

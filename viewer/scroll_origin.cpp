@@ -3,7 +3,8 @@
 // is written before the vertical retrace and the row scan during it, and the view
 // moves in one piece. A canvas wider than the view also moves by pixel columns:
 // whole cells through the start address, the rest through the attribute
-// controller's horizontal panning, written in the retrace too.
+// controller's horizontal panning, written in the retrace too. Then what the
+// machine left of the screen's copy for the retrace, where the last screen showed.
 
 #include "viewer/viewer.h"
 
@@ -29,6 +30,7 @@ void SetScrollOrigin(uint32_t scanLine, uint16_t dot) {
         WritePortByte(AttributeControllerPort, AttributePaletteOn | AttributePelPanning);
         WritePortByte(AttributeControllerPort, CanvasPanning(static_cast<uint8_t>(dot % Canvas.DotsPerColumn)));
     }
+    FinishCanvasView();
     while ((ReadPortByte(InputStatusPort) & VerticalRetraceBit) != 0) {
     }
 }

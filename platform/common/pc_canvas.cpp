@@ -37,10 +37,10 @@ bool OpenPcCanvas(uint16_t columns) {
     ClosePcCanvas();
     if (columns == 0 || columns > PcCanvasMostColumns) columns = VgaTextColumns;
     ShapeVgaCanvas(VgaWindowBytes);  // the rows shown and their scan lines, as the text mode has them
-    // Two screens of ring rows, less a row, fit the window; the offset register
-    // steps two cells at a time.
+    // A screen of ring rows fits the window; the offset register steps two cells at
+    // a time.
     uint16_t screenRows = static_cast<uint16_t>(Canvas.ViewRows + 1);
-    uint32_t mostRing = VgaWindowBytes / (2UL * (2 * screenRows - 1)) & ~1UL;
+    uint32_t mostRing = VgaWindowBytes / (2UL * screenRows) & ~1UL;
     if (mostRing > MostRingColumns) mostRing = MostRingColumns;
     if (mostRing < VgaTextColumns + 2) return false;
     uint16_t ringColumns = static_cast<uint16_t>((columns + 1) & ~1);
@@ -57,11 +57,10 @@ bool OpenPcCanvas(uint16_t columns) {
 
     PcRing.Segment = segment;
     PcRing.Columns = ringColumns;
-    PcRing.KeptTwice = static_cast<uint16_t>(screenRows - 1);
-    PcRing.Rows = static_cast<uint16_t>(VgaWindowBytes / (2UL * ringColumns) - PcRing.KeptTwice);
+    PcRing.Rows = static_cast<uint16_t>(VgaWindowBytes / (2UL * ringColumns));
     PcRing.ScreenRows = screenRows;
     PcRing.FirstColumn = 0;
-    PcRing.LowRow = PcRing.HighRow = 0;
+    PcRing.Base = PcRing.LowRow = PcRing.HighRow = PcRing.DeferFrom = PcRing.DeferTo = PcRing.ShownSlot = 0;
     PcRing.Loaded = false;
     PcRing.LastRow = PcRing.LastColumn = 0;
 
@@ -92,11 +91,11 @@ void ClosePcCanvas() {
 
 // Picture row row into the ring slot at videoOffset: the ring's columns of it, and
 // blank past the picture's right edge or below the rows the block holds.
-static void CopyRow(uint32_t row, uint16_t videoOffset) {
+static void CopyRow(uint16_t row, uint16_t videoOffset) {
     uint16_t cells = static_cast<uint16_t>(Canvas.Columns - PcRing.FirstColumn);
     if (cells > PcRing.Columns) cells = PcRing.Columns;
     if (row < Canvas.RowLimit) {
-        uint32_t at = (row * Canvas.Columns + PcRing.FirstColumn) * 2;
+        uint32_t at = (static_cast<uint32_t>(row) * Canvas.Columns + PcRing.FirstColumn) * 2;
         CopyFarToVideo(static_cast<uint16_t>(PcRing.Segment + (at >> 4)), static_cast<uint16_t>(at & 15), videoOffset,
                        static_cast<uint16_t>(2 * cells));
     } else {
@@ -108,18 +107,40 @@ static void CopyRow(uint32_t row, uint16_t videoOffset) {
     }
 }
 
-static void CopyRows(uint32_t from, uint32_t to) {
+static void CopyRows(uint16_t from, uint16_t to) {
     uint16_t slotBytes = static_cast<uint16_t>(2 * PcRing.Columns);
-    for (uint32_t row = from; row < to; row++) {
-        uint16_t slot = static_cast<uint16_t>(row % PcRing.Rows);
-        CopyRow(row, static_cast<uint16_t>(slot * slotBytes));
-        if (slot < PcRing.KeptTwice) CopyRow(row, static_cast<uint16_t>((slot + PcRing.Rows) * slotBytes));
+    for (uint16_t row = from; row < to; row++) CopyRow(row, static_cast<uint16_t>((row - PcRing.Base) * slotBytes));
+}
+
+// Rows [from, to) into their slots: those in slots the display shows now are left
+// for FinishPcCanvasView once the picture is loaded (the load copies a screen
+// afresh at every view start, as it stands).
+static void CopyComingRows(uint16_t from, uint16_t to) {
+    uint16_t shownFrom = static_cast<uint16_t>(PcRing.Base + PcRing.ShownSlot);
+    uint16_t shownTo = static_cast<uint16_t>(shownFrom + PcRing.ScreenRows);
+    if (!PcRing.Loaded || to <= shownFrom || from >= shownTo) {
+        CopyRows(from, to);
+        return;
     }
+    PcRing.DeferFrom = from > shownFrom ? from : shownFrom;
+    PcRing.DeferTo = to < shownTo ? to : shownTo;
+    CopyRows(from, PcRing.DeferFrom);
+    CopyRows(PcRing.DeferTo, to);
+}
+
+static void CopyDeferredRows() {
+    CopyRows(PcRing.DeferFrom, PcRing.DeferTo);
+    PcRing.DeferFrom = PcRing.DeferTo = 0;
+}
+
+void FinishPcCanvasView() {
+    CopyDeferredRows();
+    PcRing.ShownSlot = static_cast<uint16_t>(PcRing.LastRow - PcRing.Base);
 }
 
 // The column window moves only when the view would leave it, and then so that the
 // view sits in its middle: the sideways glide copies a screen afresh now and then.
-static void FollowColumns(uint32_t row, uint16_t column) {
+static void FollowColumns(uint16_t row, uint16_t column) {
     if (Canvas.Columns <= PcRing.Columns) return;
     uint16_t first = PcRing.FirstColumn;
     uint32_t end = column + Canvas.ViewColumns + 1u;  // the cell panning pulls in
@@ -131,32 +152,38 @@ static void FollowColumns(uint32_t row, uint16_t column) {
     PcRing.LowRow = PcRing.HighRow = row;  // every row in the ring is of the old columns
 }
 
-uint32_t PcCanvasViewStart(uint32_t row, uint16_t column) {
+uint32_t PcCanvasViewStart(uint32_t top, uint16_t column) {
+    CopyDeferredRows();  // a view start before the last was finished
+    uint16_t row = static_cast<uint16_t>(top);
     PcRing.LastRow = row;
     PcRing.LastColumn = column;
     FollowColumns(row, column);
-    if (!PcRing.Loaded) PcRing.LowRow = PcRing.HighRow = row;  // every row of the screen afresh
-    uint32_t end = row + PcRing.ScreenRows;
-    if (row >= PcRing.LowRow && end <= PcRing.HighRow) {
-        // The screen is in the ring already.
-    } else if (row >= PcRing.LowRow && row <= PcRing.HighRow) {
-        CopyRows(PcRing.HighRow, end);  // gliding down
-        PcRing.HighRow = end;
-        if (PcRing.HighRow - PcRing.LowRow > PcRing.Rows) PcRing.LowRow = PcRing.HighRow - PcRing.Rows;
-    } else if (end >= PcRing.LowRow && end <= PcRing.HighRow) {
-        CopyRows(row, PcRing.LowRow);  // gliding up
-        PcRing.LowRow = row;
-        if (PcRing.HighRow - PcRing.LowRow > PcRing.Rows) PcRing.HighRow = PcRing.LowRow + PcRing.Rows;
-    } else {
-        CopyRows(row, end);  // a jump: Home, End, a new column window
-        PcRing.LowRow = row;
-        PcRing.HighRow = end;
+    uint16_t end = static_cast<uint16_t>(row + PcRing.ScreenRows);
+    // Every row of the screen afresh while loading, or after a jump.
+    if (!PcRing.Loaded || row > PcRing.HighRow || end < PcRing.LowRow) PcRing.LowRow = PcRing.HighRow = row;
+    if (row < PcRing.Base || end > PcRing.Base + PcRing.Rows) {
+        // Past the ring's slots: the screen at their top going down, at their bottom
+        // going up, copied afresh.
+        PcRing.Base = row >= PcRing.Base ? row : end > PcRing.Rows ? static_cast<uint16_t>(end - PcRing.Rows) : 0;
+        PcRing.LowRow = PcRing.HighRow = row;
     }
-    return (row % PcRing.Rows) * PcRing.Columns + (column - PcRing.FirstColumn);
+    if (PcRing.LowRow == PcRing.HighRow) {
+        CopyComingRows(row, end);
+        PcRing.LowRow = row;
+        PcRing.HighRow = end;
+    } else if (end > PcRing.HighRow) {
+        CopyComingRows(PcRing.HighRow, end);  // gliding down
+        PcRing.HighRow = end;
+    } else if (row < PcRing.LowRow) {
+        CopyComingRows(row, PcRing.LowRow);  // gliding up
+        PcRing.LowRow = row;
+    }
+    return static_cast<uint32_t>(row - PcRing.Base) * PcRing.Columns + (column - PcRing.FirstColumn);
 }
 
 void ShowLoadedPcCanvas() {
     uint32_t start = PcCanvasViewStart(PcRing.LastRow, PcRing.LastColumn);
+    PcRing.ShownSlot = static_cast<uint16_t>(PcRing.LastRow - PcRing.Base);
     PcRing.Loaded = true;
     WriteCrtc(CrtcStartAddressHigh, static_cast<uint8_t>(start >> 8));
     WriteCrtc(CrtcStartAddressLow, static_cast<uint8_t>(start));

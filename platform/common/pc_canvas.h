@@ -5,13 +5,17 @@
 // display shows them through a ring of rows in the VGA's 32 KB window: as the view
 // moves, the rows about to show are copied into the ring and the CRT controller's
 // start address follows. The ring's rows are as wide as the picture where the
-// offset register can make a row that wide and two screens of such rows fit the
+// offset register can make a row that wide and a screen of such rows fits the
 // window; else they hold a window of columns, copied afresh as the sideways glide
 // moves it.
 //
-// Each ring slot below the rows a screen shows is kept twice, at its place and
-// again past the ring's last slot, so that the rows of any screen lie one after
-// the other in video memory and the display never has to wrap.
+// The rows of a screen lie one after the other in the ring's slots, so that the
+// display never has to wrap: picture row r is in slot r - Base. When the view
+// would run past the ring's last slot (or above its first), Base moves so that the
+// screen starts at the ring's top (or ends at its bottom) and the screen is copied
+// there afresh. Rows that land in slots the display shows now are copied only once
+// the retrace has latched the new start address, in the order the beam draws
+// them, so that no frame shows a row where another belongs.
 #pragma once
 
 #include <stdint.h>
@@ -34,6 +38,9 @@ void ClosePcCanvas();
 // The display start (in cells of video memory) that shows the picture from row and
 // column on, the rows and columns of that screen copied into the ring first.
 uint32_t PcCanvasViewStart(uint32_t row, uint16_t column);
+// In the retrace after the start address of PcCanvasViewStart was written: the
+// rows of its screen that lie in slots the last screen showed, copied now.
+void FinishPcCanvasView();
 // The picture is loaded: the screen the view last asked for (the top left at
 // first) copied afresh and the start address pointed at it, not in step with the
 // retrace, for the first frame of a view. Until then every view start copies
@@ -44,18 +51,19 @@ void ShowLoadedPcCanvas();
 uint8_t PcPanning(uint8_t dots, uint8_t dotsPerColumn);
 
 // The block and the ring as they stand: the block's segment (0: none), cells a
-// ring row, the ring's slots of picture rows (each slot below KeptTwice kept also
-// past the last), the rows a screen shows (one more than the view's, for the row
-// the preset row scan pulls in), the first picture column the ring holds, and the
-// picture rows [LowRow, HighRow) it holds in their slots; whether the picture is
-// loaded, and the row and column the view last asked for.
+// ring row, the ring's slots of picture rows, the rows a screen shows (one more
+// than the view's, for the row the preset row scan pulls in), the first picture
+// column the ring holds; the picture row of slot 0 (Base), the picture rows
+// [LowRow, HighRow) the ring holds in their slots, and the rows [DeferFrom,
+// DeferTo) left for FinishPcCanvasView; the top slot of the screen the display
+// shows; whether the picture is loaded, and the row and column the view last
+// asked for. Rows are below the full canvas's 10,000 and the screen's rows past.
 struct PcRingState {
     uint16_t Segment;
-    uint16_t Columns, Rows, KeptTwice, ScreenRows, FirstColumn;
-    uint32_t LowRow, HighRow;
+    uint16_t Columns, Rows, ScreenRows, FirstColumn;
+    uint16_t Base, LowRow, HighRow, DeferFrom, DeferTo, ShownSlot;
     bool Loaded;
-    uint32_t LastRow;
-    uint16_t LastColumn;
+    uint16_t LastRow, LastColumn;
 };
 extern PcRingState PcRing;
 

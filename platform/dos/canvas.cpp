@@ -37,6 +37,10 @@ void ShowLoadedCanvas() {
     if (PcCanvasSegment() != 0) ShowLoadedPcCanvas();
 }
 
+void FinishCanvasView() {
+    if (PcCanvasSegment() != 0) FinishPcCanvasView();
+}
+
 uint32_t CanvasViewStart(uint32_t row, uint16_t column) {
     if (PcCanvasSegment() != 0) return PcCanvasViewStart(row, column);
     return row * Canvas.Columns + column;

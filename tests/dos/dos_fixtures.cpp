@@ -125,6 +125,7 @@ std::vector<FixtureEntry> SpeedFixture() {
         {"SPEED\\PLAY2400.ANS", false, art.substr(0, 1200)},
         {"SPEED\\PLAY115K.ANS", false, art.substr(0, 24000)},
         {"SPEED\\ART1000.ANS", false, GeneratedArt(1000)},
+        {"SPEED\\WIDE450.ANS", false, GeneratedArtOfWidth(200, 450)},
     };
 }
 

@@ -4,7 +4,8 @@
 // the interrupt vectors it found at start in D:\V1.BIN or D:\V2.BIN; /G shows
 // every glyph and colour until a key is pressed; /C ends through the Ctrl-C
 // handler, as when DOS reports a Ctrl-C; /T times clearing and loading the
-// pictures of C:\SPEED into D:\SPEED.BIN, and /T LIST those the file LIST names;
+// pictures of C:\SPEED into D:\SPEED.BIN, and /T LIST those the file LIST names
+// (/W LIST on the canvas of the whole picture);
 // /S times playing two of them at a speed into D:\PLAY.BIN; /P fills the screen
 // as it finds it with every character in many colours until a key is pressed,
 // changing nothing but the cursor, and /B does the same with every cell blinking;
@@ -182,21 +183,48 @@ void TuneScenario() {
 
 void RecordLong(uint32_t value) { Put(reinterpret_cast<const uint8_t*>(&value), 4); }
 
-// One timing: its name, the timer counts it took, the picture's MaxRow.
-void RecordTiming(const char* name, uint32_t start) {
-    uint32_t counts = TimerCounts() - start;
+// One figure: its name, its value, the picture's MaxRow.
+void RecordFigure(const char* name, uint32_t value) {
     BeginScenario(name);
     PutByte('D');
     PutByte(6);
     PutByte(0);
-    RecordLong(counts);
+    RecordLong(value);
     Put(reinterpret_cast<const uint8_t*>(&Interpreter.MaxRow), 2);
+}
+
+// One timing: the timer counts it took since start.
+void RecordTiming(const char* name, uint32_t start) { RecordFigure(name, TimerCounts() - start); }
+
+// A picture loaded into DOS's memory, then 100 jumps of the view between row 0 and
+// row far, and frames of the fastest glide down, through the ring.
+static void TimeRing(const char* name, uint16_t far, uint16_t frames) {
+    uint32_t start = TimerCounts();
+    LoadPicture(name);
+    RecordTiming(name, start);
+    ShowLoadedCanvas();  // from now on the ring copies only the rows that come into view
+    start = TimerCounts();
+    for (uint16_t i = 0; i < 100; i++) {
+        PcCanvasViewStart(i % 2 ? 0 : far, 0);
+        FinishPcCanvasView();
+    }
+    RecordTiming("ring screens", start);
+    PcCanvasViewStart(0, 0);
+    FinishPcCanvasView();
+    start = TimerCounts();
+    for (uint16_t i = 1; i <= frames; i++) {
+        PcCanvasViewStart(8u * i, 0);
+        FinishPcCanvasView();
+    }
+    RecordTiming("ring rows", start);
+    CloseCanvas();
 }
 
 // What the viewer does from Enter on: video memory cleared, then the picture
 // loaded. FIRST.ANS is ART255.ANS up to the end of its 25th row, so loading it
 // takes as long as the first screen of ART255.ANS takes to be complete.
 [[noreturn]] void MeasureSpeed() {
+    PaintStack();
     CreateOutput("D:\\SPEED.BIN");
     StartConsole();
     InitInterpreter();
@@ -211,22 +239,19 @@ void RecordTiming(const char* name, uint32_t start) {
         LoadPicture(name);
         RecordTiming(name, start);
     }
-    // The whole picture in DOS's memory, then the ring's copies: a whole screen at
-    // a time (Home and End in turn), and the fastest glide's 8 rows a frame.
+    // The whole picture in DOS's memory: its first screen (its block made blank
+    // first), the whole of it, then the ring's copies, each with what it leaves for
+    // the retrace: a whole screen at a time (Home and End in turn), and the fastest
+    // glide's 8 rows a frame; the same for 450 columns, whose screen is copied
+    // afresh each time the glide passes the ring's last slot.
     VgaCanvasOnly = false;
     start = TimerCounts();
-    LoadPicture("C:\\SPEED\\ART1000.ANS");
-    RecordTiming("whole", start);
-    ShowLoadedCanvas();  // from now on the ring copies only the rows that come into view
-    const uint16_t Copies = 100;
-    start = TimerCounts();
-    for (uint16_t i = 0; i < Copies; i++) PcCanvasViewStart(i % 2 ? 0 : 500, 0);
-    RecordTiming("ring screens", start);
-    start = TimerCounts();
-    for (uint16_t i = 0; i < Copies; i++) PcCanvasViewStart(8u * i, 0);
-    RecordTiming("ring rows", start);
-    CloseCanvas();
+    LoadPicture("C:\\SPEED\\FIRST.ANS");
+    RecordTiming("whole first", start);
+    TimeRing("C:\\SPEED\\ART1000.ANS", 500, 100);
+    TimeRing("C:\\SPEED\\WIDE450.ANS", 100, 40);
     VgaCanvasOnly = true;
+    RecordFigure("stack", StackUsed());
     PutByte('E');
     CloseOutput();
     SetVideoMode(ColourTextMode);
@@ -382,10 +407,12 @@ void ProgramEntry() {
     if (SameText(argument, "/V1")) RecordVectors("D:\\V1.BIN");
     if (SameText(argument, "/V2")) RecordVectors("D:\\V2.BIN");
     if (SameText(argument, "/G")) ShowGlyphs();
-    if (SameText(argument, "/T")) {
+    bool whole = SameText(argument, "/W");
+    if (SameText(argument, "/T") || whole) {
         BoundedText<255> list;
         ArgumentText(2, list);
         if (list.Length == 0) MeasureSpeed();
+        VgaCanvasOnly = !whole;
         MeasureListedPictures(list);
     }
     if (SameText(argument, "/S")) MeasurePlayback();

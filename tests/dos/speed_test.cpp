@@ -22,6 +22,7 @@ namespace {
 
 struct Timing {
     std::string Name;
+    uint32_t Counts = 0;  // of the timer's clock; for a figure that is no timing, its value
     double Seconds = 0;
     uint16_t MaxRow = 0;
 };
@@ -50,6 +51,7 @@ bool RunTimings(int cycles, std::vector<Timing>& timings, std::string& log, cons
         for (int i = 3; i >= 0; i--) counts = (counts << 8) | static_cast<uint8_t>(record.Bytes[i]);
         Timing timing;
         timing.Name = record.Name;
+        timing.Counts = counts;
         timing.Seconds = static_cast<double>(counts) / TimerClockHz;
         timing.MaxRow =
             static_cast<uint16_t>(static_cast<uint8_t>(record.Bytes[4]) | (static_cast<uint8_t>(record.Bytes[5]) << 8));
@@ -78,7 +80,7 @@ TEST(DosBoxSpeed, ClearingAndLoadingTimedAt3000And8000And20000Cycles) {
         std::vector<Timing> timings;
         std::string log;
         ASSERT_TRUE(RunTimings(cycles, timings, log)) << "DRIFTTST.EXE /T gave no timings\n" << log;
-        ASSERT_EQ(timings.size(), 8u);
+        ASSERT_EQ(timings.size(), 13u);
         ASSERT_EQ(timings[0].Name, "clear");
         std::cout << "cycles=fixed " << cycles << ":\n";
         std::cout << "  clearing video memory: " << timings[0].Seconds << " s\n";
@@ -93,17 +95,36 @@ TEST(DosBoxSpeed, ClearingAndLoadingTimedAt3000And8000And20000Cycles) {
                           t.Name.c_str(), bytes, t.MaxRow, t.Seconds, perByte);
             std::cout << line;
         }
-        // DRIFT.EXE's canvas of the whole picture: the load into DOS's memory, then
-        // 100 copies into the ring of a whole screen and of 8 rows (127 scan lines,
-        // the fastest glide's frame), against a frame of the VGA's 70 a second.
-        EXPECT_EQ(timings[5].MaxRow, 1000) << "the whole picture in DOS's memory";
+        // DRIFT.EXE's canvas of the whole picture: the first screen, the load into
+        // DOS's memory, then 100 copies into the ring of a whole screen and frames of
+        // the fastest glide, 8 rows (127 scan lines), against a frame of the VGA's 70
+        // a second; for 80 and for 450 columns.
         const double FrameSeconds = 1.0 / 70;
-        std::snprintf(line, sizeof line,
-                      "  loading ART1000.ANS into DOS's memory: %.3f s; the ring: a screen %.2f ms (%.0f%% of a "
-                      "frame), 8 rows %.2f ms (%.0f%%)\n",
-                      timings[5].Seconds, timings[6].Seconds * 10, timings[6].Seconds / 100 / FrameSeconds * 100,
-                      timings[7].Seconds * 10, timings[7].Seconds / 100 / FrameSeconds * 100);
+        std::snprintf(line, sizeof line, "  the whole picture's first screen (FIRST.ANS): %.3f s\n",
+                      timings[5].Seconds);
         std::cout << line;
+        const struct {
+            const char* Name;
+            int Frames;
+        } rings[] = {{"ART1000.ANS", 100}, {"WIDE450.ANS", 40}};
+        for (size_t r = 0; r < 2; r++) {
+            const Timing* t = &timings[6 + 3 * r];
+            if (r == 0) {
+                EXPECT_EQ(t[0].MaxRow, 1000) << "the whole picture in DOS's memory";
+            }
+            double screen = t[1].Seconds / 100, frame = t[2].Seconds / rings[r].Frames;
+            std::snprintf(line, sizeof line,
+                          "  loading %s into DOS's memory: %.3f s (%u rows); the ring: a screen %.2f ms (%.0f%% of a "
+                          "frame), 8 rows a frame %.2f ms (%.0f%%)\n",
+                          rings[r].Name, t[0].Seconds, t[0].MaxRow, screen * 1000, screen / FrameSeconds * 100,
+                          frame * 1000, frame / FrameSeconds * 100);
+            std::cout << line;
+            EXPECT_LT(screen, FrameSeconds) << rings[r].Name << ": a screen's copy takes more than a frame";
+        }
+        // The bytes of the stack the loads and the ring's copies used.
+        ASSERT_EQ(timings[12].Name, "stack");
+        std::cout << "  the stack: " << timings[12].Counts << " bytes deep of 8192\n";
+        EXPECT_LT(timings[12].Counts, 8192u);
     }
 }
 

@@ -3,7 +3,7 @@
 // glide rests at on the way down is a window of the picture drift-render holds,
 // and End shows its last 25 rows; a 160-column and a 450-column picture glide to
 // their right edge, every screen at rest a window of drift-render's drawing, pixel
-// columns and all.
+// columns and all, and End shows their last rows there.
 
 #include <gtest/gtest.h>
 
@@ -27,7 +27,7 @@ std::vector<FixtureEntry> WholeFixture() {
         {"WHOLE", true, ""},
         {"WHOLE\\TALL.ANS", false, GeneratedArt(1000)},
         {"WHOLE\\WIDE.ANS", false, GeneratedArtOfWidth(40, 160)},
-        {"WHOLE\\WIDEST.ANS", false, GeneratedArtOfWidth(30, 450)},
+        {"WHOLE\\WIDEST.ANS", false, GeneratedArtOfWidth(60, 450)},
     };
 }
 
@@ -68,10 +68,10 @@ bool Render(DosBoxSession& session, const std::string& name, int dots, Screensho
 // Xvfb's screen keeps 5 bits of red and blue and 6 of green.
 const int Tolerance = 7;
 
-bool SameAt(const Screenshot& shot, const Screenshot& drawn, int left) {
+bool SameAt(const Screenshot& shot, const Screenshot& drawn, int left, int top) {
     for (int y = 0; y < 400; y += 3) {
         for (int x = 0; x < shot.Width; x++) {
-            uint32_t a = shot.Pixel(x, y), b = drawn.Pixel(left + x, y);
+            uint32_t a = shot.Pixel(x, y), b = top + y < drawn.Height ? drawn.Pixel(left + x, top + y) : 0;
             for (int shift = 0; shift < 24; shift += 8) {
                 int d = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
                 if (std::abs(d) > Tolerance) return false;
@@ -82,11 +82,12 @@ bool SameAt(const Screenshot& shot, const Screenshot& drawn, int left) {
 }
 
 // The pixel column of drift-render's drawing the screenshot shows at its left
-// edge, its top the picture's; -1 when it shows no window of it.
-int ColumnShown(const Screenshot& shot, const Screenshot& drawn) {
-    if (drawn.Height < 400) return -1;
+// edge, its top the drawing's scan line top (black below the drawing); -1 when it
+// shows no window of it.
+int ColumnShown(const Screenshot& shot, const Screenshot& drawn, int top) {
+    if (drawn.Height <= top) return -1;
     for (int left = 0; left + shot.Width <= drawn.Width; left++) {
-        if (SameAt(shot, drawn, left)) return left;
+        if (SameAt(shot, drawn, left, top)) return left;
     }
     return -1;
 }
@@ -145,7 +146,7 @@ TEST_P(DosBoxWholePicture, ShowsEveryRowAndColumnOfTallAndWidePictures) {
     ASSERT_EQ(session.WaitForScreen({RowsFrom(tall, 0, "Home")}, 30), "");
     ASSERT_TRUE(session.Keys({"Escape"}));
 
-    // ---- 160 and 450 columns: Right until the glide rests at the right edge ----
+    // ---- 160 and 450 columns: Right until the glide rests at the right edge; End ----
     // The S3's DOSBox draws 8-pixel cells and pans by whole ones, so every rest is
     // a window of drift-render's drawing. The plain VGA's draws 9-pixel cells
     // panned by part of a cell in a way of its own (NineDotColumnShown), held
@@ -161,9 +162,11 @@ TEST_P(DosBoxWholePicture, ShowsEveryRowAndColumnOfTallAndWidePictures) {
         ASSERT_TRUE(Render(session, w.Name, rest.CellDots(), drawn));
         std::vector<uint8_t> cells = RenderedCells(session, session.Scratch / ("c/WHOLE/" + std::string(w.Name)));
         ASSERT_GE(cells.size(), 2u * w.Columns * 25) << ReadWholeFile(session.Scratch / "dump.bin.log");
-        auto shown = [&] {
-            return rest.CellDots() == 9 ? NineDotColumnShown(rest, session.Font, cells, w.Columns)
-                                        : ColumnShown(rest, drawn);
+        const int rows = static_cast<int>(cells.size() / (2 * w.Columns));
+        auto shown = [&](int top = 0) {
+            std::vector<uint8_t> below(cells.begin() + 2L * w.Columns * top, cells.end());
+            return rest.CellDots() == 9 ? NineDotColumnShown(rest, session.Font, below, w.Columns)
+                                        : ColumnShown(rest, drawn, 16 * top);
         };
         auto loading = Clock::now();
         while (shown() != 0 && Clock::now() - loading < std::chrono::seconds(60)) {
@@ -186,6 +189,13 @@ TEST_P(DosBoxWholePicture, ShowsEveryRowAndColumnOfTallAndWidePictures) {
         }
         std::cout << w.Name << ": pixel columns the glide rested at:" << columns << "\n";
         EXPECT_GE(left, edge - rest.CellDots()) << "the glide never reached the right edge";
+        ASSERT_TRUE(session.Keys({"End"}));
+        session.WaitForChange(rest, 5);
+        ASSERT_TRUE(session.ShootAtRest(rest, 30));
+        // The last line's wrap reaches a row more, blank, which the view counts and
+        // drift-render's cells leave out.
+        cells.resize(cells.size() + 2 * w.Columns);
+        EXPECT_EQ(shown(rows + 1 - 25), left) << "End: the last 25 rows of " << rows + 1 << " at the right edge";
         ASSERT_TRUE(session.Keys({"Escape"}));
     }
     EXPECT_TRUE(session.DosBox.Wait(30)) << "DOSBox did not end";

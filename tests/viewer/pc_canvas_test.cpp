@@ -68,37 +68,51 @@ class PcCanvas : public SystemTest {
 
     // Every frame of the view, the screen as the VGA shows it against the picture
     // at the viewer's position; the frames counted and the furthest row and column.
+    // A frame shows the start address latched at its retrace and video memory as
+    // it stands until the next retrace: so each frame is held against the picture
+    // at the next one's, after the rows left for the retrace are copied and those of
+    // the next screen that can be are copied already.
     void WatchEveryFrame(const Cells& picture) {
+        Shown.Start = UINT32_MAX;
         SimOnFrame([this, &picture] {
             if (Viewer.LastKey == KeyEsc) return;  // the view's end, the display start back at the top
+            if (Shown.Start != UINT32_MAX) ExpectShown(picture);
             Frames++;
             uint32_t row = static_cast<uint32_t>(Viewer.ScrollPosition) / Canvas.RowScanLines;
             uint32_t column = static_cast<uint32_t>(Viewer.SidewaysPosition) / Canvas.DotsPerColumn;
             uint8_t dot = static_cast<uint8_t>(Viewer.SidewaysPosition % Canvas.DotsPerColumn);
             if (row > FurthestRow) FurthestRow = row;
             if (column > FurthestColumn) FurthestColumn = column;
-            uint32_t start = DisplayStartCell();
-            uint32_t stride = Pc.CrtcRegisters[CrtcOffset] * 2u;
             // The panning is written in the retrace, after this look: the last frame's.
             if (Frames > 1) {
                 ASSERT_EQ(HorizontalPanning(), LastPanning);
             }
             LastPanning = PcPanning(dot, Canvas.DotsPerColumn);
-            uint32_t across = Canvas.ViewColumns + (dot ? 1u : 0u);
-            uint32_t down = Canvas.ViewRows + 1u;
-            ASSERT_LE((start + (down - 1) * stride + across) * 2, VgaWindowBytes) << "past the VGA's window";
-            for (uint32_t y = 0; y < down; y++) {
-                for (uint32_t x = 0; x < across; x++) {
-                    uint32_t at = (start + y * stride + x) * 2;
-                    uint16_t shown = static_cast<uint16_t>(Pc.VideoMemory[at] | Pc.VideoMemory[at + 1] << 8);
-                    ASSERT_EQ(shown, picture.At(row + y, column + x))
-                        << "frame " << Frames << ", row " << row + y << ", column " << column + x;
-                }
-            }
+            Shown = ShownFrame{DisplayStartCell(), Pc.CrtcRegisters[CrtcOffset] * 2u, row, column, dot};
+            RingColumns = PcRing.Columns;
         });
     }
 
+    void ExpectShown(const Cells& picture) {
+        uint32_t across = Canvas.ViewColumns + (Shown.Dot ? 1u : 0u);
+        uint32_t down = Canvas.ViewRows + 1u;
+        ASSERT_LE((Shown.Start + (down - 1) * Shown.Stride + across) * 2, VgaWindowBytes) << "past the VGA's window";
+        for (uint32_t y = 0; y < down; y++) {
+            for (uint32_t x = 0; x < across; x++) {
+                uint32_t at = (Shown.Start + y * Shown.Stride + x) * 2;
+                uint16_t shown = static_cast<uint16_t>(Pc.VideoMemory[at] | Pc.VideoMemory[at + 1] << 8);
+                ASSERT_EQ(shown, picture.At(Shown.Row + y, Shown.Column + x))
+                    << "frame " << Frames << ", row " << Shown.Row + y << ", column " << Shown.Column + x;
+            }
+        }
+    }
+
+    struct ShownFrame {
+        uint32_t Start, Stride, Row, Column;
+        uint8_t Dot;
+    } Shown{};
     uint32_t Frames = 0, FurthestRow = 0, FurthestColumn = 0;
+    uint16_t RingColumns = 0;
     uint8_t LastPanning = 0;
 };
 
@@ -107,16 +121,20 @@ struct GlideCase {
     int Rows;
     uint16_t Width;
     bool FiftyRows;  // the 8-line font's 50 rows, through the record's font
+    uint16_t RingColumns;
 };
 
 // clang-format off
 const GlideCase GlideCases[] = {
-    {"1,000 rows of 80 columns",             1000,  80, false},
-    {"160 columns",                           300, 160, false},
-    {"450 columns: a window of columns",      200, 450, false},
-    {"160 columns in 50 rows",                300, 160, true},
-    {"450 columns in 50 rows",                200, 450, true},
-    {"40 columns: the rest of a row blank",   100,  40, false},
+    {"1,000 rows of 80 columns",                      1000,  80, false,  80},
+    {"160 columns",                                    300, 160, false, 160},
+    {"450 columns: whole rows",                        200, 450, false, 450},
+    {"510 columns: a screen and six rows in the ring", 200, 510, false, 510},
+    {"511 columns: a window of columns",               100, 511, false, 510},
+    {"160 columns in 50 rows",                         300, 160, true,  160},
+    {"320 columns in 50 rows: whole rows",             300, 320, true,  320},
+    {"450 columns in 50 rows: a window of columns",    200, 450, true,  320},
+    {"40 columns: the rest of a row blank",            100,  40, false,  80},
 };
 // clang-format on
 
@@ -147,6 +165,7 @@ TEST_F(PcCanvas, ShowsEveryFrameOfALongGlideBothWaysAsThePicture) {
         if (c.Width > 80) {
             EXPECT_EQ(FurthestColumn, c.Width - 80u);
         }
+        EXPECT_EQ(RingColumns, c.RingColumns);
         EXPECT_EQ(DosBlocksHeld(), 0);
         EXPECT_EQ(Pc.CrtcRegisters[CrtcOffset], UsualCrtcOffset);
     }
