@@ -11,7 +11,8 @@
 //
 // While it runs, the browser's indices stay in the catalogue and its window, and
 // the viewer's position stays between the picture's top and ScrollLimit, and
-// between its left edge and SidewaysLimit. At the end no file is left open.
+// between its left edge and SidewaysLimit. At the end no file is left open, but
+// after a Ctrl-Break.
 //
 // The pictures are tall in rows and small in bytes: what the viewer and the
 // browser do with a picture depends on its rows, its width and its record, while
@@ -258,7 +259,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     FUZZ_CHECK(run.End == SimExited);
     FUZZ_CHECK(run.ExitCode == 0 || (breakTyped && run.ExitCode == 255));
-    FUZZ_CHECK(SimOpenHandles() == 0);
+    // Ctrl-Break ends the program from wherever it is, a picture perhaps half read:
+    // DOS closes a process's files when it ends, as the kernel does on Linux, so
+    // only then may the picture's file still be open here.
+    FUZZ_CHECK(SimOpenHandles() == 0 || (breakTyped && run.ExitCode == 255));
     EndRun(KeepTheDisk);
     return 0;
 }
