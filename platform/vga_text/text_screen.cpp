@@ -40,17 +40,19 @@ static CellLook LookOf(const CanvasView& view, bool glyphSelect, uint64_t row, u
 
 // The byte masks of 8 pixels, one byte a pixel in memory order: byte x is FFh where
 // bit 7 - x of the glyph's line is set.
+// Made at compile time, for the little-endian processors drift runs on (x86,
+// WebAssembly): a table in the program's read-only data, not one each start writes.
 struct DotMasks {
-    uint64_t Of[256];
-    DotMasks() {
+    uint64_t Of[256] = {};
+    constexpr DotMasks() {
         for (int dots = 0; dots < 256; dots++) {
-            uint8_t bytes[8];
-            for (int x = 0; x < 8; x++) bytes[x] = (dots >> (7 - x)) & 1 ? 0xFF : 0;
-            memcpy(&Of[dots], bytes, 8);
+            for (int x = 0; x < 8; x++) {
+                if ((dots >> (7 - x)) & 1) Of[dots] |= 0xFFULL << (8 * x);
+            }
         }
     }
 };
-static const DotMasks Masks;
+static constexpr DotMasks Masks;
 
 static void PutCellLine(uint32_t* out, uint16_t dots, uint32_t ink, uint32_t paper, int width) {
     for (int x = 0; x < width; x++) out[x] = (dots >> (width - 1 - x)) & 1 ? ink : paper;
@@ -176,7 +178,8 @@ void DrawCanvasIndexed(const CanvasView& view, const VgaFont& font, const Canvas
     Draw(view, font, shade, pixels, pitch, ViewHeight(view, font));
 }
 
-// The nibble masks of 8 pixels, four bits a pixel in memory order: byte x / 2
+// The nibble masks of 8 pixels, four bits a pixel in memory order (of a
+// little-endian processor, as the byte masks above): byte x / 2
 // holds pixels x and x + 1, the left one in its high bits; a pixel's nibble is Fh
 // where bit 7 - x of the glyph's line is set.
 struct NibbleMasks {
