@@ -297,13 +297,13 @@ static uint8_t CollectParameters(const uint8_t* chars, uint8_t i, uint8_t length
 // One code of the short form at chars[at]: one or two digits and the byte after
 // them, which the code is read up to. False when there is no digit there or the
 // text ends first.
-static inline bool ReadShortCode(const uint8_t* chars, uint8_t& at, uint8_t length, uint8_t& code, uint8_t& after) {
+static inline bool ReadShortCode(const uint8_t* chars, unsigned& at, unsigned length, uint8_t& code, uint8_t& after) {
     if (length - at < 2) return false;
     code = static_cast<uint8_t>(chars[at] - '0');
     if (code > 9) return false;
     after = chars[at + 1];
     uint8_t second = static_cast<uint8_t>(after - '0');
-    at = static_cast<uint8_t>(at + 2);
+    at += 2;
     if (second <= 9) {
         if (at == length) return false;
         code = static_cast<uint8_t>(code * 10 + second);
@@ -312,37 +312,52 @@ static inline bool ReadShortCode(const uint8_t* chars, uint8_t& at, uint8_t leng
     return true;
 }
 
-// ESC [ at chars[i] with its whole sequence in the text, digits and semicolons up
-// to its final byte: the command runs on the parameters where they lie, exactly as
-// if they had been collected into ParamText. Gives the index after the sequence, or
-// i when the sequence goes on past the text, holds a "?" or meets an ESC that
-// starts another, which the state machine takes byte by byte.
-static uint8_t RunWholeSequence(const uint8_t* chars, uint8_t i, uint8_t length) {
-    uint8_t first = static_cast<uint8_t>(i + 2);
-    uint8_t end = first;
-    while (end < length && IsParameterByte(chars[end])) end++;
-    if (end == length || chars[end] == '?' || EscapeRestarts(chars[end])) return i;
-    if (end == first && IntroducesMusic(chars[end])) return i;
-    if (chars[end] == 'm') {
-        ApplyRenditions(chars + first, static_cast<uint8_t>(end - first));
-        return static_cast<uint8_t>(end + 1);
-    }
-    Command command = FindCommand(chars[end]);
-    if (command) RunCommand(command, chars + first, static_cast<uint8_t>(end - first));
-    return static_cast<uint8_t>(end + 1);
-}
-
 // The cursor, MaxRow and the attribute, held in locals while the text state runs,
-// and put back before anything else reads them.
+// and put back before anything else reads them. Beside them, where the cursor
+// stands: Room, how many cells from the cursor on lie in its row and within what
+// the canvas shows, and their first cell's Offset, so that a run of cells that
+// fits is stored without working out where. Every move of the cursor sets Room to
+// 0, and the next run that does not fit sets both again (PlacePen): a cursor
+// outside its row's columns or what the canvas shows has no Room.
 struct TextPen {
     int16_t Column;
     int16_t Row;
     uint16_t MaxRow;
     uint8_t Attribute;
+    uint16_t Room;
+    uint32_t Offset;
 };
 
+// Room and Offset of a cursor at (column, row), given back by value so that the
+// pen stays in registers around the call.
+struct PenPlace {
+    uint32_t Offset;
+    uint16_t Room;
+};
+
+static PenPlace PlaceAt(int16_t column, int16_t row) {
+    PenPlace place = {0, 0};
+    const int16_t columns = static_cast<int16_t>(Canvas.Columns);
+    if (column < 1 || column > columns) return place;
+    uint32_t offset = CellOffset(column, row);
+    uint32_t shown = Canvas.ShownBytes;
+    if (offset >= shown) return place;
+    uint16_t room = static_cast<uint16_t>(columns + 1 - column);
+    if ((shown - offset) / 2 < room) room = static_cast<uint16_t>((shown - offset) / 2);
+    place.Offset = offset;
+    place.Room = room;
+    return place;
+}
+
+static inline void PlacePen(TextPen& pen) {
+    PenPlace place = PlaceAt(pen.Column, pen.Row);
+    pen.Room = place.Room;
+    pen.Offset = place.Offset;
+}
+
 static inline TextPen TakeTextPen() {
-    return TextPen{Interpreter.CursorColumn, Interpreter.CursorRow, Interpreter.MaxRow, CurrentAttribute};
+    TextPen pen = {Interpreter.CursorColumn, Interpreter.CursorRow, Interpreter.MaxRow, CurrentAttribute, 0, 0};
+    return pen;
 }
 
 static inline void PutTextPen(const TextPen& pen) {
@@ -352,24 +367,24 @@ static inline void PutTextPen(const TextPen& pen) {
     CurrentAttribute = pen.Attribute;
 }
 
-// The run of cells chars[i .. end) where it lies in the pen's row, up to its last
-// column at most, and within what the canvas shows, as most runs do: in one store,
-// the cursor moving on by as many columns, to column 1 of the next row after the
-// last column. False, nothing written, for any other run.
-__attribute__((always_inline)) static inline bool WriteRowRun(TextPen& pen, const uint8_t* chars, uint8_t i,
-                                                              uint8_t end) {
+// The run of cells chars[i .. end) where it lies in the pen's Room, as most runs
+// do: in one store, the cursor moving on by as many columns, to column 1 of the
+// next row after the last column. False, nothing written, for any other run.
+__attribute__((always_inline)) static inline bool WriteRowRun(TextPen& pen, const uint8_t* chars, unsigned i,
+                                                              unsigned end) {
     uint16_t count = static_cast<uint16_t>(end - i);
-    const int16_t columns = static_cast<int16_t>(Canvas.Columns);
-    if (pen.Column < 1 || pen.Column > columns + 1 - static_cast<int16_t>(count)) return false;
-    uint32_t offset = CellOffset(pen.Column, pen.Row);
-    uint32_t shown = Canvas.ShownBytes;
-    if (offset >= shown || 2UL * count > shown - offset) return false;
+    if (__builtin_expect(count > pen.Room, 0)) {
+        PlacePen(pen);
+        if (count > pen.Room) return false;
+    }
     // Block art is full of single cells between colour changes.
-    StoreCanvasRun(offset, chars + i, count, pen.Attribute);
+    StoreCanvasRun(pen.Offset, chars + i, count, pen.Attribute);
     if (Interpreter.ColoursInUse)
-        FillCanvasColours(offset, count, Interpreter.ForegroundColour, Interpreter.BackgroundColour);
+        FillCanvasColours(pen.Offset, count, Interpreter.ForegroundColour, Interpreter.BackgroundColour);
     pen.Column = static_cast<int16_t>(pen.Column + count);
-    if (pen.Column == columns + 1) {
+    pen.Room = static_cast<uint16_t>(pen.Room - count);
+    pen.Offset += 2UL * count;
+    if (pen.Room == 0 && pen.Column == static_cast<int16_t>(Canvas.Columns) + 1) {
         pen.Column = 1;
         pen.Row++;
     }
@@ -382,13 +397,14 @@ __attribute__((always_inline)) static inline bool WriteRowRun(TextPen& pen, cons
 // followed by ";" or the "m", and CUF of one such number. Their codes read as
 // ReadParam reads them. Gives the index after the sequence, or 0 when the sequence
 // has another form or goes on past the text, nothing changed.
-__attribute__((always_inline)) static inline uint8_t RunShortSequence(TextPen& pen, const uint8_t* chars, uint8_t at,
-                                                                      uint8_t length) {
+__attribute__((always_inline)) static inline unsigned RunShortSequence(TextPen& pen, const uint8_t* chars, unsigned at,
+                                                                       unsigned length) {
     uint8_t code, after;
     if (!ReadShortCode(chars, at, length, code, after)) return 0;
     if (after == 'C') {
         pen.Column = KeptPosition(static_cast<uint16_t>(ColumnForward(pen.Column, code)));
         pen.Row = KeptPosition(static_cast<uint16_t>(pen.Row));
+        pen.Room = 0;
         return at;
     }
     // The attribute is changed in a local, and which 24-bit colours end is
@@ -407,43 +423,72 @@ __attribute__((always_inline)) static inline uint8_t RunShortSequence(TextPen& p
     }
     if (effects & SwapsColours) return 0;
     pen.Attribute = attribute;
-    // Foreground and background codes alternate as the art has them: masks, not branches.
-    Interpreter.ForegroundColour &= (effects & EndsForeground) ? 0 : ~0UL;
-    Interpreter.BackgroundColour &= (effects & EndsBackground) ? 0 : ~0UL;
+    // The 24-bit colours are 0 until a colour sets them, which sets ColoursInUse.
+    if (Interpreter.ColoursInUse) {
+        // Foreground and background codes alternate as the art has them: masks, not branches.
+        Interpreter.ForegroundColour &= (effects & EndsForeground) ? 0 : ~0UL;
+        Interpreter.BackgroundColour &= (effects & EndsBackground) ? 0 : ~0UL;
+    }
     return at;
 }
 
+// The bytes FeedTextState takes: every byte the text state takes, or a row's bytes
+// alone (see FeedRowText).
+enum TextBytes : uint8_t { AllText, RowText };
+
 // ESC [ at chars[i] with its whole sequence of digits and semicolons in the text,
-// where it is one the pen can take without leaving the text state's locals: CUU
-// (A) by a count of 1 or more from a row of 1 or more, which moves the cursor up
-// and never down, and the 24-bit colours of t, which leave the pen as it is and
-// are dropped at the cost of their bytes on a canvas without them. Runs it as
-// CursorUp and SelectTrueColour would and gives the index after it; 0 for any other
-// sequence, nothing changed.
-__attribute__((always_inline)) static inline uint8_t RunPenSequence(TextPen& pen, const uint8_t* chars, uint8_t i,
-                                                                    uint8_t length) {
-    uint8_t first = static_cast<uint8_t>(i + 2);
-    uint8_t end = first;
+// read once where it lies: the command of its final byte runs on the parameters
+// there, exactly as if they had been collected into ParamText. CUU (A) by a count
+// of 1 or more from a row of 1 or more, which moves the cursor up and never down,
+// and the 24-bit colours of t, which leave the pen as it is and are dropped at the
+// cost of their bytes on a canvas without them, run on the pen itself; SGR on its
+// attribute; every other command on the state the pen is put back into. Taking a
+// row's bytes alone, only sequences ending in m, C, D or t and that CUU run.
+// Gives the index after the sequence; 0 for one that goes on past the text, holds
+// a "?", meets an ESC that starts another or begins a tune, which the state
+// machine takes byte by byte, and for any other a row's bytes do not hold.
+template <TextBytes Takes>
+__attribute__((always_inline)) static inline unsigned RunPenSequence(TextPen& pen, const uint8_t* chars, unsigned i,
+                                                                     unsigned length) {
+    unsigned first = i + 2;
+    unsigned end = first;
     while (end < length && IsParameterByte(chars[end])) end++;
     if (end == length) return 0;
     uint8_t final = chars[end];
     uint8_t count = static_cast<uint8_t>(end - first);
     if (final == 't') {
         if (Canvas.Colours) RunCommand(SelectTrueColour, chars + first, count);
-        return static_cast<uint8_t>(end + 1);
+        return end + 1;
     }
-    if (final != 'A' || pen.Row < 1) return 0;
-    uint8_t taken;
-    int16_t up = ReadParam(chars + first, count, taken);
-    if (up == 0) up = 1;
-    if (up < 0) return 0;
-    int16_t row = static_cast<int16_t>(pen.Row - up);
-    // Up to row 1 from the screen's last row or below: CursorUp counts it.
-    if (row <= 1 && pen.Row >= CommandScreenRows) return 0;
-    if (row < 1) row = 1;
-    pen.Column = KeptPosition(static_cast<uint16_t>(pen.Column));
-    pen.Row = KeptPosition(static_cast<uint16_t>(row));
-    return static_cast<uint8_t>(end + 1);
+    if (final == 'A' && pen.Row >= 1) {
+        uint8_t taken;
+        int16_t up = ReadParam(chars + first, count, taken);
+        if (up == 0) up = 1;
+        int16_t row = static_cast<int16_t>(pen.Row - up);
+        // Up to row 1 from the screen's last row or below: CursorUp counts it.
+        if (up > 0 && (row > 1 || pen.Row < CommandScreenRows)) {
+            if (row < 1) row = 1;
+            pen.Column = KeptPosition(static_cast<uint16_t>(pen.Column));
+            pen.Row = KeptPosition(static_cast<uint16_t>(row));
+            pen.Room = 0;
+            return end + 1;
+        }
+    }
+    if (Takes == RowText && final != 'm' && final != 'C' && final != 'D') return 0;
+    if (final == '?' || EscapeRestarts(final) || (count == 0 && IntroducesMusic(final))) return 0;
+    if (final == 'm') {
+        CurrentAttribute = pen.Attribute;
+        ApplyRenditions(chars + first, count);
+        pen.Attribute = CurrentAttribute;
+        return end + 1;
+    }
+    Command command = FindCommand(final);
+    if (command) {
+        PutTextPen(pen);
+        RunCommand(command, chars + first, count);
+        pen = TakeTextPen();
+    }
+    return end + 1;
 }
 
 // The control bytes the text state draws as their glyphs, one bit each: all below
@@ -453,38 +498,29 @@ const uint32_t GlyphControls = 0xF3FFC07FUL;
 
 static inline bool IsGlyphControl(uint8_t b) { return b < Blank && ((GlyphControls >> b) & 1) != 0; }
 
-// The bytes FeedTextState takes: every byte the text state takes, or a row's bytes
-// alone (see FeedRowText).
-enum TextBytes : uint8_t { AllText, RowText };
-
-// ESC [ at chars[i] begins a whole sequence of digits and semicolons that ends in
-// m, C, D or t within the text (t sets 24-bit colours, or nothing on a canvas
-// without them: it never moves the cursor). A, which moves the cursor up, is taken
-// by RunPenSequence where it cannot move it down.
-static bool IsRowSequence(const uint8_t* chars, uint8_t i, uint8_t length) {
-    uint8_t end = static_cast<uint8_t>(i + 2);
-    while (end < length && IsParameterByte(chars[end])) end++;
-    if (end == length) return false;
-    uint8_t final = chars[end];
-    return final == 'm' || final == 'C' || final == 'D' || final == 't';
-}
-
 // The text state's bytes from chars[i] on, up to the end of the text or the first
 // byte that leaves the text state (an ESC whose sequence the text does not hold
 // whole): runs of cells, whole sequences and control bytes in turn, as FeedByte
 // takes them. Taking a row's bytes alone (cells, the control bytes drawn as
-// glyphs, and the sequences of IsRowSequence), it stops before any other byte
-// instead, in the text state. Gives the index after the last byte taken.
+// glyphs, and the sequences RunPenSequence takes of a row), it stops before any
+// other byte instead, in the text state. Gives the index after the last byte taken.
 template <TextBytes Takes>
-static uint8_t FeedTextState(const uint8_t* chars, uint8_t i, uint8_t length) {
+static uint8_t FeedTextState(const uint8_t* chars, unsigned i, unsigned length) {
     TextPen pen = TakeTextPen();
     while (i < length) {
         uint8_t b = chars[i];
-        if (b >= Blank || IsGlyphControl(b)) {
-            uint8_t end = b >= Blank ? GlyphRunEnd(chars, i, length) : static_cast<uint8_t>(i + 1);
+        unsigned end;
+        if (b >= Blank) {
+            end = GlyphRunEnd(chars, static_cast<uint8_t>(i + 1), static_cast<uint8_t>(length));
+        } else if (b != Escape && IsGlyphControl(b)) {
+            end = i + 1;
+        } else {
+            end = i;
+        }
+        if (end != i) {
             if (!WriteRowRun(pen, chars, i, end)) {
                 PutTextPen(pen);
-                WriteGlyphsAcrossRows(chars, i, end);
+                WriteGlyphsAcrossRows(chars, static_cast<uint8_t>(i), static_cast<uint8_t>(end));
                 pen = TakeTextPen();
             }
             i = end;
@@ -497,23 +533,16 @@ static uint8_t FeedTextState(const uint8_t* chars, uint8_t i, uint8_t length) {
                 i++;
                 break;
             }
-            uint8_t after = RunShortSequence(pen, chars, static_cast<uint8_t>(i + 2), length);
-            if (after == 0) after = RunPenSequence(pen, chars, i, length);
+            unsigned after = RunShortSequence(pen, chars, i + 2, length);
+            if (after == 0) after = RunPenSequence<Takes>(pen, chars, i, length);
             if (after != 0) {
                 i = after;
                 continue;
             }
-            if (Takes == RowText && !IsRowSequence(chars, i, length)) break;
-            PutTextPen(pen);
-            after = RunWholeSequence(chars, i, length);
-            pen = TakeTextPen();
-            if (after == i) {
-                StartSequence();
-                i = static_cast<uint8_t>(i + 2);
-                break;
-            }
-            i = after;
-            continue;
+            if (Takes == RowText) break;
+            StartSequence();
+            i += 2;
+            break;
         }
         if (Takes == RowText) break;
         PutTextPen(pen);
@@ -526,7 +555,7 @@ static uint8_t FeedTextState(const uint8_t* chars, uint8_t i, uint8_t length) {
         i++;
     }
     PutTextPen(pen);
-    return i;
+    return static_cast<uint8_t>(i);
 }
 
 uint8_t FeedRowText(TextRef text) {

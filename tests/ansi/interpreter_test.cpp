@@ -57,6 +57,8 @@ const InterpreterCase ByteCases[] = {
     {"NUL, 1Ah and high bytes are glyphs", 1, 1, 0x07, std::string("\0\x1a\x80\xff", 4), 5, 1, 1, 0x07,
      {{1, 1, 0x00, 0x07}, {2, 1, 0x1A, 0x07}, {3, 1, 0x80, 0x07}, {4, 1, 0xFF, 0x07}}},
     {"a command moves the cursor but never raises MaxRow", 1, 1, 0x07, Esc + "[20H", 1, 20, 0, 0x07, {}},
+    {"cells after CUP, SCOSC and SCORC within one text go where each put the cursor", 1, 1, 0x07,
+     Esc + "[3;5HAB" + Esc + "[sC" + Esc + "[uD", 8, 3, 3, 0x07, {{5, 3, 'A', 0x07}, {6, 3, 'B', 0x07}, {7, 3, 'D', 0x07}}},
 };
 // clang-format on
 
