@@ -95,6 +95,19 @@ uint8_t DosClose(uint16_t handle);  // AH=3Eh
 // block's segment, or DOS's code (8: not enough) and the largest block it has.
 uint8_t DosAllocateMemory(uint16_t paragraphs, uint16_t& segment, uint16_t& largest);
 uint8_t DosFreeMemory(uint16_t segment);  // AH=49h: 0 or DOS's code
+// The XMS driver of extended memory (int 2Fh AX=4300h and 4310h, then its far
+// entry), by its 2.0 calls: blocks counted in KB, up to 64 MB. Whether one is
+// present (the PC keeps its entry for the calls below).
+bool XmsDriverPresent();
+// AH=08h: the largest free block in KB; 0 when none.
+uint16_t XmsLargestFree();
+// AH=09h: a block of kb KB; 0 and its handle, or the driver's error code (BL).
+uint8_t XmsAllocate(uint16_t kb, uint16_t& handle);
+uint8_t XmsFree(uint16_t handle);  // AH=0Ah: 0 or the driver's code
+// AH=0Bh: count bytes (even) from offset from of block fromHandle to offset to of
+// block toHandle; handle 0 is conventional memory, its offset segment:offset (the
+// segment in the high word). 0 or the driver's code.
+uint8_t XmsMove(uint32_t count, uint16_t fromHandle, uint32_t from, uint16_t toHandle, uint32_t to);
 // A disk that keeps long names beside DOS's 8.3 names (the Linux file system): the
 // long name of the latest match of record, or of the current directory of the
 // current drive from its root ("/home/me/art"), as CP437 text to show, a stand-in

@@ -49,11 +49,16 @@ bool OpenPcCanvas(uint16_t columns) {
 
     uint32_t rowBytes = 2UL * columns;
     uint16_t segment = 0;
+    OpenXmsCache(rowBytes);  // before the rows' block takes the rest
     uint16_t paragraphs = AllocateRows(rowBytes, segment);
-    if (paragraphs == 0) return false;
+    if (paragraphs == 0) {
+        CloseXmsRows();
+        return false;
+    }
     uint32_t rows = paragraphs * 16UL / rowBytes;
     if (rows > PcCanvasMostRows) rows = PcCanvasMostRows;
     ClearFarParagraphs(segment, (rows * rowBytes + 15) / 16);
+    rows += OpenXmsRows(rows * rowBytes, rowBytes, PcCanvasMostRows - rows);
 
     PcRing.Segment = segment;
     PcRing.Columns = ringColumns;
@@ -82,6 +87,7 @@ uint16_t PcCanvasSegment() { return PcRing.Segment; }
 
 void ClosePcCanvas() {
     if (PcRing.Segment == 0) return;
+    CloseXmsRows();
     DosFreeMemory(PcRing.Segment);
     PcRing.Segment = 0;
     WriteCrtc(CrtcOffset, UsualCrtcOffset);
@@ -94,11 +100,13 @@ void ClosePcCanvas() {
 static void CopyRow(uint16_t row, uint16_t videoOffset) {
     uint16_t cells = static_cast<uint16_t>(Canvas.Columns - PcRing.FirstColumn);
     if (cells > PcRing.Columns) cells = PcRing.Columns;
-    if (row < Canvas.RowLimit) {
-        uint32_t at = (static_cast<uint32_t>(row) * Canvas.Columns + PcRing.FirstColumn) * 2;
+    uint32_t at = (static_cast<uint32_t>(row) * Canvas.Columns + PcRing.FirstColumn) * 2;
+    if (row >= Canvas.RowLimit) {
+        cells = 0;
+    } else if (at < PcXms.Start) {
         CopyFarToVideo(static_cast<uint16_t>(PcRing.Segment + (at >> 4)), static_cast<uint16_t>(at & 15), videoOffset,
                        static_cast<uint16_t>(2 * cells));
-    } else {
+    } else if (!CopyXmsToVideo(at, videoOffset, static_cast<uint16_t>(2 * cells))) {
         cells = 0;
     }
     if (cells < PcRing.Columns) {

@@ -9,6 +9,12 @@
 // window; else they hold a window of columns, copied afresh as the sideways glide
 // moves it.
 //
+// Where conventional memory runs out and an XMS driver is present, the rows past
+// the block's live in a block of extended memory (platform/common/xms_rows.cpp).
+// Real mode cannot address it: its rows go to and from it by the driver's block
+// move, stores through a cache of bands of rows in a DOS block of its own, and the
+// ring's copies from the cache or by a move straight into video memory.
+//
 // The rows of a screen lie one after the other in the ring's slots, so that the
 // display never has to wrap: picture row r is in slot r - Base. When the view
 // would run past the ring's last slot (or above its first), Base moves so that the
@@ -74,3 +80,39 @@ extern PcRingState PcRing;
 void CopyFarToVideo(uint16_t segment, uint16_t offset, uint16_t videoOffset, uint16_t count);
 // Zeroes paragraphs x 16 bytes of conventional memory from segment:0 on.
 void ClearFarParagraphs(uint16_t segment, uint32_t paragraphs);
+
+// ---- the rows past the block's, in extended memory ----
+
+const uint8_t XmsCacheSlots = 4;        // bands, each in the slot of its number modulo 4
+const uint16_t XmsBandMostBytes = 8192;  // a band's whole rows: one of the widest
+const uint16_t NoBand = 0xFFFF;
+
+// The extended-memory block (handle 0: none) and its cache: the picture's offset
+// of the block's byte 0 (the bytes of the rows in conventional memory, all of
+// them where there is no block), a band's bytes, the cache's segment, the band
+// each slot holds, and the bands below Reached that may hold cells; those from
+// Reached on were never stored into and are blank.
+struct PcXmsState {
+    uint16_t Handle;
+    uint32_t Start;
+    uint16_t BandBytes, CacheSegment, Reached;
+    uint16_t Bands[XmsCacheSlots];
+};
+extern PcXmsState PcXms;
+
+// Before the rows' block is asked for: the cache's block for rows of rowBytes,
+// where a driver is present with memory free; false without.
+bool OpenXmsCache(uint32_t rowBytes);
+// After it: an extended-memory block for up to rows more rows of rowBytes past the
+// start offset; the rows it holds (0: none, the cache given back).
+uint32_t OpenXmsRows(uint32_t start, uint32_t rowBytes, uint32_t rows);
+// The block and the cache given back; nothing when none is held.
+void CloseXmsRows();
+// The segment of the cache at whose offset at (0 to 15) the picture's byte at
+// offset (at or past Start, within ShownBytes) lies, its band brought into the
+// cache for a store; room: the band's bytes from there on.
+uint16_t XmsCacheSegment(uint32_t offset, uint16_t& at, uint16_t& room);
+// count bytes of one row of the picture from offset on (past Start) into the
+// colour text window at videoOffset; false, nothing copied, where its band was
+// never stored into or the move failed.
+bool CopyXmsToVideo(uint32_t offset, uint16_t videoOffset, uint16_t count);

@@ -14,12 +14,14 @@
 #include "platform/emulated/canvas_room.h"
 #include "platform/emulated/dos_memory.h"
 #include "platform/emulated/pc.h"
+#include "platform/emulated/xms_driver.h"
 
 CanvasShape Canvas;
 uint8_t* CanvasCells;
 uint32_t* CanvasColourCells;
 uint32_t CanvasReach;
 uint32_t CanvasColourReach;
+uint32_t CanvasDirectBytes = UINT32_MAX;
 
 // The view the display asked for, as one word, since the display sets it from its
 // own thread while the system may be opening a canvas: in cells (columns, rows,
@@ -68,7 +70,9 @@ static void LeaveCanvas() {
 static void ForgetLastPicture();
 
 void ResetCanvas() {
-    PcRing = PcRingState{};  // the emulated DOS memory holding its block is reset with the PC
+    PcRing = PcRingState{};  // the emulated DOS and XMS memory holding its blocks is reset with the PC
+    PcXms = PcXmsState{};
+    CanvasDirectBytes = UINT32_MAX;
     LeaveCanvas();
     ForgetLastPicture();
     Full.Chosen = CanvasKind::VgaText;
@@ -183,6 +187,7 @@ void OpenCanvas(uint16_t columns) {
     if (Full.Chosen == CanvasKind::PcWhole && OpenPcCanvas(columns)) {
         CanvasCells = ConventionalMemoryAt(PcCanvasSegment());
         CanvasColourCells = nullptr;
+        CanvasDirectBytes = PcXms.Start;
         return;
     }
     ShapeVgaCanvas(VgaShownBytes());
@@ -216,6 +221,7 @@ void CloseCanvas() {
     if (PcCanvasSegment() == 0) return;
     // As on the PC: the block given back, video memory the canvas again.
     ClosePcCanvas();
+    CanvasDirectBytes = UINT32_MAX;
     LeaveCanvas();
     ShapeVgaCanvas(VgaShownBytes());
     CanvasCells = Pc.VideoMemory;
@@ -235,3 +241,72 @@ uint32_t CanvasViewStart(uint32_t row, uint16_t column) {
 }
 
 uint8_t CanvasPanning(uint8_t dots) { return PcCanvasSegment() != 0 ? PcPanning(dots, Canvas.DotsPerColumn) : dots; }
+
+// ---- the rows in extended memory, through the cache of their bands ----
+
+static uint8_t* CachedBytes(uint32_t offset, uint16_t& room) {
+    uint16_t at;
+    uint16_t segment = XmsCacheSegment(offset, at, room);
+    return ConventionalMemoryAt(segment) + at;
+}
+
+void StoreCachedCell(uint32_t offset, uint8_t character, uint8_t attribute) {
+    uint16_t room;
+    uint8_t* cell = CachedBytes(offset, room);
+    cell[0] = character;
+    cell[1] = attribute;
+}
+
+void StoreCachedRun(uint32_t offset, const uint8_t* characters, uint16_t count, uint8_t attribute) {
+    if (offset >= Canvas.ShownBytes) return;
+    uint16_t room;
+    uint8_t* cell = CachedBytes(offset, room);
+    for (uint16_t i = 0; i < count; i++) {
+        cell[2 * i] = characters[i];
+        cell[2 * i + 1] = attribute;
+    }
+}
+
+void FillCachedCells(uint32_t offset, uint16_t count, uint8_t character, uint8_t attribute) {
+    uint32_t cells = count;
+    if (offset < CanvasDirectBytes) {
+        uint32_t direct = (CanvasDirectBytes - offset) / 2;
+        for (uint32_t i = 0; i < direct && i < cells; i++) {
+            CanvasCells[offset + 2 * i] = character;
+            CanvasCells[offset + 2 * i + 1] = attribute;
+        }
+        if (cells <= direct) return;
+        offset += 2 * direct;
+        cells -= direct;
+    }
+    while (cells > 0 && offset < Canvas.ShownBytes) {
+        uint16_t room;
+        uint8_t* cell = CachedBytes(offset, room);
+        uint32_t part = cells < room / 2u ? cells : room / 2u;
+        for (uint32_t i = 0; i < part; i++) {
+            cell[2 * i] = character;
+            cell[2 * i + 1] = attribute;
+        }
+        offset += 2 * part;
+        cells -= part;
+    }
+}
+
+uint16_t PcCanvasCellAt(uint32_t offset) {
+    if (offset + 2 > Canvas.ShownBytes) return 0;
+    if (offset < CanvasDirectBytes) return static_cast<uint16_t>(CanvasCells[offset] | CanvasCells[offset + 1] << 8);
+    uint32_t within = offset - PcXms.Start;
+    uint16_t band = static_cast<uint16_t>(within / PcXms.BandBytes);
+    uint8_t slot = band % XmsCacheSlots;
+    const uint8_t* cell;
+    if (PcXms.Bands[slot] == band) {
+        uint32_t inBand = within - static_cast<uint32_t>(band) * PcXms.BandBytes;
+        cell = ConventionalMemoryAt(PcXms.CacheSegment) + slot * ((PcXms.BandBytes + 15) / 16 * 16) + inBand;
+    } else if (band < PcXms.Reached) {
+        cell = ExtendedMemoryAt(PcXms.Handle, within, 2);
+        if (!cell) return 0;
+    } else {
+        return 0;
+    }
+    return static_cast<uint16_t>(cell[0] | cell[1] << 8);
+}

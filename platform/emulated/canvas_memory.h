@@ -74,3 +74,8 @@ struct CanvasState {
     bool FullCanvasBlank;
 };
 CanvasState CurrentCanvasState();
+
+// The cell (character, then attribute in the high byte) at offset of the canvas
+// of the whole picture as DRIFT.EXE keeps it, wherever it lives: conventional
+// memory, the cache of the rows in extended memory, or extended memory; 0 past it.
+uint16_t PcCanvasCellAt(uint32_t offset);

@@ -11,6 +11,7 @@
 #include "platform/common/vga_look.h"
 #include "platform/emulated/canvas_memory.h"
 #include "platform/emulated/dos_memory.h"
+#include "platform/emulated/xms_driver.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/speaker.h"
@@ -116,6 +117,7 @@ void ResetEmulatedPc(bool fullVideoMemory) {
     VgaForgetLook();
     ResetPictureLook();
     ResetDosMemory();
+    ResetXms();
     ResetCanvas();
     SetCatalogueEntries(PcCatalogueEntries);
     UseHostFace(false);

@@ -102,12 +102,14 @@ static bool CanvasCellAt(int column, int row, uint32_t& offset) {
 
 uint8_t SimCanvasChar(int column, int row) {
     uint32_t offset;
-    return CanvasCellAt(column, row, offset) ? CanvasCells[offset] : 0;
+    if (!CanvasCellAt(column, row, offset)) return 0;
+    return offset < CanvasDirectBytes ? CanvasCells[offset] : static_cast<uint8_t>(PcCanvasCellAt(offset));
 }
 
 uint8_t SimCanvasAttr(int column, int row) {
     uint32_t offset;
-    return CanvasCellAt(column, row, offset) ? CanvasCells[offset + 1] : 0;
+    if (!CanvasCellAt(column, row, offset)) return 0;
+    return offset < CanvasDirectBytes ? CanvasCells[offset + 1] : static_cast<uint8_t>(PcCanvasCellAt(offset) >> 8);
 }
 
 uint32_t SimCanvasForeground(int column, int row) {

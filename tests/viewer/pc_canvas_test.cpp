@@ -2,7 +2,9 @@
 // block of DOS's memory, every frame's screen read back from video memory through
 // the start address, the offset register and the panning as a VGA shows it, and
 // compared with the picture the full canvas holds; memory running out at every
-// height of a load; the block given back on every way out of the view.
+// height of a load; the rows past conventional memory in extended memory through
+// a scripted XMS driver, its moves failing; the blocks and the XMS handle given
+// back on every way out of the view.
 
 #include <stdint.h>
 
@@ -14,6 +16,7 @@
 #include "platform/emulated/canvas_memory.h"
 #include "platform/emulated/dos_memory.h"
 #include "platform/emulated/pc.h"
+#include "platform/emulated/xms_driver.h"
 #include "platform/keyboard.h"
 #include "platform/program.h"
 #include "platform/sauce_record.h"
@@ -58,11 +61,13 @@ Cells FullCanvasCells(const std::string& file) {
 
 class PcCanvas : public SystemTest {
   protected:
-    void Start(uint32_t freeParagraphs = UsualFreeParagraphs) {
+    // With xmsKb, an XMS driver with that much free (0: none).
+    void Start(uint32_t freeParagraphs = UsualFreeParagraphs, uint32_t xmsKb = 0) {
         SimReset(false);  // a standard VGA: the ring must live in its 32 KB
         InitInterpreter();
         ClearVideoMemory();
         SimUsePcCanvas(freeParagraphs);
+        if (xmsKb) SetXmsDriver(true, xmsKb);
         UseBiosPictureLook(true);  // fonts change the rows through the BIOS, as on the PC
     }
 
@@ -116,25 +121,41 @@ class PcCanvas : public SystemTest {
     uint8_t LastPanning = 0;
 };
 
+// The paragraphs of the cache of rows in extended memory for rows of columns
+// cells: four bands of as many whole rows as 8 KB holds.
+uint32_t CacheParagraphs(uint16_t columns) {
+    uint32_t rowBytes = 2u * columns;
+    return 4 * ((8192 / rowBytes * rowBytes + 15) / 16);
+}
+
 struct GlideCase {
     const char* What;
     int Rows;
     uint16_t Width;
-    bool FiftyRows;  // the 8-line font's 50 rows, through the record's font
+    bool FiftyRows;      // the 8-line font's 50 rows, through the record's font
     uint16_t RingColumns;
+    uint32_t DosRows;    // rows conventional memory holds besides the cache; 0: 560 KB free, no XMS
+    std::string Tail;    // after the generated rows
 };
 
 // clang-format off
 const GlideCase GlideCases[] = {
-    {"1,000 rows of 80 columns",                      1000,  80, false,  80},
-    {"160 columns",                                    300, 160, false, 160},
-    {"450 columns: whole rows",                        200, 450, false, 450},
-    {"510 columns: a screen and six rows in the ring", 200, 510, false, 510},
-    {"511 columns: a window of columns",               100, 511, false, 510},
-    {"160 columns in 50 rows",                         300, 160, true,  160},
-    {"320 columns in 50 rows: whole rows",             300, 320, true,  320},
-    {"450 columns in 50 rows: a window of columns",    200, 450, true,  320},
-    {"40 columns: the rest of a row blank",            100,  40, false,  80},
+    {"1,000 rows of 80 columns",                      1000,  80, false,  80,   0, ""},
+    {"160 columns",                                    300, 160, false, 160,   0, ""},
+    {"450 columns: whole rows",                        200, 450, false, 450,   0, ""},
+    {"510 columns: a screen and six rows in the ring", 200, 510, false, 510,   0, ""},
+    {"511 columns: a window of columns",               100, 511, false, 510,   0, ""},
+    {"160 columns in 50 rows",                         300, 160, true,  160,   0, ""},
+    {"320 columns in 50 rows: whole rows",             300, 320, true,  320,   0, ""},
+    {"450 columns in 50 rows: a window of columns",    200, 450, true,  320,   0, ""},
+    {"40 columns: the rest of a row blank",            100,  40, false,  80,   0, ""},
+    {"1,000 rows, 700 in XMS",                        1000,  80, false,  80, 300, ""},
+    {"450 columns, all but 20 rows in XMS",            200, 450, false, 450,  20, ""},
+    {"511 columns in XMS: a window of columns",        100, 511, false, 510,  10, ""},
+    // The cursor sent back up into rows written back to XMS, then down past rows
+    // never stored into.
+    {"the cursor back up into XMS's rows",             700,  80, false,  80, 300,
+     "\x1b[250A\x1b[5CUP INTO XMS\x1b[1;44m THERE \x1b[0m" + std::string(600, '\n') + "DOWN"},
 };
 // clang-format on
 
@@ -144,8 +165,13 @@ TEST_F(PcCanvas, ShowsEveryFrameOfALongGlideBothWaysAsThePicture) {
     for (const GlideCase& c : GlideCases) {
         SCOPED_TRACE(c.What);
         std::string file = GeneratedArtOfWidth(c.Rows, c.Width, c.FiftyRows ? "IBM VGA50" : "");
+        if (!c.Tail.empty()) file = GeneratedArt(c.Rows) + c.Tail;
         Cells picture = FullCanvasCells(file);
-        Start();
+        if (c.DosRows) {
+            Start(CacheParagraphs(c.Width) + c.DosRows * c.Width / 8, 16384);
+        } else {
+            Start();
+        }
         Frames = FurthestRow = FurthestColumn = 0;
         WatchEveryFrame(picture);
         uint32_t f = 1;
@@ -167,6 +193,10 @@ TEST_F(PcCanvas, ShowsEveryFrameOfALongGlideBothWaysAsThePicture) {
         }
         EXPECT_EQ(RingColumns, c.RingColumns);
         EXPECT_EQ(DosBlocksHeld(), 0);
+        EXPECT_EQ(XmsHandlesHeld(), 0);
+        if (c.DosRows) {
+            EXPECT_GT(XmsMovesMade(), 0u);
+        }
         EXPECT_EQ(Pc.CrtcRegisters[CrtcOffset], UsualCrtcOffset);
     }
 }
@@ -300,6 +330,60 @@ TEST_F(PcCanvas, SaysCutOnlyWhereRowsWereLost) {
     }
 }
 
+// Past the rows conventional memory holds, extended memory holds the rest as far
+// as it goes; a move that fails cuts the picture at the band it was for; without
+// a driver, or with none free, the picture is cut where conventional memory ends.
+// Every row shown is the picture's, and closing gives back both blocks and the
+// handle.
+TEST_F(PcCanvas, KeepsTheRowsPastConventionalMemoryInExtendedMemory) {
+    std::string file = GeneratedArt(1000);
+    Cells picture = FullCanvasCells(file);
+    const uint32_t RowsPerBand = 8192 / 160;
+    const uint32_t AllDos = (CacheParagraphs(80) + 300 * 10) / 10;  // without XMS no cache: all rows
+    const struct {
+        const char* What;
+        bool Driver;
+        uint32_t FreeKb, FailAfter;  // FailAfter: the moves that succeed
+        uint32_t Shown;
+    } cases[] = {
+        {"no driver", false, 16384, UINT32_MAX, AllDos},
+        {"a driver with nothing free", true, 0, UINT32_MAX, AllDos},
+        {"64 KB free: eight bands", true, 64, UINT32_MAX, 300 + 8 * RowsPerBand},
+        {"16 MB free", true, 16384, UINT32_MAX, 1000},
+        {"the first write-back fails", true, 16384, 0, 300},
+        {"the third write-back fails", true, 16384, 2, 300 + 2 * RowsPerBand},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        Start(CacheParagraphs(80) + 300 * 10);
+        SetXmsDriver(c.Driver, c.FreeKb);
+        FailXmsMovesAfter(c.FailAfter);
+        SimAddFile("C:\\PIC.ANS", file);
+        SimCall([] { LoadPicture("PIC.ANS"); });
+        EXPECT_EQ(ShownRows(), c.Shown);
+        for (uint32_t r = 0; r < 1000; r++) {
+            for (uint32_t x = 0; x < 80; x += 13) {
+                uint16_t cell = static_cast<uint16_t>(SimCanvasChar(static_cast<int>(x + 1), static_cast<int>(r + 1)) |
+                                                      SimCanvasAttr(static_cast<int>(x + 1), static_cast<int>(r + 1))
+                                                          << 8);
+                // The last row shown is cut at the piece the load stopped at.
+                if (r + 1 == c.Shown && c.Shown < 1000) continue;
+                ASSERT_EQ(cell, r < c.Shown ? picture.At(r, x) : 0) << "row " << r << ", column " << x;
+            }
+        }
+        std::string said = c.Shown < 1000
+                               ? "Cut at row " + std::to_string(c.Shown) + ": no more memory for a picture 80 columns wide"
+                               : "";
+        EXPECT_EQ(Text(Loader.PictureNotice), said);
+        bool extended = c.Driver && c.FreeKb > 0;
+        EXPECT_EQ(DosBlocksHeld(), extended ? 2 : 1);
+        EXPECT_EQ(XmsHandlesHeld(), extended ? 1 : 0);
+        CloseCanvas();
+        EXPECT_EQ(DosBlocksHeld(), 0);
+        EXPECT_EQ(XmsHandlesHeld(), 0);
+    }
+}
+
 // Esc and q, Ctrl-Break in the glide and in the load, a file not drawn after the
 // canvas was opened, the program's own end: the block is given back each time.
 TEST_F(PcCanvas, GivesTheBlockBackOnEveryWayOut) {
@@ -313,15 +397,22 @@ TEST_F(PcCanvas, GivesTheBlockBackOnEveryWayOut) {
         {"Ctrl-Break in the glide", GeneratedArt(300), {SimCtrlBreak}, 10},
         {"Ctrl-Break in the load", GeneratedArt(3000), {SimCtrlBreak}, 0},
         {"a damaged XBin", std::string("XBIN\x1a") + std::string(6, '\xff'), {SimEsc}, 10},
+        {"a move failing in the load", GeneratedArt(3000), {SimEsc}, 10},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);
-        Start();
-        SimAddFile("C:\\PIC.ANS", c.File);
-        SimSetCommandLine(" PIC.ANS");
-        SimKeys(c.Frame, c.Keys);
-        SimRunProgram();
-        EXPECT_EQ(DosBlocksHeld(), 0);
+        for (bool extended : {false, true}) {
+            SCOPED_TRACE(extended ? "rows in XMS" : "no XMS");
+            // With XMS, conventional memory holds the cache and 100 rows.
+            Start(extended ? CacheParagraphs(80) + 1000 : UsualFreeParagraphs, extended ? 16384 : 0);
+            if (c.What == std::string("a move failing in the load")) FailXmsMovesAfter(3);
+            SimAddFile("C:\\PIC.ANS", c.File);
+            SimSetCommandLine(" PIC.ANS");
+            SimKeys(c.Frame, c.Keys);
+            SimRunProgram();
+            EXPECT_EQ(DosBlocksHeld(), 0);
+            EXPECT_EQ(XmsHandlesHeld(), 0);
+        }
     }
 }
 

@@ -20,11 +20,23 @@ static inline void NoteReach(uint32_t& reach, uint32_t end) {
     if (end > reach) reach = end;
 }
 
+// Offsets from here on are stored out of line: on the canvas of the whole picture
+// as DRIFT.EXE keeps it, the rows in extended memory, through the cache of their
+// bands (platform/common/pc_canvas.h); past every offset elsewhere.
+extern uint32_t CanvasDirectBytes;
+void StoreCachedCell(uint32_t offset, uint8_t character, uint8_t attribute);
+void StoreCachedRun(uint32_t offset, const uint8_t* characters, uint16_t count, uint8_t attribute);
+void FillCachedCells(uint32_t offset, uint16_t count, uint8_t character, uint8_t attribute);
+
 // Sixteen bytes at once: sixteen characters, interleaved with their attribute.
 typedef uint8_t CanvasBytes16 __attribute__((vector_size(16)));
 
 inline void StoreCanvasCell(uint32_t offset, uint8_t character, uint8_t attribute) {
     if (offset >= Canvas.ShownBytes) return;
+    if (__builtin_expect(offset >= CanvasDirectBytes, 0)) {
+        StoreCachedCell(offset, character, attribute);
+        return;
+    }
     CanvasCells[offset] = character;
     CanvasCells[offset + 1] = attribute;
     NoteReach(CanvasReach, offset + 2);
@@ -57,6 +69,10 @@ static inline void StoreCellsOf(uint8_t* cell, const uint8_t* characters, Canvas
 // go as three words, the first, the middle and the last, which may coincide.
 __attribute__((always_inline)) inline void StoreCanvasRun(uint32_t offset, const uint8_t* characters, uint16_t count,
                                                           uint8_t attribute) {
+    if (__builtin_expect(offset >= CanvasDirectBytes, 0)) {
+        StoreCachedRun(offset, characters, count, attribute);
+        return;
+    }
     uint8_t* cell = CanvasCells + offset;
     NoteReach(CanvasReach, offset + 2UL * count);
     if (count < 4) {
@@ -99,6 +115,10 @@ inline void FillCanvasCells(uint32_t offset, uint16_t count, uint8_t character, 
     uint32_t room = (Canvas.ShownBytes - offset) / 2;
     if (count > room) count = static_cast<uint16_t>(room);
     if (count == 0) return;
+    if (__builtin_expect(offset + 2UL * count > CanvasDirectBytes, 0)) {
+        FillCachedCells(offset, count, character, attribute);
+        return;
+    }
     uint8_t* cell = CanvasCells + offset;
     cell[0] = character;
     cell[1] = attribute;
