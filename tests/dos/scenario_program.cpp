@@ -250,6 +250,15 @@ static void TimeRing(const char* name, uint16_t far, uint16_t frames) {
     RecordTiming("whole first", start);
     TimeRing("C:\\SPEED\\ART1000.ANS", 500, 100);
     TimeRing("C:\\SPEED\\WIDE450.ANS", 100, 40);
+    // Again with conventional memory taken but for the cache of the rows in XMS
+    // and 100 rows: the other 900 in XMS.
+    uint16_t eaten = 0, largest = 0;
+    const uint16_t Left = 4 * 510 + 100 * 10;  // paragraphs: the cache's four bands, 100 rows
+    if (DosAllocateMemory(0xFFFF, eaten, largest) != 0 && largest > Left) {
+        DosAllocateMemory(static_cast<uint16_t>(largest - Left), eaten, largest);
+    }
+    TimeRing("C:\\SPEED\\ART1000.ANS", 500, 100);
+    if (eaten) DosFreeMemory(eaten);
     VgaCanvasOnly = true;
     RecordFigure("stack", StackUsed());
     PutByte('E');

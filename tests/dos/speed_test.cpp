@@ -80,7 +80,7 @@ TEST(DosBoxSpeed, ClearingAndLoadingTimedAt3000And8000And20000Cycles) {
         std::vector<Timing> timings;
         std::string log;
         ASSERT_TRUE(RunTimings(cycles, timings, log)) << "DRIFTTST.EXE /T gave no timings\n" << log;
-        ASSERT_EQ(timings.size(), 13u);
+        ASSERT_EQ(timings.size(), 16u);
         ASSERT_EQ(timings[0].Name, "clear");
         std::cout << "cycles=fixed " << cycles << ":\n";
         std::cout << "  clearing video memory: " << timings[0].Seconds << " s\n";
@@ -98,7 +98,8 @@ TEST(DosBoxSpeed, ClearingAndLoadingTimedAt3000And8000And20000Cycles) {
         // DRIFT.EXE's canvas of the whole picture: the first screen, the load into
         // DOS's memory, then 100 copies into the ring of a whole screen and frames of
         // the fastest glide, 8 rows (127 scan lines), against a frame of the VGA's 70
-        // a second; for 80 and for 450 columns.
+        // a second; for 80 and for 450 columns, and for 80 with all but 100 of the
+        // rows in XMS.
         const double FrameSeconds = 1.0 / 70;
         std::snprintf(line, sizeof line, "  the whole picture's first screen (FIRST.ANS): %.3f s\n",
                       timings[5].Seconds);
@@ -106,10 +107,10 @@ TEST(DosBoxSpeed, ClearingAndLoadingTimedAt3000And8000And20000Cycles) {
         const struct {
             const char* Name;
             int Frames;
-        } rings[] = {{"ART1000.ANS", 100}, {"WIDE450.ANS", 40}};
-        for (size_t r = 0; r < 2; r++) {
+        } rings[] = {{"ART1000.ANS", 100}, {"WIDE450.ANS", 40}, {"ART1000.ANS, 900 rows in XMS,", 100}};
+        for (size_t r = 0; r < 3; r++) {
             const Timing* t = &timings[6 + 3 * r];
-            if (r == 0) {
+            if (r != 1) {
                 EXPECT_EQ(t[0].MaxRow, 1000) << "the whole picture in DOS's memory";
             }
             double screen = t[1].Seconds / 100, frame = t[2].Seconds / rings[r].Frames;
@@ -122,9 +123,9 @@ TEST(DosBoxSpeed, ClearingAndLoadingTimedAt3000And8000And20000Cycles) {
             EXPECT_LT(screen, FrameSeconds) << rings[r].Name << ": a screen's copy takes more than a frame";
         }
         // The bytes of the stack the loads and the ring's copies used.
-        ASSERT_EQ(timings[12].Name, "stack");
-        std::cout << "  the stack: " << timings[12].Counts << " bytes deep of 8192\n";
-        EXPECT_LT(timings[12].Counts, 8192u);
+        ASSERT_EQ(timings[15].Name, "stack");
+        std::cout << "  the stack: " << timings[15].Counts << " bytes deep of 8192\n";
+        EXPECT_LT(timings[15].Counts, 8192u);
     }
 }
 

@@ -1,9 +1,11 @@
 // DRIFT.EXE in DOSBox keeps the whole picture (the S3 and the plain VGA at 3000
 // cycles, with an XMS driver and without): on a 1,000-row picture every screen the
 // glide rests at on the way down is a window of the picture drift-render holds,
-// and End shows its last 25 rows; a 160-column and a 450-column picture glide to
-// their right edge, every screen at rest a window of drift-render's drawing, pixel
-// columns and all, and End shows their last rows there.
+// and End shows its last 25 rows, again with 400 KB of conventional memory taken,
+// the rest of the rows in XMS (or without it the picture cut); a 160-column and a
+// 450-column picture glide to their right edge, every screen at rest a window of
+// drift-render's drawing, pixel columns and all, and End shows their last rows
+// there.
 
 #include <gtest/gtest.h>
 
@@ -104,7 +106,8 @@ TEST_P(DosBoxWholePicture, ShowsEveryRowAndColumnOfTallAndWidePictures) {
     DosBoxSession session;
     PrepareDrives(session,
                   "@echo off\r\nd:\\drifttst.exe /G\r\nc:\r\ncd \\whole\r\n"
-                  "d:\\drift.exe TALL.ANS\r\nd:\\drift.exe WIDE.ANS\r\nd:\\drift.exe WIDEST.ANS\r\nexit\r\n");
+                  "d:\\drift.exe TALL.ANS\r\nloadfix -400 d:\\drift.exe TALL.ANS\r\n"
+                  "d:\\drift.exe WIDE.ANS\r\nd:\\drift.exe WIDEST.ANS\r\nexit\r\n");
     WriteFixture(session.Scratch / "c", WholeFixture());
     std::string settings = session.Scratch / "whole.conf";
     WriteDosBoxSettings(settings, GetParam().Name, 3000);
@@ -144,6 +147,39 @@ TEST_P(DosBoxWholePicture, ShowsEveryRowAndColumnOfTallAndWidePictures) {
     ASSERT_EQ(session.WaitForScreen({RowsFrom(tall, 975, "End: rows 976 to 1,000")}, 30), "");
     ASSERT_TRUE(session.Keys({"Home"}));
     ASSERT_EQ(session.WaitForScreen({RowsFrom(tall, 0, "Home")}, 30), "");
+    ASSERT_TRUE(session.Keys({"Escape"}));
+
+    // ---- the same rows with 400 KB of conventional memory taken (LOADFIX): what
+    // it cannot hold lives in extended memory, or without XMS the picture is cut ----
+    ASSERT_EQ(session.WaitForScreen({RowsFrom(tall, 0, "the top, little memory")}, 60), "");
+    ASSERT_TRUE(session.ShootAtRest(rest, 60));
+    lines.clear();
+    for (int press = 0; press < 3; press++) {
+        ASSERT_TRUE(session.Keys({"Next", "Next", "Next"}));
+        session.WaitForChange(rest, 5);
+        ASSERT_TRUE(session.ShootAtRest(rest, 30)) << "the glide never came to rest";
+        int shown = CanvasLineShown(rest, session.Font, tall);
+        ASSERT_GE(shown, 0) << "after PgDn " << press + 1 << " the screen is no window of the picture";
+        lines += " " + std::to_string(shown);
+    }
+    std::cout << "scan lines the glide rested at in little memory:" << lines << "\n";
+    ASSERT_TRUE(session.Keys({"End"}));
+    if (GetParam().Xms) {
+        ASSERT_EQ(session.WaitForScreen({RowsFrom(tall, 975, "End in little memory: rows 976 to 1,000")}, 30), "");
+    } else {
+        // The picture cut: End shows its last rows, the last of them cut where the
+        // load stopped; the 24 above it are the picture's.
+        session.WaitForChange(rest, 5);
+        ASSERT_TRUE(session.ShootAtRest(rest, 30));
+        int top = 975;
+        while (top > 0 && CompareScreen(rest, session.Font, RowsFrom(tall, static_cast<size_t>(top), ""),
+                                        BlinkingEitherPhase, 1, 24) != "") {
+            top--;
+        }
+        std::cout << "without XMS, cut at row " << top + 25 << "\n";
+        EXPECT_GT(top, 0) << "End shows no rows of the picture";
+        EXPECT_LT(top, 975) << "the picture was not cut";
+    }
     ASSERT_TRUE(session.Keys({"Escape"}));
 
     // ---- 160 and 450 columns: Right until the glide rests at the right edge; End ----
