@@ -91,12 +91,15 @@ const uint16_t NoBand = 0xFFFF;
 // of the block's byte 0 (the bytes of the rows in conventional memory, all of
 // them where there is no block), a band's bytes, the cache's segment, the band
 // each slot holds, and the bands below Reached that may hold cells; those from
-// Reached on were never stored into and are blank.
+// Reached on were never stored into and are blank. The band stored into last,
+// the picture's offset of its first byte and its slot's segment, is found first.
 struct PcXmsState {
     uint16_t Handle;
     uint32_t Start;
     uint16_t BandBytes, CacheSegment, Reached;
     uint16_t Bands[XmsCacheSlots];
+    uint32_t LastStart;
+    uint16_t LastSegment;
 };
 extern PcXmsState PcXms;
 

@@ -49,6 +49,7 @@ uint32_t OpenXmsRows(uint32_t start, uint32_t rowBytes, uint32_t rows) {
     }
     PcXms.Reached = 0;
     for (uint16_t& band : PcXms.Bands) band = NoBand;
+    PcXms.LastStart = UINT32_MAX;  // no band stored into yet
     return held;
 }
 
@@ -94,15 +95,20 @@ static void BringBand(uint8_t slot, uint16_t band, uint16_t segment) {
 }
 
 uint16_t XmsCacheSegment(uint32_t offset, uint16_t& at, uint16_t& room) {
-    uint32_t within = offset - PcXms.Start;
-    uint16_t band = static_cast<uint16_t>(within / PcXms.BandBytes);
-    uint16_t inBand = static_cast<uint16_t>(within - static_cast<uint32_t>(band) * PcXms.BandBytes);
-    uint8_t slot = band % XmsCacheSlots;
-    uint16_t segment = static_cast<uint16_t>(PcXms.CacheSegment + slot * BandParagraphs());
-    if (PcXms.Bands[slot] != band) BringBand(slot, band, segment);
+    uint32_t inBand = offset - PcXms.LastStart;
+    if (offset < PcXms.LastStart || inBand >= PcXms.BandBytes) {
+        uint32_t within = offset - PcXms.Start;
+        uint16_t band = static_cast<uint16_t>(within / PcXms.BandBytes);
+        uint8_t slot = band % XmsCacheSlots;
+        uint16_t segment = static_cast<uint16_t>(PcXms.CacheSegment + slot * BandParagraphs());
+        if (PcXms.Bands[slot] != band) BringBand(slot, band, segment);
+        PcXms.LastStart = PcXms.Start + static_cast<uint32_t>(band) * PcXms.BandBytes;
+        PcXms.LastSegment = segment;
+        inBand = offset - PcXms.LastStart;
+    }
     at = inBand & 15;
     room = static_cast<uint16_t>(PcXms.BandBytes - inBand);
-    return static_cast<uint16_t>(segment + (inBand >> 4));
+    return static_cast<uint16_t>(PcXms.LastSegment + (inBand >> 4));
 }
 
 bool CopyXmsToVideo(uint32_t offset, uint16_t videoOffset, uint16_t count) {
