@@ -384,6 +384,25 @@ TEST_F(PcCanvas, KeepsTheRowsPastConventionalMemoryInExtendedMemory) {
     }
 }
 
+// The bounds the documents give: with 560 KB free, the rows of each width
+// without XMS and with 16 MB of it.
+TEST_F(PcCanvas, HoldsAsManyRowsAsTheDocumentsSay) {
+    const struct {
+        uint16_t Columns;
+        uint16_t Rows, RowsWithXms;
+    } cases[] = {{80, 3584, 10000}, {160, 1792, 10000}, {450, 637, 10000}, {4096, 70, 2114}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Columns);
+        for (uint32_t xmsKb : {0u, 16384u}) {
+            Start(UsualFreeParagraphs, xmsKb);
+            OpenCanvas(c.Columns);
+            EXPECT_EQ(Canvas.RowLimit, xmsKb ? c.RowsWithXms : c.Rows);
+            EXPECT_EQ(Canvas.MemoryBound, Canvas.RowLimit < 10000);
+            CloseCanvas();
+        }
+    }
+}
+
 // Esc and q, Ctrl-Break in the glide and in the load, a file not drawn after the
 // canvas was opened, the program's own end: the block is given back each time.
 TEST_F(PcCanvas, GivesTheBlockBackOnEveryWayOut) {
