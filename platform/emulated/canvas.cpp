@@ -275,6 +275,7 @@ void FillCachedCells(uint32_t offset, uint16_t count, uint8_t character, uint8_t
             CanvasCells[offset + 2 * i] = character;
             CanvasCells[offset + 2 * i + 1] = attribute;
         }
+        NoteReach(CanvasReach, offset + 2 * (cells < direct ? cells : direct));
         if (cells <= direct) return;
         offset += 2 * direct;
         cells -= direct;

@@ -22,7 +22,9 @@ static inline void NoteReach(uint32_t& reach, uint32_t end) {
 
 // Offsets from here on are stored out of line: on the canvas of the whole picture
 // as DRIFT.EXE keeps it, the rows in extended memory, through the cache of their
-// bands (platform/common/pc_canvas.h); past every offset elsewhere.
+// bands (platform/common/pc_canvas.h); past every offset elsewhere. CanvasReach
+// stays below this bound, so that a run looks at it only where it grows the
+// reach: a run that does not is in the canvas's own cells.
 extern uint32_t CanvasDirectBytes;
 void StoreCachedCell(uint32_t offset, uint8_t character, uint8_t attribute);
 void StoreCachedRun(uint32_t offset, const uint8_t* characters, uint16_t count, uint8_t attribute);
@@ -69,12 +71,15 @@ static inline void StoreCellsOf(uint8_t* cell, const uint8_t* characters, Canvas
 // go as three words, the first, the middle and the last, which may coincide.
 __attribute__((always_inline)) inline void StoreCanvasRun(uint32_t offset, const uint8_t* characters, uint16_t count,
                                                           uint8_t attribute) {
-    if (__builtin_expect(offset >= CanvasDirectBytes, 0)) {
-        StoreCachedRun(offset, characters, count, attribute);
-        return;
-    }
     uint8_t* cell = CanvasCells + offset;
-    NoteReach(CanvasReach, offset + 2UL * count);
+    uint32_t end = offset + 2UL * count;  // a run lies all on one side of CanvasDirectBytes
+    if (end > CanvasReach) {
+        if (__builtin_expect(end > CanvasDirectBytes, 0)) {
+            StoreCachedRun(offset, characters, count, attribute);
+            return;
+        }
+        CanvasReach = end;
+    }
     if (count < 4) {
         if (count == 0) return;
         uint16_t first = static_cast<uint16_t>(characters[0] | (attribute << 8));
