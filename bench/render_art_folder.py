@@ -6,7 +6,8 @@ over the generated folder of bench_pictures, in two measurements:
   first changes from file to file and from pass to pass), so that a change in
   the machine's load falls on both alike; of several passes, each pass's ratio
   of the totals, reported as the median pass and the least, with the load
-  average each pass ran at; and the median and worst of the per-file ratios;
+  average each pass ran at; the median and worst of the per-file ratios, and
+  the page faults a process of each program;
 - -o: drift-render -o over every file at once, on every processor and on one,
   against ansilove once per file on every processor; each run's wall-clock time,
   peak resident size and processor time (how many cores were at work), the
@@ -64,6 +65,7 @@ def command_of(program, picture, png):
 
 def per_file(pictures, scratch):
     each = {program: [[] for _ in pictures] for program in PROGRAMS}
+    faults = {program: [] for program in PROGRAMS}  # page faults of each process
     passes = []
     for run in range(PASSES + 1):  # the first pass warms the page cache and is not counted
         targets = {program: fresh(os.path.join(scratch, program)) for program in PROGRAMS}
@@ -72,11 +74,13 @@ def per_file(pictures, scratch):
             for program in (PROGRAMS if (i + run) % 2 == 0 else PROGRAMS[::-1]):
                 command = command_of(program, picture, os.path.join(targets[program], "%d.png" % i))
                 start = time.perf_counter()
-                subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                process = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                usage = os.wait4(process.pid, 0)[2]
                 seconds = time.perf_counter() - start
                 totals[program] += seconds
                 if run:
                     each[program][i].append(seconds)
+                    faults[program].append(usage.ru_minflt + usage.ru_majflt)
         if run:
             passes.append({"drift-render seconds": totals["drift-render"], "ansilove seconds": totals["ansilove"],
                            "ratio": totals["drift-render"] / totals["ansilove"],
@@ -96,6 +100,7 @@ def per_file(pictures, scratch):
         "each pass": passes,
         "median file ratio": statistics.median(ratios),
         "worst file ratio": max(ratios),
+        "page faults a process": {program: statistics.mean(faults[program]) for program in PROGRAMS},
     }
 
 

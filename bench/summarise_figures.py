@@ -209,6 +209,9 @@ for name, f in folders.items():
         p["passes"], min(loads), max(loads), p["drift-render seconds"], p["ansilove seconds"],
         p["median pass ratio"], p["least pass ratio"], p["greatest pass ratio"], p["median file ratio"],
         p["worst file ratio"]))
+    faults = p["page faults a process"]
+    print("| one process a file: page faults a process | %.0f | ansilove %.0f | %.2f |" % (
+        faults["drift-render"], faults["ansilove"], faults["drift-render"] / faults["ansilove"]))
     every, one = o["every processor"], o["one processor"]
     print("| `-o`, %d workers: time | %.3f s | ansilove per file on %d processors %.3f s | %.3f |" % (
         o["cores"], every["seconds"], o["cores"], o["ansilove per file, every processor"]["seconds"],
