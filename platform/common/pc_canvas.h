@@ -12,8 +12,8 @@
 // Where conventional memory runs out and an XMS driver is present, the rows past
 // the block's live in a block of extended memory (platform/common/xms_rows.cpp).
 // Real mode cannot address it: its rows go to and from it by the driver's block
-// move, stores through a cache of bands of rows in a DOS block of its own, and the
-// ring's copies from the cache or by a move straight into video memory.
+// move, through a cache of bands of rows in a DOS block of its own, which the
+// stores and the ring's copies reach.
 //
 // The rows of a screen lie one after the other in the ring's slots, so that the
 // display never has to wrap: picture row r is in slot r - Base. When the view
@@ -116,6 +116,6 @@ void CloseXmsRows();
 // cache for a store; room: the band's bytes from there on.
 uint16_t XmsCacheSegment(uint32_t offset, uint16_t& at, uint16_t& room);
 // count bytes of one row of the picture from offset on (past Start) into the
-// colour text window at videoOffset; false, nothing copied, where its band was
-// never stored into or the move failed.
+// colour text window at videoOffset, through the cache; false, nothing copied,
+// where a move failed and the picture was cut there.
 bool CopyXmsToVideo(uint32_t offset, uint16_t videoOffset, uint16_t count);

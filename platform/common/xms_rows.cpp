@@ -5,8 +5,9 @@
 // the cache (a cursor sent back up a few rows finds them there too) and writes
 // each band back to extended memory once, when a band four further on takes its
 // slot. Bands never stored into are blank without a move: extended memory is not
-// cleared. A move that fails cuts the picture at that band's first row, as
-// memory running out does.
+// cleared. The ring's copies go through the cache too, a band at a time. A move
+// that fails cuts the picture at that band's first row, as memory running out
+// does.
 
 #include "platform/canvas.h"
 #include "platform/common/pc_canvas.h"
@@ -72,10 +73,10 @@ static void CutAt(uint16_t band) {
 
 static bool MoveBand(uint16_t band, uint16_t segment, bool out) {
     uint32_t cache = RealModeAddress(segment), xms = static_cast<uint32_t>(band) * PcXms.BandBytes;
-    uint8_t code = out ? XmsMove(PcXms.BandBytes, 0, cache, PcXms.Handle, xms)
-                       : XmsMove(PcXms.BandBytes, PcXms.Handle, xms, 0, cache);
-    if (code != 0) CutAt(band);
-    return code == 0;
+    uint16_t handle = PcXms.Handle;
+    bool moved = XmsMove(PcXms.BandBytes, out ? 0 : handle, out ? cache : xms, out ? handle : 0, out ? xms : cache) == 0;
+    if (!moved) CutAt(band);
+    return moved;
 }
 
 // The slot at segment takes band: the band it held written back first; band's
@@ -97,8 +98,7 @@ static void BringBand(uint8_t slot, uint16_t band, uint16_t segment) {
 uint16_t XmsCacheSegment(uint32_t offset, uint16_t& at, uint16_t& room) {
     uint32_t inBand = offset - PcXms.LastStart;
     if (offset < PcXms.LastStart || inBand >= PcXms.BandBytes) {
-        uint32_t within = offset - PcXms.Start;
-        uint16_t band = static_cast<uint16_t>(within / PcXms.BandBytes);
+        uint16_t band = static_cast<uint16_t>((offset - PcXms.Start) / PcXms.BandBytes);
         uint8_t slot = band % XmsCacheSlots;
         uint16_t segment = static_cast<uint16_t>(PcXms.CacheSegment + slot * BandParagraphs());
         if (PcXms.Bands[slot] != band) BringBand(slot, band, segment);
@@ -112,15 +112,9 @@ uint16_t XmsCacheSegment(uint32_t offset, uint16_t& at, uint16_t& room) {
 }
 
 bool CopyXmsToVideo(uint32_t offset, uint16_t videoOffset, uint16_t count) {
-    uint32_t within = offset - PcXms.Start;
-    uint16_t band = static_cast<uint16_t>(within / PcXms.BandBytes);
-    uint16_t inBand = static_cast<uint16_t>(within - static_cast<uint32_t>(band) * PcXms.BandBytes);
-    uint8_t slot = band % XmsCacheSlots;
-    if (PcXms.Bands[slot] == band) {
-        uint16_t segment = static_cast<uint16_t>(PcXms.CacheSegment + slot * BandParagraphs());
-        CopyFarToVideo(static_cast<uint16_t>(segment + (inBand >> 4)), inBand & 15, videoOffset, count);
-        return true;
-    }
-    return band < PcXms.Reached &&
-           XmsMove(count, PcXms.Handle, within, 0, RealModeAddress(ColourTextSegment) | videoOffset) == 0;
+    uint16_t at, room;
+    uint16_t segment = XmsCacheSegment(offset, at, room);
+    if (offset >= Canvas.ShownBytes) return false;  // a failed move cut the picture here
+    CopyFarToVideo(segment, at, videoOffset, count);
+    return true;
 }

@@ -53,10 +53,8 @@ uint32_t CanvasViewStart(uint32_t row, uint16_t column) {
 uint8_t CanvasPanning(uint8_t dots) { return PcPanning(dots, Canvas.DotsPerColumn); }
 
 void StoreCachedCell(uint32_t offset, uint16_t cell) {
-    if (offset >= Canvas.ShownBytes) return;
-    uint16_t at, room;
-    uint16_t segment = XmsCacheSegment(offset, at, room);
-    StoreFarWord(segment, at, cell);
+    uint8_t character = static_cast<uint8_t>(cell);
+    StoreCachedRun(offset, &character, 1, static_cast<uint8_t>(cell >> 8));
 }
 
 void StoreCachedRun(uint32_t offset, const uint8_t* characters, uint16_t count, uint8_t attribute) {
