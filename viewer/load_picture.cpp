@@ -198,8 +198,10 @@ static uint16_t StretchWindow(uint16_t ahead) {
     uint32_t bytesPerWrap = Canvas.Columns < StretchBytesPerWrap ? Canvas.Columns : StretchBytesPerWrap;
     uint32_t reach = static_cast<uint32_t>(rowsLeft) * bytesPerWrap;
     if (window > reach) window = reach;
-    if (Canvas.ByteLimit != 0 && window > Canvas.ByteLimit - TextConsumed()) {
-        window = Canvas.ByteLimit - TextConsumed();
+    if (Canvas.ByteLimit != 0) {
+        // None past the limit: a line end the viewer took may have passed it.
+        uint32_t left = Canvas.ByteLimit > TextConsumed() ? Canvas.ByteLimit - TextConsumed() : 0;
+        if (window > left) window = left;
     }
     return static_cast<uint16_t>(window);
 }
@@ -259,6 +261,22 @@ static uint8_t FeedLineEndFirst(const uint8_t* bytes, uint16_t ahead, uint8_t& k
     return taken;
 }
 
+// A picture taller than a screen shows its first screen as soon as it is drawn,
+// where the machine shows the canvas through a copy of its rows (the PC's ring),
+// rather than only when the whole picture is loaded; elsewhere the display start
+// is all it asks. A picture reloaded at a place of its own, or playing, is shown
+// where the viewer puts it.
+static void ShowFirstScreenWhenDrawn() {
+    if (Loader.FirstScreenShown || Interpreter.MaxRow < Canvas.ViewRows) return;
+    Loader.FirstScreenShown = true;
+    if (Playback.Playing || Viewer.ScrollPosition != 0 || Viewer.SidewaysPosition != 0) return;
+    CanvasViewStart(0, 0);
+}
+
+// How a stretch ended: none began; its last piece ended, a line end may follow;
+// the viewer took the line end after its last piece.
+enum StretchEnd : uint8_t { NoStretch, PieceEnded, LineEndTaken };
+
 // Feeds a stretch from bytes[0 .. ahead) on, if one begins there: the interpreter
 // takes what it can of the window as a row's bytes, 255 at a time, and where it
 // stops inside a piece, the rest of that piece is read and fed as the piece's own
@@ -268,45 +286,57 @@ static uint8_t FeedLineEndFirst(const uint8_t* bytes, uint16_t ahead, uint8_t& k
 // after the last of them. A piece that begins at a line end (the one after a line
 // end the viewer took: an empty line) gives the interpreter its CR and LF, as
 // the piece would, and goes on as a stretch.
-static bool FeedOneStretch(const uint8_t* bytes, uint16_t ahead) {
+static StretchEnd FeedStretch(const uint8_t* bytes, uint16_t ahead) {
     uint16_t window = StretchWindow(ahead);
-    if (window == 0) return false;
-    uint8_t leadKept = 0;  // the line end's bytes as the piece holds them: CR, or CR LF
-    if (EndsLine(bytes[0])) {
-        uint8_t taken = FeedLineEndFirst(bytes, ahead, leadKept);
-        if (taken == 0) return false;
-        bytes += taken;
-        ahead = static_cast<uint16_t>(ahead - taken);
-        // The window less the bytes taken and the row the LF went down, which
-        // the next wrap would have taken at the least.
-        window = window > taken + StretchBytesPerWrap ? static_cast<uint16_t>(window - taken - StretchBytesPerWrap) : 0;
-    }
-    uint16_t fed = 0, dropped = 0;
-    while (fed < window) {
-        uint8_t part = static_cast<uint8_t>(window - fed < PieceBytes ? window - fed : PieceBytes);
-        uint8_t taken = FeedRowText(TextRef(bytes + fed, part));
-        fed = static_cast<uint16_t>(fed + taken);
-        if (taken < part) {
-            // An ESC after other bytes may begin a sequence the part cut in two:
-            // the next part begins with it.
-            if (bytes[fed] == Escape && taken > 0) continue;
-            if (bytes[fed] != FormFeed) break;
-            fed++;
-            dropped++;
+    if (window == 0) return NoStretch;
+    StretchEnd before = NoStretch;  // LineEndTaken once the viewer has taken a line end in it
+    for (;;) {
+        uint8_t leadKept = 0;  // the line end's bytes as the piece holds them: CR, or CR LF
+        if (EndsLine(bytes[0])) {
+            uint8_t taken = FeedLineEndFirst(bytes, ahead, leadKept);
+            if (taken == 0) return before;
+            bytes += taken;
+            ahead = static_cast<uint16_t>(ahead - taken);
+            window = StretchWindow(ahead);  // from the row the LF went down to
         }
+        uint16_t fed = 0, dropped = 0;
+        while (fed < window) {
+            uint8_t part = static_cast<uint8_t>(window - fed < PieceBytes ? window - fed : PieceBytes);
+            uint8_t taken = FeedRowText(TextRef(bytes + fed, part));
+            fed = static_cast<uint16_t>(fed + taken);
+            if (taken < part) {
+                // An ESC after other bytes may begin a sequence the part cut in two:
+                // the next part begins with it.
+                if (bytes[fed] == Escape && taken > 0) continue;
+                if (bytes[fed] != FormFeed) break;
+                fed++;
+                dropped++;
+            }
+        }
+        if (fed == 0 && leadKept == 0) return before;
+        if (fed > dropped) Playback.DrawnSinceErase = true;  // cells or sequences, not only 0Ch
+        ConsumeText(fed);
+        if (fed == ahead || RoleOf(bytes[fed]) != Boundary) {
+            uint16_t kept = KeptInLastPiece(bytes, fed, dropped != 0, leadKept);
+            if (kept != 0) {
+                uint8_t last = fed > 0 ? bytes[fed - 1] : LineEndBytes[leadKept - 1];
+                Loader.PieceText.Length = 0;
+                FeedRestOfPiece(bytes + fed, static_cast<uint16_t>(ahead - fed), 0, kept, last, false);
+            }
+            return PieceEnded;
+        }
+        // A line end or the end of the text ends the piece as it stands. The viewer
+        // takes a line end that lies within the block, and the stretch goes on with
+        // the next piece where loading would go on with it.
+        if (bytes[fed] == EndOfText || (bytes[fed] == CarriageReturn && fed + 1 == ahead)) return PieceEnded;
+        NextRow();
+        before = LineEndTaken;
+        if (Interpreter.ScreenReturns != 0) return LineEndTaken;
+        ShowFirstScreenWhenDrawn();
+        ahead = TextAhead(bytes);
+        window = StretchWindow(ahead);
+        if (window == 0) return LineEndTaken;
     }
-    if (fed == 0 && leadKept == 0) return false;
-    if (fed > dropped) Playback.DrawnSinceErase = true;  // cells or sequences, not only 0Ch
-    ConsumeText(fed);
-    // A line end or the end of the text next ends the piece as it stands.
-    if (fed < ahead && RoleOf(bytes[fed]) == Boundary) return true;
-    uint16_t kept = KeptInLastPiece(bytes, fed, dropped != 0, leadKept);
-    if (kept != 0) {
-        uint8_t last = fed > 0 ? bytes[fed - 1] : LineEndBytes[leadKept - 1];
-        Loader.PieceText.Length = 0;
-        FeedRestOfPiece(bytes + fed, static_cast<uint16_t>(ahead - fed), 0, kept, last, false);
-    }
-    return true;
 }
 
 // After a piece: the line end that follows it, if one does.
@@ -326,34 +356,6 @@ static bool RowsAllRead() { return Interpreter.MaxRow >= Canvas.RowLimit + (Canv
 static bool MoreToLoad(const uint8_t*& bytes, uint16_t& ahead) {
     ahead = TextAhead(bytes);
     return ahead > 0 && bytes[0] != EndOfText && !RowsAllRead() && !PastByteLimit() && !Playback.Left;
-}
-
-// A picture taller than a screen shows its first screen as soon as it is drawn,
-// where the machine shows the canvas through a copy of its rows (the PC's ring),
-// rather than only when the whole picture is loaded; elsewhere the display start
-// is all it asks. A picture reloaded at a place of its own, or playing, is shown
-// where the viewer puts it.
-static void ShowFirstScreenWhenDrawn() {
-    if (Loader.FirstScreenShown || Interpreter.MaxRow < Canvas.ViewRows) return;
-    Loader.FirstScreenShown = true;
-    if (Playback.Playing || Viewer.ScrollPosition != 0 || Viewer.SidewaysPosition != 0) return;
-    CanvasViewStart(0, 0);
-}
-
-// Stretches one after another, each with the line end after it, as long as
-// loading goes on and the next piece begins one: a picture of short lines is
-// mostly line ends. False, nothing read, where no stretch begins at bytes[0].
-static bool FeedStretches(const uint8_t* bytes, uint16_t ahead) {
-    bool fedAny = false;
-    while (FeedOneStretch(bytes, ahead)) {
-        fedAny = true;
-        ShowFirstScreenWhenDrawn();
-        // A piece read on after the stretch may have sent the cursor back to the top.
-        if (Interpreter.ScreenReturns != 0) NoticeAnsimation();
-        TakeLineEnd();
-        if (!MoreToLoad(bytes, ahead)) break;
-    }
-    return fedAny;
 }
 
 // ---- what was left out, said ----
@@ -462,12 +464,13 @@ void LoadAnsiText() {
     uint16_t ahead;
     while (MoreToLoad(bytes, ahead)) {
         ShowFirstScreenWhenDrawn();
-        if (FeedStretches(bytes, ahead)) continue;
-        FeedPiece(bytes, ahead);
+        StretchEnd stretch = FeedStretch(bytes, ahead);
+        if (stretch == NoStretch) FeedPiece(bytes, ahead);
+        // A piece read on after a stretch may have sent the cursor back to the top.
         if (Interpreter.ScreenReturns != 0) NoticeAnsimation();
         // The piece ended before a line end, or after a space, an "m" or its 255th
         // byte with a line end next.
-        TakeLineEnd();
+        if (stretch != LineEndTaken) TakeLineEnd();
     }
     // A tune the text leaves open ends with it.
     if (Interpreter.ParserState == ParserMusic) EndMusic();

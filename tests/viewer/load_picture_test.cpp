@@ -373,15 +373,19 @@ TEST_F(Loading, DrawsEveryRowOnTheFullCanvasUpToItsLimit) {
 }
 
 TEST_F(Loading, StopsAfterTheFullCanvasByteLimit) {
-    SimUseFullCanvas();
-    // Sequences that draw nothing: only the byte limit ends the reading.
-    std::string saves;
-    while (saves.size() < (33u << 20)) saves += "\x1b[s";
-    Load(saves + "X");
-    EXPECT_GE(TextConsumed(), Canvas.ByteLimit);
-    EXPECT_LT(TextConsumed(), Canvas.ByteLimit + 512);
-    EXPECT_EQ(Interpreter.MaxRow, 0);
-    EXPECT_EQ(Text(Loader.PictureNotice), "Cut after 32 MB of the file: drift reads no more of it");
+    // Sequences that draw nothing, and lines that go back up a row: only the byte
+    // limit ends the reading (for the lines, at a line end).
+    for (const char* unit : {"\x1b[s", "ab\r\n\x1b[A"}) {
+        SetUp();
+        SimUseFullCanvas();
+        std::string file;
+        while (file.size() < (33u << 20)) file += unit;
+        Load(file + "X");
+        EXPECT_GE(TextConsumed(), Canvas.ByteLimit) << unit;
+        EXPECT_LT(TextConsumed(), Canvas.ByteLimit + 512) << unit;
+        EXPECT_LE(Interpreter.MaxRow, 2) << unit;
+        EXPECT_EQ(Text(Loader.PictureNotice), "Cut after 32 MB of the file: drift reads no more of it") << unit;
+    }
 }
 
 }  // namespace
