@@ -70,7 +70,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         EndRun();
         return 0;
     }
-    uint16_t rowLimit = Canvas.RowLimit;
+    // The whole picture's canvas reads its last row to the end: it stops where the
+    // cursor is below it.
+    uint16_t rowLimit = static_cast<uint16_t>(Canvas.RowLimit + (Canvas.WholePicture ? 1 : 0));
     bool musicOnM = Interpreter.MusicOnM;  // as the picture's record asked
     uint32_t byteLimit = Canvas.ByteLimit;
     static InterpreterSnapshot loaded, ruled;
