@@ -246,21 +246,6 @@ static uint16_t KeptInLastPiece(const uint8_t* bytes, uint16_t fed, bool dropped
     return static_cast<uint16_t>(kept % PieceBytes);
 }
 
-static const uint8_t LineEndBytes[2] = {CarriageReturn, LineFeed};
-
-// A piece that begins at a line end, bytes[0] (after the line end the viewer
-// took: an empty line): its CR, or CR LF, fed as the piece feeds them, an LF alone
-// read as CR LF. Gives the bytes it read, none where a CR ends the block (its LF
-// may follow in the next), and the bytes the piece keeps of them.
-static uint8_t FeedLineEndFirst(const uint8_t* bytes, uint16_t ahead, uint8_t& kept) {
-    if (bytes[0] == CarriageReturn && ahead == 1) return 0;
-    uint8_t taken = bytes[0] == CarriageReturn && bytes[1] == LineFeed ? 2 : 1;
-    kept = static_cast<uint8_t>(taken + (bytes[0] == LineFeed));
-    FeedText(TextRef(LineEndBytes, kept));
-    ConsumeText(taken);
-    return taken;
-}
-
 // A picture taller than a screen shows its first screen as soon as it is drawn,
 // where the machine shows the canvas through a copy of its rows (the PC's ring),
 // rather than only when the whole picture is loaded; elsewhere the display start
@@ -291,12 +276,17 @@ static StretchEnd FeedStretch(const uint8_t* bytes, uint16_t ahead) {
     if (window == 0) return NoStretch;
     StretchEnd before = NoStretch;  // LineEndTaken once the viewer has taken a line end in it
     for (;;) {
-        uint8_t leadKept = 0;  // the line end's bytes as the piece holds them: CR, or CR LF
+        // A piece that begins at a line end (after the one the viewer took: an
+        // empty line) feeds its CR, or CR LF, as the piece would. An LF read as CR
+        // LF, and a CR whose LF may begin the next block, go piece by piece.
+        uint8_t leadKept = 0;
         if (EndsLine(bytes[0])) {
-            uint8_t taken = FeedLineEndFirst(bytes, ahead, leadKept);
-            if (taken == 0) return before;
-            bytes += taken;
-            ahead = static_cast<uint16_t>(ahead - taken);
+            if (bytes[0] != CarriageReturn || ahead == 1) return before;
+            leadKept = bytes[1] == LineFeed ? 2 : 1;
+            FeedText(TextRef(bytes, leadKept));
+            ConsumeText(leadKept);
+            bytes += leadKept;
+            ahead = static_cast<uint16_t>(ahead - leadKept);
             window = StretchWindow(ahead);  // from the row the LF went down to
         }
         uint16_t fed = 0, dropped = 0;
@@ -319,9 +309,8 @@ static StretchEnd FeedStretch(const uint8_t* bytes, uint16_t ahead) {
         if (fed == ahead || RoleOf(bytes[fed]) != Boundary) {
             uint16_t kept = KeptInLastPiece(bytes, fed, dropped != 0, leadKept);
             if (kept != 0) {
-                uint8_t last = fed > 0 ? bytes[fed - 1] : LineEndBytes[leadKept - 1];
-                Loader.PieceText.Length = 0;
-                FeedRestOfPiece(bytes + fed, static_cast<uint16_t>(ahead - fed), 0, kept, last, false);
+                Loader.PieceText.Length = 0;  // bytes[fed - 1]: the last fed, or the line end's
+                FeedRestOfPiece(bytes + fed, static_cast<uint16_t>(ahead - fed), 0, kept, bytes[fed - 1], false);
             }
             return PieceEnded;
         }
