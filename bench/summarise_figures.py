@@ -290,19 +290,30 @@ if dos_art is None:
     print("Not measured: DRIFTTST.EXE, DOSBox or the art folder is missing.")
 else:
     print("Every ANSI file of the art folder, copied under a short name for the run, cleared and loaded by")
-    print("DRIFTTST.EXE /T LIST and timed by the PC's timer; the first screen on a copy of the text up to")
-    print("where the cursor first leaves the 25 rows. %d files, %d of them reaching the VGA's 255 rows." % (
-        dos_art["measured"], dos_art["255-row pictures"]))
+    print("DRIFTTST.EXE /T LIST and timed by the PC's timer, on the canvas of the whole picture (DRIFT.EXE's)")
+    print("and on the VGA's (DRIFT /VGA). The aim's load is the text the VGA's 255 rows hold, on the whole")
+    print("picture's canvas; the first screen is the text up to where the cursor leaves the 25 rows.")
+    print("%d files, %d of them pictures of 255 rows or more (%d reaching the VGA's 255 rows)." % (
+        dos_art["measured"], dos_art["255-row pictures"], dos_art.get("255-row pictures on the VGA", 0)))
     print()
-    print("| Measure | median | worst | over the anchor | anchor |")
-    print("|---|---|---|---|---|")
-    if dos_art["255-row pictures"]:
-        print("| a 255-row picture loaded | %.3f s | %.3f s (%s) | %d | 1 s |" % (
-            dos_art["255 rows: median seconds"], dos_art["255 rows: worst seconds"], dos_art["255 rows: worst file"],
-            dos_art["255 rows: over 1 s"]))
-    print("| the first screen | %.3f s | %.3f s (%s) | %d | 0.3 s |" % (
-        dos_art["first screen: median seconds"], dos_art["first screen: worst seconds"],
-        dos_art["first screen: worst file"], dos_art["first screen: over 0.3 s"]))
+    print("| Measure | median | worst | worst / anchor | over the anchor | anchor |")
+    print("|---|---|---|---|---|---|")
+    for label, words, anchor in (("255 rows", "255 rows loaded (the aim)", 1),
+                                 ("own 255 rows", "the picture's own first 255 rows (no aim)", 1),
+                                 ("whole picture", "the whole picture (no aim)", 1),
+                                 ("VGA 255 rows", "the VGA's 255 rows, `/VGA`", 1),
+                                 ("first screen", "the first screen", 0.3),
+                                 ("VGA first screen", "the first screen, `/VGA`", 0.3)):
+        if label + ": median seconds" not in dos_art:
+            continue
+        worst = dos_art[label + ": worst seconds"]
+        print("| %s | %.3f s | %.3f s (%s) | %.2f | %d | %g s |" % (
+            words, dos_art[label + ": median seconds"], worst, dos_art[label + ": worst file"], worst / anchor,
+            dos_art["%s: over %g s" % (label, anchor)], anchor))
+    if "255 rows: worst file's instructions a byte" in dos_art:
+        print()
+        print("The worst file of the aim's load takes %.1f instructions a byte." % (
+            dos_art["255 rows: worst file's instructions a byte"]))
 print()
 print("## The DOS executable")
 print()

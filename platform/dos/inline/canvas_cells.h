@@ -39,7 +39,8 @@ inline void StoreCanvasCell(uint32_t offset, uint8_t character, uint8_t attribut
 
 // A run is the processor's string instructions with ES at segment for their
 // length: each cell one lodsb of its character and one stosw of it with the
-// attribute, four instructions a cell; ES is put back before the statement ends.
+// attribute, and the loop's own instruction, three a cell (DOSBox counts an
+// instruction a cycle); ES is put back before the statement ends.
 inline void StoreRunAt(uint16_t segment, uint32_t at, const uint8_t* characters, uint16_t count, uint8_t attribute) {
     uint16_t cell = static_cast<uint16_t>(attribute << 8);
     asm volatile(
@@ -48,8 +49,7 @@ inline void StoreRunAt(uint16_t segment, uint32_t at, const uint8_t* characters,
         "1:\n\t"
         "lodsb\n\t"
         "stosw\n\t"
-        "decw %%cx\n\t"
-        "jnz 1b\n\t"
+        "loopw 1b\n\t"
         "popw %%es"
         : "+S"(characters), "+D"(at), "+c"(count), "+a"(cell)
         : "r"(segment)
