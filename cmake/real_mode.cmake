@@ -9,13 +9,16 @@
 # unwind tables, and no guards around local statics; each function in a section
 # of its own, so that the link leaves out what the program never calls; the stack
 # kept to 4-byte steps, since nothing a 386 runs here gains from 16 (it saves the
-# padding around calls: 2.4 KB of DRIFT.EXE's code); and no frame pointer, which
+# padding around calls: 2.4 KB of DRIFT.EXE's code); no frame pointer, which
 # -m16 keeps by default: EBP free for the register-starved code, and no frame
-# set up and taken down in every function (2.1 KB of code).
+# set up and taken down in every function (2.1 KB of code); and the first three
+# arguments of every call in EAX, EDX and ECX rather than pushed as 32-bit words
+# (3.2 KB; the BIOS and DOS calls of interrupt_calls.S keep theirs on the stack,
+# platform/dos/real_mode.h).
 set(DRIFT_REAL_MODE_CXX_OPTIONS
     -m16 -march=i386 -Os -ffreestanding -fno-exceptions -fno-rtti -nostdlib -fno-pic -fno-stack-protector
     -fno-asynchronous-unwind-tables -fno-threadsafe-statics -ffunction-sections -mpreferred-stack-boundary=2
-    -fomit-frame-pointer)
+    -fomit-frame-pointer -mregparm=3)
 set(DRIFT_REAL_MODE_ASM_OPTIONS -m16 -march=i386)
 
 set(DRIFT_DOS_DIR ${PROJECT_BINARY_DIR}/dos)

@@ -22,9 +22,11 @@ const uint16_t ZeroFlag = 0x0040;
 
 // The calls themselves (interrupt_calls.S). Every register the call changes is
 // stored back into the record; DS, ES, BP and the direction flag are put back.
-extern "C" void CallVideoBios(CallRegisters* registers);     // int 10h
-extern "C" void CallKeyboardBios(CallRegisters* registers);  // int 16h
-extern "C" void CallDos(CallRegisters* registers);           // int 21h
+// They take the record's address on the stack, though the program's own functions
+// take their first three arguments in registers.
+extern "C" __attribute__((regparm(0))) void CallVideoBios(CallRegisters* registers);     // int 10h
+extern "C" __attribute__((regparm(0))) void CallKeyboardBios(CallRegisters* registers);  // int 16h
+extern "C" __attribute__((regparm(0))) void CallDos(CallRegisters* registers);           // int 21h
 
 // The program's data segment, which DS, ES and SS hold.
 inline uint16_t DataSegment() {
