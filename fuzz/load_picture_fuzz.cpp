@@ -70,9 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         EndRun();
         return 0;
     }
-    // The whole picture's canvas reads its last row to the end: it stops where the
-    // cursor is below it.
-    uint16_t rowLimit = static_cast<uint16_t>(Canvas.RowLimit + (Canvas.WholePicture ? 1 : 0));
+    uint16_t stopRow = LoadingStopRow();
     bool musicOnM = Interpreter.MusicOnM;  // as the picture's record asked
     uint32_t byteLimit = Canvas.ByteLimit;
     static InterpreterSnapshot loaded, ruled;
@@ -80,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     StartCanvas(canvas, RecordedWidth(file, failing, failAt));
     FeedText(open);
-    LoadAsTheRulesSay(file, TextEndOf(file, failing, failAt, ReaderBlockSize), rowLimit, byteLimit, musicOnM);
+    LoadAsTheRulesSay(file, TextEndOf(file, failing, failAt, ReaderBlockSize), stopRow, byteLimit, musicOnM);
     TakeInterpreterSnapshot(ruled, costly);
     FUZZ_CHECK(ruled == loaded);
     EndRun();

@@ -4,6 +4,7 @@
 
 #include "ansi/interpreter.h"
 #include "ansi/music.h"
+#include "platform/canvas.h"
 #include "platform/console.h"
 
 namespace {
@@ -93,3 +94,5 @@ void LoadAsTheRulesSay(const std::string& file, size_t end, uint16_t rowLimit, u
     }
     if (Interpreter.ParserState == ParserMusic) EndMusic();
 }
+
+uint16_t LoadingStopRow() { return static_cast<uint16_t>(Canvas.RowLimit + (Canvas.WholePicture ? 1 : 0)); }

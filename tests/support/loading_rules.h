@@ -23,3 +23,8 @@ size_t TextEndOf(const std::string& file, bool failing = false, size_t failAt = 
 // end ends a tune; ESC [ M introduces one where musicOnM says.
 void LoadAsTheRulesSay(const std::string& file, size_t end, uint16_t rowLimit = 255, uint32_t byteLimit = 0,
                        bool musicOnM = false);
+
+// The row whose reaching stops loading on the canvas open now: on the VGA's canvas
+// its last row, as DOS's rules have it; on the whole picture's the row below its
+// last, so that the last row is read to its end.
+uint16_t LoadingStopRow();

@@ -234,7 +234,8 @@ const RowLimitCase RowLimitCases[] = {
     {"a move to a row past 32767, then cells", "\x1b[99300H" + Times(20, "ab "), 80},
     {"a move to row 40000, then colours and cells", "\x1b[40000H" + Times(20, "\x1b[1;32mab "), 80},
     {"empty lines between rows of cells", Times(20, Repeat('c', 70) + "\r\n\r\n\r\n"), 0},
-    {"0Ch among the cells of pieces that end at 255 bytes", "\f\fc\fcc" + Times(12, Repeat('c', 70) + "\f\x1b[5C\f\f"), 0},
+    {"0Ch among the cells of pieces that end at 255 bytes", "\f\fc\fcc" + Times(12, Repeat('c', 70) + "\f\x1b[5C\f\f"),
+     0},
 };
 
 class RowLimit : public Loading, public ::testing::WithParamInterface<RowLimitCase> {
@@ -255,10 +256,7 @@ class RowLimit : public Loading, public ::testing::WithParamInterface<RowLimitCa
         uint8_t attribute = CurrentAttribute;
 
         Start(columns);
-        // The whole picture's canvas reads its last row to the end: it stops where
-        // the cursor is below it.
-        uint16_t stop = static_cast<uint16_t>(Canvas.RowLimit + (Canvas.WholePicture ? 1 : 0));
-        LoadAsTheRulesSay(file, TextEndOf(file), stop, Canvas.ByteLimit);
+        LoadAsTheRulesSay(file, TextEndOf(file), LoadingStopRow(), Canvas.ByteLimit);
         EXPECT_EQ(maxRow, Interpreter.MaxRow);
         EXPECT_EQ(column, Interpreter.CursorColumn);
         EXPECT_EQ(row, Interpreter.CursorRow);
