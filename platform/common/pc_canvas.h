@@ -83,7 +83,7 @@ void ClearFarParagraphs(uint16_t segment, uint32_t paragraphs);
 
 // ---- the rows past the block's, in extended memory ----
 
-const uint8_t XmsCacheSlots = 4;        // bands, each in the slot of its number modulo 4
+const uint8_t XmsCacheSlots = 4;         // bands, each in the slot of its number modulo 4
 const uint16_t XmsBandMostBytes = 8192;  // a band's whole rows: one of the widest
 const uint16_t NoBand = 0xFFFF;
 

@@ -28,8 +28,7 @@ bool OpenXmsCache(uint32_t rowBytes) {
     if (!XmsDriverPresent() || XmsLargestFree() == 0) return false;
     PcXms.BandBytes = static_cast<uint16_t>(XmsBandMostBytes / rowBytes * rowBytes);
     uint16_t largest = 0;
-    return DosAllocateMemory(static_cast<uint16_t>(XmsCacheSlots * BandParagraphs()), PcXms.CacheSegment, largest) ==
-           0;
+    return DosAllocateMemory(static_cast<uint16_t>(XmsCacheSlots * BandParagraphs()), PcXms.CacheSegment, largest) == 0;
 }
 
 uint32_t OpenXmsRows(uint32_t start, uint32_t rowBytes, uint32_t rows) {
@@ -74,7 +73,8 @@ static void CutAt(uint16_t band) {
 static bool MoveBand(uint16_t band, uint16_t segment, bool out) {
     uint32_t cache = RealModeAddress(segment), xms = static_cast<uint32_t>(band) * PcXms.BandBytes;
     uint16_t handle = PcXms.Handle;
-    bool moved = XmsMove(PcXms.BandBytes, out ? 0 : handle, out ? cache : xms, out ? handle : 0, out ? xms : cache) == 0;
+    bool moved =
+        XmsMove(PcXms.BandBytes, out ? 0 : handle, out ? cache : xms, out ? handle : 0, out ? xms : cache) == 0;
     if (!moved) CutAt(band);
     return moved;
 }

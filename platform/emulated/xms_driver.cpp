@@ -89,8 +89,7 @@ static uint8_t* Bytes(uint16_t handle, uint32_t offset, uint32_t count, uint32_t
     video = 0;
     if (handle != 0) {
         std::vector<uint8_t>* block = Block(handle);
-        return block && offset <= block->size() && count <= block->size() - offset ? block->data() + offset
-                                                                                    : nullptr;
+        return block && offset <= block->size() && count <= block->size() - offset ? block->data() + offset : nullptr;
     }
     uint32_t linear = (offset >> 16) * 16 + (offset & 0xFFFF);
     if (linear >= ColourTextSegment * 16UL) {

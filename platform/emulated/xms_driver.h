@@ -7,9 +7,9 @@
 
 #include <stdint.h>
 
-const uint8_t XmsNoMemory = 0xA0;     // all extended memory is allocated
+const uint8_t XmsNoMemory = 0xA0;  // all extended memory is allocated
 const uint8_t XmsNoSuchHandle = 0xA2;
-const uint8_t XmsMoveFailed = 0xA7;   // the scripted failure: an invalid length
+const uint8_t XmsMoveFailed = 0xA7;  // the scripted failure: an invalid length
 
 // A driver from now on with freeKb KB free (at most 64 MB), or none.
 void SetXmsDriver(bool present, uint32_t freeKb);

@@ -132,10 +132,10 @@ struct GlideCase {
     const char* What;
     int Rows;
     uint16_t Width;
-    bool FiftyRows;      // the 8-line font's 50 rows, through the record's font
+    bool FiftyRows;  // the 8-line font's 50 rows, through the record's font
     uint16_t RingColumns;
-    uint32_t DosRows;    // rows conventional memory holds besides the cache; 0: 560 KB free, no XMS
-    std::string Tail;    // after the generated rows
+    uint32_t DosRows;  // rows conventional memory holds besides the cache; 0: 560 KB free, no XMS
+    std::string Tail;  // after the generated rows
 };
 
 // clang-format off
@@ -363,17 +363,17 @@ TEST_F(PcCanvas, KeepsTheRowsPastConventionalMemoryInExtendedMemory) {
         EXPECT_EQ(ShownRows(), c.Shown);
         for (uint32_t r = 0; r < 1000; r++) {
             for (uint32_t x = 0; x < 80; x += 13) {
-                uint16_t cell = static_cast<uint16_t>(SimCanvasChar(static_cast<int>(x + 1), static_cast<int>(r + 1)) |
-                                                      SimCanvasAttr(static_cast<int>(x + 1), static_cast<int>(r + 1))
-                                                          << 8);
+                uint16_t cell =
+                    static_cast<uint16_t>(SimCanvasChar(static_cast<int>(x + 1), static_cast<int>(r + 1)) |
+                                          SimCanvasAttr(static_cast<int>(x + 1), static_cast<int>(r + 1)) << 8);
                 // The last row shown is cut at the piece the load stopped at.
                 if (r + 1 == c.Shown && c.Shown < 1000) continue;
                 ASSERT_EQ(cell, r < c.Shown ? picture.At(r, x) : 0) << "row " << r << ", column " << x;
             }
         }
-        std::string said = c.Shown < 1000
-                               ? "Cut at row " + std::to_string(c.Shown) + ": no more memory for a picture 80 columns wide"
-                               : "";
+        std::string said =
+            c.Shown < 1000 ? "Cut at row " + std::to_string(c.Shown) + ": no more memory for a picture 80 columns wide"
+                           : "";
         EXPECT_EQ(Text(Loader.PictureNotice), said);
         bool extended = c.Driver && c.FreeKb > 0;
         EXPECT_EQ(DosBlocksHeld(), extended ? 2 : 1);
