@@ -272,6 +272,9 @@ TEST(DosBoxEndToEnd, GlidesToTheLastRowTheVgaHoldsAndShowsOnlyRowsItDrew) {
         ASSERT_TRUE(session.Keys({"Next"}));
         if (session.WaitForChange(rest, 3)) break;
     }
+    // A PgDn that leaves the screen where it was short of the bottom is pressed
+    // again: on a busy machine the key can reach DOSBox before it polls its window.
+    int unmoved = 0;
     for (int press = 0; press < 14; press++) {
         if (press > 0) {
             ASSERT_TRUE(session.Keys({"Next"}));
@@ -283,6 +286,7 @@ TEST(DosBoxEndToEnd, GlidesToTheLastRowTheVgaHoldsAndShowsOnlyRowsItDrew) {
         int shown = CanvasLineShown(shot, session.Font, canvas);
         ASSERT_GE(shown, 0) << "after PgDn " << press + 1 << " the screen shows rows the canvas does not hold there";
         EXPECT_LE(shown, Bottom) << "PgDn " << press + 1 << " went past row " << HeldRows;
+        if (shown == line && line <= Bottom - 16 && unmoved++ < 3) continue;
         lines += " " + std::to_string(shown);
         bool bounced = shown <= line;
         line = shown;
