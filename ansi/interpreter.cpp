@@ -432,6 +432,21 @@ __attribute__((always_inline)) static inline unsigned RunShortSequence(TextPen& 
     return at;
 }
 
+// The command of a whole sequence's final byte on its count parameter bytes where
+// they lie, exactly as if they had been collected into ParamText. False, nothing
+// run, where the state machine takes the sequence byte by byte instead: a "?", an
+// ESC that starts another sequence, or the start of a tune.
+__attribute__((noinline)) static bool RunFinalByte(uint8_t final, const uint8_t* parameters, uint8_t count) {
+    if (final == '?' || EscapeRestarts(final) || (count == 0 && IntroducesMusic(final))) return false;
+    if (final == 'm') {
+        ApplyRenditions(parameters, count);
+    } else {
+        Command command = FindCommand(final);
+        if (command) RunCommand(command, parameters, count);
+    }
+    return true;
+}
+
 // The bytes FeedTextState takes: every byte the text state takes, or a row's bytes
 // alone (see FeedRowText).
 enum TextBytes : uint8_t { AllText, RowText };
@@ -475,20 +490,10 @@ __attribute__((always_inline)) static inline unsigned RunPenSequence(TextPen& pe
         }
     }
     if (Takes == RowText && final != 'm' && final != 'C' && final != 'D') return 0;
-    if (final == '?' || EscapeRestarts(final) || (count == 0 && IntroducesMusic(final))) return 0;
-    if (final == 'm') {
-        CurrentAttribute = pen.Attribute;
-        ApplyRenditions(chars + first, count);
-        pen.Attribute = CurrentAttribute;
-        return end + 1;
-    }
-    Command command = FindCommand(final);
-    if (command) {
-        PutTextPen(pen);
-        RunCommand(command, chars + first, count);
-        pen = TakeTextPen();
-    }
-    return end + 1;
+    PutTextPen(pen);
+    bool ran = RunFinalByte(final, chars + first, count);
+    pen = TakeTextPen();
+    return ran ? end + 1 : 0;
 }
 
 // The control bytes the text state draws as their glyphs, one bit each: all below
