@@ -493,11 +493,16 @@ static void DrawAndPresent(const WindowView& view, int scale) {
     if (SDL_LockTexture(Sdl.Texture, nullptr, &memory, &pitch) != 0) return;
     DrawWindowView(view, Sdl.Fonts[view.Dots == 9], static_cast<uint32_t*>(memory), pitch / 4);
     SDL_UnlockTexture(Sdl.Texture);
-    ShownRect place = PlaceInOutput(pixels, view.Dots, view.Stretched, OutputSize(), scale);
+    PixelSize output = OutputSize();
+    ShownRect place = PlaceInOutput(pixels, view.Dots, view.Stretched, output, scale);
     Sdl.Placed = place;
     SDL_Rect shown = {place.X, place.Y, place.Width, place.Height};
-    SDL_SetRenderDrawColor(Sdl.Renderer, 0, 0, 0, 255);
-    SDL_RenderClear(Sdl.Renderer);
+    // The black around the picture, where it does not cover the window: clearing
+    // a window the picture covers would write every pixel twice a frame.
+    if (place.X > 0 || place.Y > 0 || place.X + place.Width < output.Width || place.Y + place.Height < output.Height) {
+        SDL_SetRenderDrawColor(Sdl.Renderer, 0, 0, 0, 255);
+        SDL_RenderClear(Sdl.Renderer);
+    }
     SDL_RenderCopy(Sdl.Renderer, Sdl.Texture, nullptr, &shown);
     SDL_RenderPresent(Sdl.Renderer);
     NoteFirstPictureFrame();
